@@ -1,0 +1,43 @@
+#pragma once
+
+#include "SoundClip.h"
+
+#include <SDL3/SDL_surface.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Role numbers: the slot of a State in the Pet's RoleSlots. The skin loader
+// gives a State its role from its name; 0 is an ordinary behaviour.
+enum Role : int32_t {
+    ROLE_NONE = 0,
+    ROLE_STAY = 1,
+    ROLE_DROP = 2,
+    ROLE_JUMP = 3,
+    ROLE_JUMP_END = 4,
+    ROLE_FLOP = 5,
+    ROLE_HANG = 6,
+    ROLE_FAST_RIGHT = 7,
+    ROLE_FAST_LEFT = 8,
+    ROLE_COUNT = 9
+};
+
+// One behaviour of a skin with its animation. The Pet owns its States and
+// releases their frames and clip buffer.
+struct State {
+    std::string name;
+    std::string img_name;
+    int32_t count = 0;
+    int32_t interval = 0;
+    int32_t x = 0;
+    int32_t y = 0;
+    std::string sound;
+    int32_t role = ROLE_NONE;
+    bool interruptible = true;
+    std::vector<SDL_Surface*> frames; // `count` entries; an entry may be null
+    SoundClip clip;
+};
+
+// Nine non-owning State pointers indexed by role number; slot 0 stays empty.
+using RoleSlots = std::vector<State*>;

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+// One file compiled into the program, byte for byte as it would be on disk.
+struct AssetBlob {
+    const unsigned char* data;
+    uint32_t size;
+};
+
+// A list of blobs in frame order (entry 0 is frame 1).
+struct AssetList {
+    const AssetBlob* items;
+    uint32_t count;
+};
+
+constexpr int BUILTIN_IMAGE_COUNT = 15;
+constexpr int BUILTIN_SKIN_COUNT = 3;
+
+// One built-in skin: its definition text, the frames of the fifteen image
+// names (indexed by imageIndex) and its two clips.
+struct BuiltinSkin {
+    const char* name;
+    AssetBlob definition;
+    AssetList frameLists[BUILTIN_IMAGE_COUNT];
+    AssetBlob barkClip; // answers to the image name "haukahdus"
+    AssetBlob flopClip; // answers to the image name "platsahtaa"
+};
+
+// Tavallinen, Alppisusi, Chibi. Constant-initialised, so it is complete
+// before any code runs and safe to read from other static initialisers.
+extern const BuiltinSkin builtinSkins[BUILTIN_SKIN_COUNT];
+
+// Image name -> index into BuiltinSkin::frameLists.
+extern const std::map<std::string, int> imageIndex;
+
+// The index for an image name; a name outside the fifteen gives 0 ("falling").
+int lookupImageIndex(const std::string& imageName);
+
+// The built-in skin whose name equals `name` exactly, or null.
+const BuiltinSkin* findBuiltinSkin(const std::string& name);
+
+// The settings menu's background picture.
+extern const AssetBlob menu_png;
