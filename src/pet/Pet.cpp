@@ -1,0 +1,183 @@
+#include "pet/Pet.h"
+
+#include <SDL3/SDL_log.h>
+#include <SDL3/SDL_stdinc.h>
+
+#include <algorithm>
+
+namespace {
+
+constexpr uint64_t STEP_PERIOD = 25;
+constexpr uint64_t STEP_CATCH_UP = 150;
+constexpr uint64_t CHOICE_PERIOD = 5000;
+constexpr uint64_t CHOICE_CATCH_UP = 30000;
+
+const char* roleName(int32_t role)
+{
+    static const char* const names[ROLE_COUNT] = {
+        "none", "stay", "drop", "jump", "jump_end", "flop", "hang", "fast_right", "fast_left"};
+    return role >= 0 && role < ROLE_COUNT ? names[role] : "?";
+}
+
+// A negative interval would move the animation clock backwards; it runs
+// as fast as an interval of 0 instead.
+uint64_t frameInterval(const State* state)
+{
+    return state->interval > 0 ? static_cast<uint64_t>(state->interval) : 0;
+}
+
+} // namespace
+
+Pet::Pet()
+{
+    roleSlots.assign(ROLE_COUNT, nullptr);
+}
+
+Pet::Pet(const std::string& skinName)
+{
+    // 0 makes SDL seed from its high-resolution counter, so runs differ.
+    SDL_srand(0);
+    loadSkin(skinName);
+    enterRole(ROLE_DROP);
+}
+
+Pet::~Pet()
+{
+    releaseStates();
+}
+
+void Pet::releaseStates()
+{
+    for (State* state : states) {
+        for (SDL_Surface* frame : state->frames) {
+            if (frame) {
+                SDL_DestroySurface(frame);
+            }
+        }
+        SDL_free(state->clip.buffer);
+        delete state;
+    }
+    states.clear();
+    roleSlots.clear();
+    randomPool.clear();
+}
+
+void Pet::enterState(State* state)
+{
+    if (!state) {
+        return;
+    }
+    current = state;
+    state->clip.played = false;
+    frameIndex = 0;
+    changed = true;
+}
+
+void Pet::enterRole(int32_t role)
+{
+    State* state = nullptr;
+    if (role >= 0 && static_cast<size_t>(role) < roleSlots.size()) {
+        state = roleSlots[role];
+    }
+    if (state) {
+        enterState(state);
+        return;
+    }
+    const uint32_t bit = (role >= 0 && role < 32) ? (1u << role) : 0;
+    if (!(missingRolesLogged & bit)) {
+        missingRolesLogged |= bit;
+        SDL_Log("skin has no \"%s\" State; staying in the current one", roleName(role));
+    }
+}
+
+void Pet::setRole(int32_t role)
+{
+    enterRole(role);
+}
+
+void Pet::release(uint64_t now)
+{
+    stepTime = now;
+    choiceTime = now;
+}
+
+bool Pet::soundChanged()
+{
+    const bool was = changed;
+    changed = false;
+    return was;
+}
+
+SDL_Surface* Pet::currentFrame() const
+{
+    if (!current || frameIndex < 0 || static_cast<size_t>(frameIndex) >= current->frames.size()) {
+        return nullptr;
+    }
+    return current->frames[frameIndex];
+}
+
+SoundClip* Pet::currentSound()
+{
+    return current ? &current->clip : nullptr;
+}
+
+SDL_Surface* Pet::iconFrame() const
+{
+    const State* stay = roleSlots.size() > ROLE_STAY ? roleSlots[ROLE_STAY] : nullptr;
+    if (!stay || stay->frames.empty()) {
+        return nullptr;
+    }
+    return stay->frames[0];
+}
+
+void Pet::pickRandomState()
+{
+    if (!current || !current->interruptible || randomPool.empty()) {
+        return;
+    }
+    const int32_t i = SDL_rand(static_cast<Sint32>(randomPool.size()));
+    enterState(randomPool[i]);
+}
+
+uint64_t Pet::update(uint64_t now, bool dragging)
+{
+    if (!dragging && now >= stepTime + STEP_PERIOD) {
+        const uint64_t old = stepTime;
+        moveStep();
+        stepTime = old + STEP_PERIOD;
+        if (now > old + STEP_CATCH_UP) {
+            stepTime = now;
+        }
+    }
+
+    if (current) {
+        const uint64_t interval = frameInterval(current);
+        if (now >= frameTime + interval) {
+            if (frameIndex >= static_cast<int64_t>(current->count) - 1) {
+                frameIndex = 0;
+            } else {
+                ++frameIndex;
+            }
+            const uint64_t old = frameTime;
+            frameTime = old + interval;
+            if (old + 6 * interval < now) {
+                frameTime = now;
+            }
+        }
+    }
+
+    if (!dragging && now >= choiceTime + CHOICE_PERIOD) {
+        const uint64_t old = choiceTime;
+        pickRandomState();
+        choiceTime = old + CHOICE_PERIOD;
+        if (now >= old + CHOICE_CATCH_UP) {
+            choiceTime = now;
+        }
+    }
+
+    uint64_t due = std::min(stepTime + STEP_PERIOD, choiceTime + CHOICE_PERIOD);
+    if (current) {
+        due = std::min(due, frameTime + frameInterval(current));
+    }
+    return due > now ? due - now : 0;
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "pet/State.h"
+
+#include <SDL3/SDL_surface.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The companion's model: the skin's States, the State being played, the
+// window position and the screen bounds, and three clocks (motion every
+// 25 ms, animation by the State's interval, behaviour every 5 s).
+class Pet {
+public:
+    // Top-left corner of the companion window and the bounds of motion. The
+    // owner sets them before the first update; these are only safe defaults.
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t screenWidth = 1920;
+    int32_t screenHeight = 1080;
+
+    std::vector<State*> states; // owned, in definition order
+    RoleSlots roleSlots;        // nine non-owning slots by role number
+    State* current = nullptr;   // non-owning; null only when the skin has no States
+    std::vector<State*> randomPool; // non-owning, in definition order
+    int32_t frameIndex = 0;
+
+    uint64_t stepTime = 0;   // motion clock
+    uint64_t frameTime = 0;  // animation clock
+    uint64_t choiceTime = 0; // behaviour clock
+    bool changed = false;
+
+    // Roles already reported as missing from this skin (bit per role), so
+    // a gap in the skin is logged once and not on every motion step.
+    uint32_t missingRolesLogged = 0;
+    bool unplaceableLogged = false;
+
+    // Loads the named skin and enters its drop State.
+    explicit Pet(const std::string& skinName);
+    // An empty Pet with no skin: nine empty slots and no States. Handy
+    // for building a Pet by hand.
+    Pet();
+    ~Pet();
+    Pet(const Pet&) = delete;
+    Pet& operator=(const Pet&) = delete;
+
+    // Replaces every State with those of the named skin; `current` is left
+    // at the last State built (callers then enter role 2).
+    void loadSkin(const std::string& skinName);
+    // Runs the due clocks and returns how long the caller may sleep (ms).
+    uint64_t update(uint64_t now, bool dragging);
+
+    SDL_Surface* currentFrame() const;   // null: nothing to show
+    SoundClip* currentSound();           // null when there is no current State
+    bool soundChanged();
+    void setRole(int32_t role);
+    void release(uint64_t now);
+    void runAway(int8_t direction);
+    SDL_Surface* iconFrame() const;      // first frame of stay, or null
+
+    void enterState(State* state);
+    void pickRandomState();
+    void moveStep();
+
+    // Skin loading, called by the parser for each finished record.
+    void buildState(const std::string& skinName, const State& record);
+    SDL_Surface* loadFrame(const std::string& skinName, const std::string& imageName, int32_t i);
+    void loadSound(const std::string& skinName, State& state);
+
+private:
+    void releaseStates();
+    // enterState of a role slot; an empty slot leaves the current State.
+    void enterRole(int32_t role);
+};

@@ -1,0 +1,92 @@
+#include "pet/Pet.h"
+
+#include <SDL3/SDL_log.h>
+
+#include <cstdint>
+#include <limits>
+
+namespace {
+
+// Positions are int32, but a step near the limits or a State that keeps
+// going forever must not wrap around: work in 64 bits and saturate.
+int32_t saturate(int64_t value)
+{
+    if (value > std::numeric_limits<int32_t>::max()) {
+        return std::numeric_limits<int32_t>::max();
+    }
+    if (value < std::numeric_limits<int32_t>::min()) {
+        return std::numeric_limits<int32_t>::min();
+    }
+    return static_cast<int32_t>(value);
+}
+
+int64_t frameWidth(const State* state, int32_t index)
+{
+    if (!state || index < 0 || static_cast<size_t>(index) >= state->frames.size()) {
+        return 0;
+    }
+    const SDL_Surface* frame = state->frames[index];
+    return frame ? frame->w : 0;
+}
+
+} // namespace
+
+void Pet::moveStep()
+{
+    if (!current) {
+        return;
+    }
+
+    int64_t nx = static_cast<int64_t>(x) + current->x;
+    int64_t ny = static_cast<int64_t>(y) + current->y;
+    const int64_t width = frameWidth(current, frameIndex);
+    const int64_t ground = static_cast<int64_t>(screenHeight) - 150;
+    const int64_t jumpTop = static_cast<int64_t>(screenHeight) - 300;
+    const int32_t edgeRole = ny < ground ? ROLE_DROP : ROLE_STAY;
+
+    if (nx + width > screenWidth) {
+        enterRole(edgeRole);
+        // Placed by the first frame of the State now shown (the old one
+        // when the skin lacks the edge State).
+        if (frameWidth(current, 0) == 0 && !unplaceableLogged) {
+            unplaceableLogged = true;
+            SDL_Log("State \"%s\" has no first frame; placing it by width 0", current->name.c_str());
+        }
+        nx = static_cast<int64_t>(screenWidth) - frameWidth(current, 0) - 2;
+        if (nx < 0) {
+            // Narrower screen than the frame: the left-edge rule enters the
+            // same State again, which changes nothing, and puts it at 2.
+            nx = 2;
+        }
+    } else if (nx < 0) {
+        enterRole(edgeRole);
+        nx = 2;
+    }
+
+    x = saturate(nx);
+    y = saturate(ny);
+
+    if (ny < jumpTop) {
+        if (current->name == "jump") {
+            enterRole(ROLE_JUMP_END);
+        }
+    } else if (ny >= ground) {
+        if (current->name == "jump_end") {
+            enterRole(ROLE_STAY);
+        } else if (current->name == "drop") {
+            enterRole(ROLE_FLOP);
+        }
+    }
+}
+
+void Pet::runAway(int8_t direction)
+{
+    if (!current || !current->interruptible) {
+        return;
+    }
+    const int32_t role = direction == 1 ? ROLE_FAST_RIGHT : ROLE_FAST_LEFT;
+    if (current->role == role) {
+        return;
+    }
+    enterRole(role);
+}
