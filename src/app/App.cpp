@@ -1,0 +1,158 @@
+#include "app/App.h"
+
+#include <SDL3/SDL.h>
+#include <SDL3_ttf/SDL_ttf.h>
+
+namespace {
+constexpr int INITIAL_WINDOW_SIZE = 10;
+// Motion bounds used when SDL reports no display at all.
+constexpr int FALLBACK_SCREEN_WIDTH = 1920;
+constexpr int FALLBACK_SCREEN_HEIGHT = 1080;
+const char* const DEFAULT_SKIN = "Tavallinen";
+} // namespace
+
+int App::run()
+{
+    int status = startup();
+    while (status < 0) {
+        status = pass();
+    }
+    return status;
+}
+
+int App::startup()
+{
+#if defined(__linux__)
+    // Native Wayland cannot place windows, keep them on top or report the
+    // global pointer; XWayland can. A set environment variable still wins.
+    SDL_SetHint(SDL_HINT_VIDEO_DRIVER, "x11,wayland");
+#endif
+    if (!SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO)) {
+        SDL_Log("Could not init SDL %s", SDL_GetError());
+    }
+    if (!TTF_Init()) {
+        SDL_Log("TTF_Init: %s", SDL_GetError());
+        return 1;
+    }
+
+    companionWindow = SDL_CreateWindow("Nalvu", INITIAL_WINDOW_SIZE, INITIAL_WINDOW_SIZE,
+                                       SDL_WINDOW_TRANSPARENT | SDL_WINDOW_UTILITY |
+                                           SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_BORDERLESS);
+    companionId = companionWindow ? SDL_GetWindowID(companionWindow) : 0;
+    settingsWindow = SDL_CreateWindow("Nalvun asetukset", INITIAL_WINDOW_SIZE, INITIAL_WINDOW_SIZE, SDL_WINDOW_HIDDEN);
+    settingsId = settingsWindow ? SDL_GetWindowID(settingsWindow) : 0;
+    if (!companionWindow || !settingsWindow) {
+        SDL_Log("error creating window");
+        return 1;
+    }
+
+    companionRenderer = SDL_CreateRenderer(companionWindow, nullptr);
+    if (!companionRenderer) {
+        SDL_Log("error creating renderer");
+    } else {
+        // Clear to transparent, so only the frame's own pixels are seen.
+        SDL_SetRenderDrawColor(companionRenderer, 0, 0, 0, 0);
+    }
+    settingsRenderer = SDL_CreateRenderer(settingsWindow, nullptr);
+    if (!settingsRenderer) {
+        SDL_Log("error creating renderer");
+    }
+
+    pet = std::make_unique<Pet>(DEFAULT_SKIN);
+    placePetOnDisplays();
+    if (!pet) {
+        return fail();
+    }
+
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    companionView = std::make_unique<CompanionView>(companionWindow, companionRenderer);
+
+    dragging = false;
+    lastPressTime = 0;
+    return -1;
+}
+
+void App::placePetOnDisplays()
+{
+    int count = 0;
+    SDL_DisplayID* displays = SDL_GetDisplays(&count);
+    SDL_Log("Found %d display(s)", count);
+    if (!displays || count <= 0) {
+        SDL_Log("No display reported: starting at (0, 0) with bounds %d x %d", FALLBACK_SCREEN_WIDTH,
+                FALLBACK_SCREEN_HEIGHT);
+        pet->x = 0;
+        pet->y = 0;
+        pet->screenWidth = FALLBACK_SCREEN_WIDTH;
+        pet->screenHeight = FALLBACK_SCREEN_HEIGHT;
+        SDL_free(displays);
+        return;
+    }
+    // Every display overwrites the values: the last one listed decides.
+    for (int i = 0; i < count; ++i) {
+        SDL_Log("Display %d", static_cast<int>(displays[i]));
+        const SDL_DisplayMode* mode = SDL_GetCurrentDisplayMode(displays[i]);
+        if (!mode) {
+            SDL_Log("Couldn't get display mode: %s\n", SDL_GetError());
+            pet.reset();
+            break;
+        }
+        SDL_Log("screen w %d h %d", mode->w, mode->h);
+        pet->x = mode->w / 2;
+        pet->y = mode->h / 2;
+        pet->screenWidth = mode->w;
+        pet->screenHeight = mode->h;
+    }
+    SDL_free(displays);
+}
+
+int App::pass()
+{
+    if (quitRequested) {
+        shutdown();
+        return 0;
+    }
+
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        handleEvent(event);
+    }
+
+    const Uint64 sleep = pet->update(SDL_GetTicks(), dragging);
+
+    if (!companionView->show(pet->currentFrame(), pet->x, pet->y)) {
+        return fail();
+    }
+
+    SDL_Delay(static_cast<Uint32>(sleep));
+    return -1;
+}
+
+void App::handleEvent(const SDL_Event& event)
+{
+    switch (event.type) {
+    case SDL_EVENT_QUIT:
+        // The rest of the queue and this pass still run; the next pass quits.
+        quitRequested = true;
+        break;
+    default:
+        break;
+    }
+}
+
+int App::fail()
+{
+    companionView.reset();
+    pet.reset();
+    SDL_Quit();
+    return 1;
+}
+
+void App::shutdown()
+{
+    companionView.reset();
+    SDL_DestroyWindow(companionWindow);
+    companionWindow = nullptr;
+    SDL_Quit();
+    TTF_Quit();
+    pet.reset();
+}

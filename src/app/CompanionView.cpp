@@ -1,0 +1,51 @@
+#include "app/CompanionView.h"
+
+#include "app/X11Shape.h"
+
+#include <SDL3/SDL_log.h>
+
+namespace {
+constexpr int PLACEHOLDER_SIZE = 16;
+}
+
+CompanionView::CompanionView(SDL_Window* window, SDL_Renderer* renderer)
+    : window(window), renderer(renderer)
+{
+    // A missing frame still needs a surface for the texture, size and shape.
+    placeholder = SDL_CreateSurface(PLACEHOLDER_SIZE, PLACEHOLDER_SIZE, SDL_PIXELFORMAT_ABGR8888);
+    if (placeholder) {
+        SDL_ClearSurface(placeholder, 0, 0, 0, 0);
+    }
+}
+
+CompanionView::~CompanionView()
+{
+    SDL_DestroySurface(placeholder);
+}
+
+bool CompanionView::show(SDL_Surface* frame, int x, int y)
+{
+    if (!frame) {
+        frame = placeholder;
+    }
+    if (!frame) {
+        return true; // out of memory for even 16 x 16: skip drawing this pass
+    }
+    SDL_Texture* texture = SDL_CreateTexture(renderer, frame->format, SDL_TEXTUREACCESS_STREAMING, frame->w, frame->h);
+    if (!texture) {
+        SDL_Log("Couldn't create texture: %s\n", SDL_GetError());
+        return false;
+    }
+    SDL_SetWindowPosition(window, x, y);
+    SDL_SetWindowSize(window, frame->w, frame->h);
+    SDL_SetWindowShape(window, frame);
+    if (frame != shapedFrame && X11Shape::apply(window, frame)) {
+        shapedFrame = frame;
+    }
+    SDL_UpdateTexture(texture, nullptr, frame->pixels, frame->pitch);
+    SDL_RenderClear(renderer);
+    SDL_RenderTexture(renderer, texture, nullptr, nullptr);
+    SDL_RenderPresent(renderer);
+    SDL_DestroyTexture(texture);
+    return true;
+}

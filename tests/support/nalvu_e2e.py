@@ -1,0 +1,191 @@
+"""Support for end-to-end tests: a private X server, the real binary, and
+small skin fixtures written from scratch. Standard library only."""
+
+import os
+import shutil
+import signal
+import struct
+import subprocess
+import tempfile
+import time
+import zlib
+
+ROOT_COLOUR = "#6a8caf"
+ROOT_RGB = (0x6A, 0x8C, 0xAF)
+
+
+def wait_for(predicate, timeout, what, interval=0.05):
+    """Polls `predicate` until it returns a true value or `timeout` seconds pass."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = predicate()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise AssertionError(f"timed out after {timeout}s waiting for {what}")
+        time.sleep(interval)
+
+
+class XSession:
+    """An Xvfb display (optionally with a compositing manager) for one test."""
+
+    def __init__(self, width=1280, height=720, compositor=True):
+        self.width, self.height = width, height
+        self.procs = []
+        read_fd, write_fd = os.pipe()
+        xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", f"{width}x{height}x24", "-nolisten", "tcp"],
+            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_fd)
+        self.procs.append(xvfb)
+        with os.fdopen(read_fd) as pipe:
+            number = pipe.readline().strip()
+        if not number:
+            raise AssertionError("Xvfb did not start")
+        self.display = f":{number}"
+        self.env = dict(os.environ, DISPLAY=self.display)
+        for key in ("WAYLAND_DISPLAY", "SDL_VIDEO_DRIVER"):
+            self.env.pop(key, None)
+        subprocess.run(["xsetroot", "-solid", ROOT_COLOUR], env=self.env, check=False)
+        if compositor:
+            self.procs.append(subprocess.Popen(["xcompmgr", "-n"], env=self.env,
+                                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+
+    def close(self):
+        for proc in reversed(self.procs):
+            if proc.poll() is None:
+                proc.terminate()
+                try:
+                    proc.wait(5)
+                except subprocess.TimeoutExpired:
+                    proc.kill()
+
+    def xdotool(self, *args, check=True):
+        result = subprocess.run(["xdotool", *map(str, args)], env=self.env, capture_output=True, text=True)
+        if check and result.returncode != 0:
+            raise AssertionError(f"xdotool {' '.join(map(str, args))} failed: {result.stderr.strip()}")
+        return result.stdout.strip()
+
+    def find_window(self, title, timeout=10, visible=True):
+        """Waits for a window whose title is exactly `title`; returns its id."""
+        args = ["search"] + (["--onlyvisible"] if visible else []) + ["--name", f"^{title}$"]
+        def look():
+            out = self.xdotool(*args, check=False)
+            return out.split()[0] if out else None
+        return wait_for(look, timeout, f"window '{title}'")
+
+    def geometry(self, window):
+        """(x, y, width, height) of a window on the root."""
+        out = self.xdotool("getwindowgeometry", "--shell", window)
+        values = dict(line.split("=", 1) for line in out.splitlines() if "=" in line)
+        return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
+
+    def screenshot(self, path):
+        subprocess.run(["import", "-window", "root", path], env=self.env, check=True)
+        return path
+
+    def count_colour(self, shot, rect, rgb):
+        """Counts pixels of exactly `rgb` inside rect (x, y, w, h) of a screenshot."""
+        x, y, w, h = rect
+        colour = "#%02x%02x%02x" % rgb
+        out = subprocess.run(
+            ["convert", shot, "-crop", f"{w}x{h}+{x}+{y}", "+repage", "-fill", "black", "+opaque", colour,
+             "-fill", "white", "-opaque", colour, "-format", "%[fx:mean*w*h]", "info:"],
+            capture_output=True, text=True, check=True).stdout
+        return int(round(float(out)))
+
+    def pixel(self, shot, x, y):
+        out = subprocess.run(["convert", shot, "-format", f"%[pixel:p{{{x},{y}}}]", "info:"],
+                             capture_output=True, text=True, check=True).stdout.strip()
+        return out
+
+
+class Nalvu:
+    """The real binary, copied into a scratch folder that is both its working
+    directory and its own folder (where it lists skins), with its user
+    storage in a scratch XDG_DATA_HOME."""
+
+    def __init__(self, session, binary, settings=None, extra_env=None, folder=None):
+        self.folder = folder or tempfile.mkdtemp(prefix="nalvu-e2e-")
+        self.data_home = os.path.join(self.folder, "xdg-data")
+        self.storage = os.path.join(self.data_home, "Kivikorento", "Nalvu")
+        os.makedirs(self.storage, exist_ok=True)
+        if settings is not None:
+            with open(os.path.join(self.storage, "mem.nvk"), "wb") as f:
+                f.write(settings)
+        self.binary = os.path.join(self.folder, "nalvu")
+        shutil.copy2(binary, self.binary)
+        env = dict(session.env, XDG_DATA_HOME=self.data_home, SDL_AUDIO_DRIVER="dummy")
+        env.update(extra_env or {})
+        self.log_path = os.path.join(self.folder, "nalvu.log")
+        self.log = open(self.log_path, "wb")
+        self.proc = subprocess.Popen([self.binary], cwd=self.folder, env=env, stdout=self.log, stderr=subprocess.STDOUT)
+
+    def output(self):
+        self.log.flush()
+        with open(self.log_path, "rb") as f:
+            return f.read().decode("utf-8", "replace")
+
+    def settings(self):
+        with open(os.path.join(self.storage, "mem.nvk"), "rb") as f:
+            return f.read()
+
+    def terminate(self, timeout=10):
+        if self.proc.poll() is None:
+            self.proc.send_signal(signal.SIGTERM)
+        return self.wait(timeout)
+
+    def wait(self, timeout=10):
+        try:
+            return self.proc.wait(timeout)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            raise AssertionError(f"nalvu did not exit within {timeout}s; output:\n{self.output()}")
+
+    def close(self):
+        if self.proc.poll() is None:
+            self.proc.kill()
+            self.proc.wait()
+        self.log.close()
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+
+# --- skin fixtures -------------------------------------------------------
+
+def png_rgba(width, height, pixel):
+    """A truecolour+alpha PNG; pixel(x, y) returns (r, g, b, a)."""
+    raw = bytearray()
+    for y in range(height):
+        raw.append(0)
+        for x in range(width):
+            raw.extend(pixel(x, y))
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(bytes(raw))) + chunk(b"IEND", b""))
+
+
+def blob_frame(width, height, colour, box):
+    """A frame that is transparent except for an opaque box (x, y, w, h)."""
+    bx, by, bw, bh = box
+    def pixel(x, y):
+        inside = bx <= x < bx + bw and by <= y < by + bh
+        return (*colour, 255) if inside else (0, 0, 0, 0)
+    return png_rgba(width, height, pixel)
+
+
+def write_skin(folder, name, states, frame):
+    """Writes skin/<name>.nvk and its frame folders. `states` is a list of dicts
+    with name, img_name, count, interval, x, y; every frame is `frame` bytes."""
+    skin_dir = os.path.join(folder, "skin")
+    records = []
+    for state in states:
+        lines = [f"{k}={state[k]}" for k in ("name", "img_name", "count", "interval", "x", "y")]
+        records.append("\n".join(lines) + "\n")
+        image_dir = os.path.join(skin_dir, name, state["img_name"])
+        os.makedirs(image_dir, exist_ok=True)
+        for i in range(int(state["count"])):
+            with open(os.path.join(image_dir, f"{i + 1}.png"), "wb") as f:
+                f.write(frame)
+    with open(os.path.join(skin_dir, f"{name}.nvk"), "w", newline="") as f:
+        f.write("\n".join(records))
