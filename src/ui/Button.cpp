@@ -1,0 +1,189 @@
+#include "ui/Button.h"
+
+#include "ui/Painter.h"
+#include "ui/Text.h"
+#include "ui/WidgetSurface.h"
+
+namespace {
+
+const std::vector<std::string> kFonts = {"DejaVuSans.ttf", "ariblk.ttf", "FreeSans.ttf", "arial.ttf"};
+constexpr float kPointSize = 10.0f;
+constexpr int kRingStep = 50; // how much lighter / darker the bevel rings are
+
+} // namespace
+
+Button::Button(const std::string& text, int c, SDL_Rect r)
+    : Item(r),
+      label(text),
+      colour(c),
+      normalSurface(nullptr),
+      pressedSurface(nullptr),
+      toggle(false),
+      pressed(false),
+      checked(false),
+      pressButton(0),
+      onClick(nullptr),
+      onPress(nullptr),
+      onRelease(nullptr),
+      userData(nullptr)
+{
+    Button::draw(); // shows normalSurface
+}
+
+Button::~Button()
+{
+    releaseLooks();
+}
+
+int Button::lighter(int c)
+{
+    return c > 255 - kRingStep ? 255 : c + kRingStep;
+}
+
+int Button::darker(int c)
+{
+    return c < kRingStep ? 0 : c - kRingStep;
+}
+
+void Button::releaseLooks()
+{
+    if (normalSurface)
+        SDL_DestroySurface(normalSurface);
+    if (pressedSurface)
+        SDL_DestroySurface(pressedSurface);
+    normalSurface = nullptr;
+    pressedSurface = nullptr;
+    setSurface(nullptr);
+}
+
+void Button::draw()
+{
+    releaseLooks();
+    normalSurface = createWidgetSurface(rect.w, rect.h);
+    pressedSurface = createWidgetSurface(rect.w, rect.h);
+
+    const int r = colour & 0xFF;
+    const int g = (colour >> 8) & 0xFF;
+    const int b = (colour >> 16) & 0xFF;
+    {
+        Painter up(normalSurface);
+        const Uint32 face = up.rgb(r, g, b);
+        up.bevel(up.rgb(0, 0, 0), up.rgb(lighter(r), lighter(g), lighter(b)),
+                 up.rgb(darker(r), darker(g), darker(b)), face, face);
+    }
+    {
+        Painter down(pressedSurface);
+        down.bevel(down.rgb(0, 0, 0), down.rgb(darker(r), darker(g), darker(b)),
+                   down.rgb(lighter(r), lighter(g), lighter(b)), down.rgb(r, g, b), down.rgb(255, 255, 255));
+    }
+
+    TTF_Font* font = openFont(kFonts, kPointSize, MessageChannel::StandardOutput);
+    SDL_Surface* text = renderText(font, label);
+    if (!text) {
+        reportRenderFailure(MessageChannel::StandardOutput);
+    } else {
+        const int x = rect.w / 2 - text->w / 2;
+        const int y = rect.h / 2 - text->h / 2;
+        blitText(text, normalSurface, x, y);
+        blitText(text, pressedSurface, x, y);
+        SDL_DestroySurface(text);
+    }
+    if (font)
+        TTF_CloseFont(font);
+
+    refreshSurface();
+}
+
+bool Button::mouseDown(int x, int y)
+{
+    if (!hitTest(x, y))
+        return false;
+    pressed = true;
+    if (onPress) {
+        onPress(userData, this);
+        if (pressed)
+            setSurface(pressedSurface);
+        else
+            refreshSurface();
+    } else {
+        setSurface(pressedSurface);
+    }
+    return true;
+}
+
+void Button::mouseUp(int x, int y)
+{
+    if (!pressed)
+        return;
+    if (hitTest(x, y)) {
+        if (toggle)
+            checked = !checked;
+        if (onClick)
+            onClick(userData, this);
+    }
+    if (onRelease)
+        onRelease(userData, this);
+    pressed = false;
+    refreshSurface();
+}
+
+void Button::mouseButtonDown(int x, int y, int button)
+{
+    if (mouseDown(x, y))
+        pressButton = button;
+}
+
+void Button::mouseButtonUp(int x, int y, int button)
+{
+    if (pressed && button == pressButton)
+        mouseUp(x, y);
+}
+
+void Button::setOnClick(ButtonCallback callback, void* data)
+{
+    onClick = callback;
+    userData = data;
+}
+
+void Button::setOnPress(ButtonCallback callback, void* data)
+{
+    onPress = callback;
+    userData = data;
+}
+
+void Button::setOnRelease(ButtonCallback callback, void* data)
+{
+    onRelease = callback;
+    userData = data;
+}
+
+void Button::setChecked(bool c)
+{
+    checked = c;
+    refreshSurface();
+}
+
+bool Button::isChecked() const
+{
+    return checked;
+}
+
+void Button::refreshSurface()
+{
+    setSurface((pressed || checked) ? pressedSurface : normalSurface);
+}
+
+std::string Button::getLabel() const
+{
+    return label;
+}
+
+void Button::setLabel(const std::string& text)
+{
+    label = text;
+}
+
+void Button::setColour(int c)
+{
+    colour = c;
+}

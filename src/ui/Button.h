@@ -1,0 +1,63 @@
+#pragma once
+
+#include "ui/Item.h"
+
+#include <string>
+
+class Button;
+
+// Called with the registered user data and the button that reports.
+using ButtonCallback = void (*)(void* userData, Button* source);
+
+// A push button: a label on a bevelled face of one base colour, raised while
+// up and sunken (dithered with white) while held. With `toggle` set, every
+// click flips `checked`. Both looks are built once; presses only switch.
+class Button : public Item {
+public:
+    // `colour`: red in bits 0-7, green in 8-15, blue in 16-23.
+    Button(const std::string& label, int colour, SDL_Rect rect);
+    ~Button() override;
+
+    bool mouseDown(int x, int y) override;
+    void mouseUp(int x, int y) override;
+    void mouseButtonDown(int x, int y, int button) override;
+    void mouseButtonUp(int x, int y, int button) override;
+    // Rebuilds both looks (releasing the previous pair) and shows the one
+    // the current state calls for.
+    virtual void draw();
+
+    // Each setter also replaces the one user-data pointer shared by all three.
+    void setOnClick(ButtonCallback callback, void* data);
+    void setOnPress(ButtonCallback callback, void* data);
+    void setOnRelease(ButtonCallback callback, void* data);
+    // Sets `checked` and shows the matching look; calls no callback.
+    void setChecked(bool c);
+    bool isChecked() const;
+    // Shows `pressedSurface` while pressed or checked, else `normalSurface`.
+    void refreshSurface();
+    std::string getLabel() const;
+    // These two take effect at the next `draw`.
+    void setLabel(const std::string& text);
+    void setColour(int c);
+
+    // The bevel's ring colours for one colour component.
+    static int lighter(int c);
+    static int darker(int c);
+
+    std::string label;
+    int colour;
+    SDL_Surface* normalSurface;  // owned; the look while up
+    SDL_Surface* pressedSurface; // owned; the look while held or checked
+    bool toggle;
+    bool pressed;
+    bool checked;
+    int pressButton; // the mouse button of the last press taken by mouseButtonDown
+    ButtonCallback onClick;
+    ButtonCallback onPress;
+    ButtonCallback onRelease;
+    void* userData;
+
+protected:
+    // Releases both looks, leaving the item without an image.
+    void releaseLooks();
+};

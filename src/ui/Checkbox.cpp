@@ -1,0 +1,84 @@
+#include "ui/Checkbox.h"
+
+#include "ui/Painter.h"
+#include "ui/Text.h"
+#include "ui/WidgetSurface.h"
+
+namespace {
+
+const std::vector<std::string> kFonts = {"DejaVuSans.ttf", "ariblk.ttf", "FreeSans.ttf", "arial.ttf"};
+constexpr float kPointSize = 10.0f;
+constexpr double kEdgeDivisor = 12.0; // the box's height / the sunken edge's width
+constexpr int kLabelGap = 8;          // pixels between the box and the label
+
+// The tick, in units of the edge width: a short stroke falling to the right
+// from column 3, and a long one rising from column 5.5 up to column 10.
+constexpr double kTickLeft = 3.0;
+constexpr double kTickBend = 5.5;
+constexpr double kTickRight = 10.0;
+constexpr double kShortTop = 1.5;
+constexpr double kShortBottom = 4.5;
+constexpr double kLongTop = 7.0;
+constexpr double kLongBottom = 10.0;
+
+} // namespace
+
+Checkbox::Checkbox(const std::string& text, int c, SDL_Rect r)
+    : Button(std::string(text), c, r)
+{
+    toggle = true;
+    releaseLooks();
+    Checkbox::draw(); // shows the empty box
+}
+
+bool Checkbox::onTick(float x, float y, float z)
+{
+    const double zd = z;
+    if (!(x >= static_cast<float>(kTickLeft * zd) && x < static_cast<float>(kTickRight * zd)))
+        return false;
+    if (x < static_cast<float>(kTickBend * zd)) {
+        const float top = static_cast<float>(kShortTop * zd + x);
+        const float bottom = static_cast<float>(kShortBottom * zd + x);
+        return top <= y && y < bottom;
+    }
+    const double t = static_cast<double>(static_cast<long long>(x - kTickBend * zd));
+    return static_cast<float>(kLongTop * zd - t) <= y && y < static_cast<float>(kLongBottom * zd - t);
+}
+
+void Checkbox::draw()
+{
+    releaseLooks();
+    normalSurface = createWidgetSurface(rect.w, rect.h);
+    pressedSurface = createWidgetSurface(rect.w, rect.h);
+
+    const float size = static_cast<float>(rect.h);
+    const float edge = static_cast<float>(rect.h / kEdgeDivisor);
+    for (int look = 0; look < 2; ++look) {
+        Painter p(look == 0 ? normalSurface : pressedSurface);
+        const Uint32 white = p.rgba(255, 255, 255, 255);
+        Painter::SunkenBox colours;
+        colours.outside = p.rgba(0, 0, 0, 0);
+        colours.light = p.rgba(212, 208, 200, 255);
+        colours.shadow = p.rgba(128, 128, 128, 255);
+        colours.deepShadow = p.rgba(64, 64, 64, 255);
+        colours.inside = white;
+        colours.mark = look == 0 ? white : p.rgba(0, 0, 0, 255);
+        p.sunkenBox(size, edge, colours, &Checkbox::onTick);
+    }
+
+    TTF_Font* font = openFont(kFonts, kPointSize, MessageChannel::Log);
+    SDL_Surface* text = renderText(font, label);
+    if (!text) {
+        reportRenderFailure(MessageChannel::Log);
+    } else {
+        const int x = rect.h + kLabelGap;
+        const int y = rect.h / 2 - text->h / 2;
+        blitText(text, normalSurface, x, y);
+        blitText(text, pressedSurface, x, y);
+        SDL_DestroySurface(text);
+    }
+    if (font)
+        TTF_CloseFont(font);
+
+    refreshSurface();
+}

@@ -1,0 +1,140 @@
+#include "ui/Dialog.h"
+
+#include "ui/WidgetSurface.h"
+
+#include <SDL3_image/SDL_image.h>
+
+Dialog::Dialog()
+    : surface(nullptr), background(nullptr), rect{0, 0, 0, 0}, closed(false)
+{
+}
+
+Dialog::~Dialog()
+{
+    if (background)
+        SDL_DestroySurface(background);
+    if (surface)
+        SDL_DestroySurface(surface);
+    for (Item* item : items)
+        delete item;
+}
+
+bool Dialog::needsRedraw()
+{
+    return true;
+}
+
+void Dialog::draw()
+{
+    if (!surface)
+        return;
+    if (background)
+        SDL_BlitSurface(background, nullptr, surface, nullptr);
+    for (Item* item : items) {
+        SDL_Surface* image = item->getSurface();
+        if (!image)
+            continue;
+        SDL_Rect at = item->rect;
+        SDL_BlitSurface(image, nullptr, surface, &at);
+    }
+}
+
+bool Dialog::pressInside(int x, int y) const
+{
+    // Without a drawing surface the dialog has no area; only the origin counts.
+    const int w = surface ? surface->w : 0;
+    const int h = surface ? surface->h : 0;
+    return !(x < 0 || y < 0 || x > w || y > h);
+}
+
+void Dialog::mouseDown(int x, int y)
+{
+    if (!pressInside(x, y)) {
+        closed = true;
+        return;
+    }
+    for (Item* item : items)
+        item->mouseDown(x, y);
+}
+
+void Dialog::mouseUp(int x, int y)
+{
+    for (Item* item : items)
+        item->mouseUp(x, y);
+}
+
+void Dialog::mouseMove(int x, int y)
+{
+    for (Item* item : items)
+        item->mouseMove(x, y);
+}
+
+void Dialog::mouseButtonDown(int x, int y, int button)
+{
+    if (!pressInside(x, y)) {
+        closed = true;
+        return;
+    }
+    for (Item* item : items)
+        item->mouseButtonDown(x, y, button);
+}
+
+void Dialog::mouseButtonUp(int x, int y, int button)
+{
+    for (Item* item : items)
+        item->mouseButtonUp(x, y, button);
+}
+
+SDL_Surface* Dialog::render()
+{
+    if (needsRedraw())
+        draw();
+    return surface;
+}
+
+void Dialog::addItem(Item* item)
+{
+    if (item)
+        items.push_back(item);
+}
+
+bool Dialog::loadBackground(const std::string& path)
+{
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    if (!loaded)
+        return false;
+    // A second load replaces the first instead of leaking it.
+    if (background)
+        SDL_DestroySurface(background);
+    if (surface)
+        SDL_DestroySurface(surface);
+    background = loaded;
+    surface = createWidgetSurface(background->w, background->h);
+    if (surface) {
+        const SDL_Rect clip = {0, 0, background->w, background->h};
+        SDL_SetSurfaceClipRect(surface, &clip);
+    }
+    rect.w = background->w;
+    rect.h = background->h;
+    return true;
+}
+
+SDL_Rect* Dialog::getRect()
+{
+    return &rect;
+}
+
+void Dialog::setRect(SDL_Rect r)
+{
+    rect = r;
+}
+
+void Dialog::setClosed(bool c)
+{
+    closed = c;
+}
+
+bool Dialog::isClosed() const
+{
+    return closed;
+}

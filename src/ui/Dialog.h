@@ -1,0 +1,53 @@
+#pragma once
+
+#include "ui/Item.h"
+
+#include <SDL3/SDL.h>
+
+#include <string>
+#include <vector>
+
+// Base of every container shown as a whole (the settings menu, the
+// drop-down's pop-up). It composes its background and its items into its
+// own surface on request and routes pointer events down to the items.
+class Dialog {
+public:
+    Dialog();
+    virtual ~Dialog();
+    Dialog(const Dialog&) = delete;
+    Dialog& operator=(const Dialog&) = delete;
+
+    // Whether `render` must call `draw`; always true here.
+    virtual bool needsRedraw();
+    // Blits the background, then every item at its rect, onto `surface`.
+    virtual void draw();
+    // A press outside 0..surface.w x 0..surface.h (inclusive) closes the
+    // dialog; one inside goes to every item.
+    virtual void mouseDown(int x, int y);
+    virtual void mouseUp(int x, int y);
+    virtual void mouseMove(int x, int y);
+    virtual void mouseButtonDown(int x, int y, int button);
+    virtual void mouseButtonUp(int x, int y, int button);
+
+    // The composed surface (drawn first when needed); owned by the dialog.
+    SDL_Surface* render();
+    // Appends a non-null item; the dialog owns it from now on.
+    void addItem(Item* item);
+    // Loads the background image and makes a drawing surface of its size.
+    // False, with nothing changed, when the image cannot be loaded.
+    bool loadBackground(const std::string& path);
+    SDL_Rect* getRect();
+    void setRect(SDL_Rect r);
+    void setClosed(bool c);
+    bool isClosed() const;
+
+    SDL_Surface* surface;    // owned; what draw composes into
+    SDL_Surface* background; // owned; may be null
+    SDL_Rect rect;           // place within the dialog that shows it, and size
+    std::vector<Item*> items;
+    bool closed;
+
+protected:
+    // True when (x, y) lies in the dialog's area, edges included.
+    bool pressInside(int x, int y) const;
+};

@@ -1,0 +1,75 @@
+#include "ui/DlgDropDownList.h"
+
+#include "ui/DropDownList.h"
+#include "ui/Frame.h"
+#include "ui/Listbox.h"
+#include "ui/Scrollbar.h"
+#include "ui/WidgetSurface.h"
+
+namespace {
+
+constexpr int kScrollbarWidth = 18;
+constexpr Uint8 kBlankByte = 0xFF; // opaque white behind the list
+
+} // namespace
+
+DlgDropDownList::DlgDropDownList(DropDownList* dropDown, SDL_Rect r, bool withScrollbar)
+    : owner(dropDown)
+{
+    rect = r;
+    background = createWidgetSurface(r.w, r.h);
+    fillSurfaceBytes(background, kBlankByte);
+    surface = createWidgetSurface(background ? background->w : 0, background ? background->h : 0);
+
+    const int listWidth = withScrollbar ? r.w - kScrollbarWidth : r.w;
+    const std::vector<std::string> entries = owner ? owner->getEntries() : std::vector<std::string>();
+    const int rowHeight = owner ? owner->getRowHeight() : 0;
+    const int listHeight = owner ? owner->getListHeight() : 0;
+
+    Listbox* list = new Listbox(entries, rowHeight, SDL_Rect{0, 0, listWidth, listHeight});
+    list->setOnSelect(&DlgDropDownList::listSelected, this);
+    Frame* view = new Frame(SDL_Rect{0, 0, listWidth, r.h});
+    view->addChild(list);
+    addItem(view);
+
+    if (withScrollbar) {
+        Scrollbar* bar = new Scrollbar(0, listHeight - r.h, 0, SDL_Rect{r.w - kScrollbarWidth, 0, kScrollbarWidth, r.h});
+        bar->setOnChange(&DlgDropDownList::scrolled, this);
+        addItem(bar);
+    }
+    closed = false;
+}
+
+Frame* DlgDropDownList::frame()
+{
+    return items.empty() ? nullptr : static_cast<Frame*>(items[0]);
+}
+
+Listbox* DlgDropDownList::listbox()
+{
+    Frame* view = frame();
+    return view ? static_cast<Listbox*>(view->child(0)) : nullptr;
+}
+
+Scrollbar* DlgDropDownList::scrollbar()
+{
+    return items.size() < 2 ? nullptr : static_cast<Scrollbar*>(items[1]);
+}
+
+void DlgDropDownList::listSelected(void* popup)
+{
+    DlgDropDownList* self = static_cast<DlgDropDownList*>(popup);
+    Listbox* list = self->listbox();
+    if (self->owner && list)
+        self->owner->setSelected(list->getSelected());
+    self->setClosed(true);
+}
+
+void DlgDropDownList::scrolled(void* popup)
+{
+    DlgDropDownList* self = static_cast<DlgDropDownList*>(popup);
+    Listbox* list = self->listbox();
+    Scrollbar* bar = self->scrollbar();
+    if (list && bar)
+        list->getRect()->y = -bar->value();
+}

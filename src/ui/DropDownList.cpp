@@ -1,0 +1,141 @@
+#include "ui/DropDownList.h"
+
+#include "ui/DlgDropDownList.h"
+#include "ui/Painter.h"
+#include "ui/Text.h"
+#include "ui/WidgetSurface.h"
+
+#include <climits>
+
+namespace {
+
+const std::vector<std::string> kFonts = {"ariblk.ttf", "FreeSans.ttf", "DejaVuSans.ttf", "arial.ttf"};
+constexpr float kPointSize = 14.0f;
+constexpr int kRowHeight = 20;
+constexpr int kMaxPopupHeight = 200; // ten rows; longer lists scroll
+constexpr int kArrowCell = 18;       // the separator line's distance from the right edge
+constexpr int kArrowLeft = 13;       // the arrow's top row starts this far from the right edge
+constexpr int kArrowRows = 4;        // 8, 6, 4 and 2 pixels wide
+constexpr int kTextLeft = 8;
+
+} // namespace
+
+DropDownList::DropDownList(const std::vector<std::string>& list, std::vector<Dialog*>* popups, SDL_Rect r)
+    : Item(r),
+      entries(list),
+      popupList(popups),
+      selected(0),
+      rowHeight(kRowHeight),
+      listHeight(0),
+      pressed(false),
+      onChange(nullptr),
+      userData(nullptr),
+      ownSurface(createWidgetSurface(r.w, r.h))
+{
+    setSurface(ownSurface);
+    draw();
+}
+
+DropDownList::~DropDownList()
+{
+    if (ownSurface)
+        SDL_DestroySurface(ownSurface);
+}
+
+bool DropDownList::mouseDown(int x, int y)
+{
+    if (!hitTest(x, y))
+        return false;
+    pressed = true;
+    return true;
+}
+
+void DropDownList::mouseUp(int x, int y)
+{
+    if (hitTest(x, y) && pressed && popupList) {
+        const int height = listHeight > kMaxPopupHeight ? kMaxPopupHeight : listHeight;
+        const bool scrolls = listHeight > kMaxPopupHeight;
+        const SDL_Rect at = {rect.x, rect.y + rect.h, rect.w, height};
+        popupList->push_back(new DlgDropDownList(this, at, scrolls));
+    }
+    pressed = false;
+}
+
+void DropDownList::setOnChange(DropDownCallback callback, void* data)
+{
+    onChange = callback;
+    userData = data;
+}
+
+void DropDownList::setSelected(int index)
+{
+    selected = index;
+    if (onChange)
+        onChange(userData, this);
+    draw();
+}
+
+bool DropDownList::selectByName(const std::string& name)
+{
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i] == name) {
+            setSelected(static_cast<int>(i));
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string DropDownList::selectedName() const
+{
+    if (selected < 0 || static_cast<size_t>(selected) >= entries.size())
+        return std::string();
+    return entries[static_cast<size_t>(selected)];
+}
+
+int DropDownList::getRowHeight() const
+{
+    return rowHeight;
+}
+
+int DropDownList::getListHeight() const
+{
+    return listHeight;
+}
+
+std::vector<std::string> DropDownList::getEntries() const
+{
+    return entries;
+}
+
+void DropDownList::draw()
+{
+    const long long height = static_cast<long long>(entries.size()) * rowHeight;
+    listHeight = height > INT_MAX ? INT_MAX : static_cast<int>(height);
+
+    const int w = rect.w;
+    const int h = rect.h;
+    {
+        Painter p(ownSurface);
+        const Uint32 black = p.rgb(0, 0, 0);
+        p.framedBox(black, p.rgb(255, 255, 255));
+        p.fillRect(w - kArrowCell, 0, 1, h, black);
+        p.downArrow(w - kArrowLeft, h / 2 - kArrowRows / 2, kArrowRows, black);
+    }
+
+    // An empty list has no text to show.
+    if (selected < 0 || static_cast<size_t>(selected) >= entries.size())
+        return;
+    TTF_Font* font = openFont(kFonts, kPointSize, MessageChannel::StandardOutput);
+    SDL_Surface* text = renderText(font, entries[static_cast<size_t>(selected)]);
+    if (!text) {
+        reportRenderFailure(MessageChannel::StandardOutput);
+        if (font)
+            TTF_CloseFont(font);
+        return;
+    }
+    blitText(text, ownSurface, kTextLeft, h / 2 - text->h / 2);
+    SDL_DestroySurface(text);
+    if (font)
+        TTF_CloseFont(font);
+}

@@ -1,0 +1,81 @@
+#include "ui/Listbox.h"
+
+#include "ui/Painter.h"
+#include "ui/Text.h"
+#include "ui/WidgetSurface.h"
+
+#include <climits>
+
+namespace {
+
+const std::vector<std::string> kFonts = {"ariblk.ttf", "FreeSans.ttf", "DejaVuSans.ttf"};
+constexpr float kPointSize = 14.0f;
+constexpr int kTextLeft = 8;
+
+} // namespace
+
+Listbox::Listbox(const std::vector<std::string>& list, int height, SDL_Rect r)
+    : Item(r),
+      entries(list),
+      selected(-1),
+      rowHeight(height),
+      onSelect(nullptr),
+      userData(nullptr),
+      ownSurface(createWidgetSurface(r.w, r.h))
+{
+    setSurface(ownSurface);
+    draw();
+}
+
+Listbox::~Listbox()
+{
+    if (ownSurface)
+        SDL_DestroySurface(ownSurface);
+}
+
+void Listbox::draw()
+{
+    {
+        Painter p(ownSurface);
+        p.framedBox(p.rgb(0, 0, 0), p.rgb(255, 255, 255));
+    }
+    if (!ownSurface)
+        return; // nothing to draw the rows into
+    TTF_Font* font = openFont(kFonts, kPointSize, MessageChannel::StandardOutput);
+    if (!font)
+        return;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const long long top = static_cast<long long>(i) * rowHeight;
+        SDL_Surface* text = renderText(font, entries[i]);
+        if (!text) {
+            reportRenderFailure(MessageChannel::StandardOutput);
+            continue;
+        }
+        if (top >= INT_MIN && top <= INT_MAX)
+            blitText(text, ownSurface, kTextLeft, static_cast<int>(top));
+        SDL_DestroySurface(text);
+    }
+    TTF_CloseFont(font);
+}
+
+bool Listbox::mouseDown(int x, int y)
+{
+    // Without a positive row height no press can name a row.
+    if (!hitTest(x, y) || rowHeight <= 0)
+        return false;
+    selected = static_cast<int>((static_cast<long long>(y) - rect.y) / rowHeight);
+    if (onSelect)
+        onSelect(userData);
+    return true;
+}
+
+void Listbox::setOnSelect(SelectCallback callback, void* data)
+{
+    onSelect = callback;
+    userData = data;
+}
+
+int Listbox::getSelected() const
+{
+    return selected;
+}

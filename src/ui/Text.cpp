@@ -1,0 +1,71 @@
+#include "ui/Text.h"
+
+#include "ui/SystemFontDir.h"
+
+#include <cstdio>
+#include <iostream>
+
+namespace {
+
+const char* const kFixedFontFolders[] = {"C:/windows/fonts/", "/usr/share/fonts/TTF/", "./"};
+const char* const kFontMissing = "TTF_OpenFont is broken!";
+
+} // namespace
+
+std::vector<std::string> fontPathsFor(const std::string& fileName)
+{
+    std::vector<std::string> paths;
+    const std::string system = systemFontPath(fileName);
+    if (!system.empty())
+        paths.push_back(system);
+    for (const char* folder : kFixedFontFolders)
+        paths.push_back(folder + fileName);
+    return paths;
+}
+
+TTF_Font* openFont(const std::vector<std::string>& candidates, float pointSize,
+                   MessageChannel channel, std::string* openedPath)
+{
+    for (const std::string& name : candidates) {
+        for (const std::string& path : fontPathsFor(name)) {
+            TTF_Font* font = TTF_OpenFont(path.c_str(), pointSize);
+            if (font) {
+                if (openedPath)
+                    *openedPath = path;
+                return font;
+            }
+        }
+    }
+    if (channel == MessageChannel::Log)
+        SDL_Log("%s", kFontMissing);
+    else
+        printLine(kFontMissing);
+    return nullptr;
+}
+
+SDL_Surface* renderText(TTF_Font* font, const std::string& text)
+{
+    const SDL_Color black = {0, 0, 0, 0}; // alpha 0 is drawn opaque by the renderer
+    return TTF_RenderText_Blended(font, text.data(), text.size(), black);
+}
+
+void blitText(SDL_Surface* text, SDL_Surface* target, int x, int y)
+{
+    if (!text || !target)
+        return;
+    const SDL_Rect at = {x, y, 0, 0};
+    SDL_BlitSurface(text, nullptr, target, &at);
+}
+
+void printLine(const char* text)
+{
+    std::cout << text << std::endl;
+}
+
+void reportRenderFailure(MessageChannel channel)
+{
+    if (channel == MessageChannel::Log)
+        SDL_Log("RenderText failed %s", SDL_GetError());
+    else
+        printLine(SDL_GetError());
+}
