@@ -1,0 +1,95 @@
+#pragma once
+
+#include "pet/SoundClip.h"
+
+#include <SDL3/SDL.h>
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+// A clip whose samples the test owns: a sine tone in 32-bit float mono.
+struct ToneClip {
+    std::vector<float> samples;
+    SoundClip clip;
+
+    ToneClip(double seconds, bool loop, int rate = 22050, double hz = 440.0)
+    {
+        const size_t n = static_cast<size_t>(seconds * rate);
+        samples.resize(n);
+        for (size_t i = 0; i < n; ++i) {
+            samples[i] = 0.5f * static_cast<float>(SDL_sin(2.0 * SDL_PI_D * hz * i / rate));
+        }
+        clip.loop = loop;
+        clip.spec = SDL_AudioSpec{SDL_AUDIO_F32, 1, rate};
+        clip.buffer = reinterpret_cast<Uint8*>(samples.data());
+        clip.length = static_cast<Uint32>(n * sizeof(float));
+    }
+};
+
+// One of the built-in WAV files, loaded the way the skin loader does it.
+struct WavClip {
+    SoundClip clip;
+
+    WavClip(const std::string& skin, const std::string& name, bool loop)
+    {
+        const std::string path =
+            std::string(NALVU_SOURCE_DIR) + "/src/assets/skins/" + skin + "/" + name + ".wav";
+        if (!SDL_LoadWAV(path.c_str(), &clip.spec, &clip.buffer, &clip.length)) {
+            clip.buffer = nullptr;
+            clip.length = 0;
+        }
+        clip.loop = loop;
+    }
+    ~WavClip() { SDL_free(clip.buffer); }
+    WavClip(const WavClip&) = delete;
+    WavClip& operator=(const WavClip&) = delete;
+};
+
+// Collects the log lines while it lives; SDL may log from its own threads.
+struct LogCapture {
+    std::mutex mutex;
+    std::vector<std::string> lines;
+    SDL_LogOutputFunction oldFn = nullptr;
+    void* oldData = nullptr;
+
+    LogCapture()
+    {
+        SDL_GetLogOutputFunction(&oldFn, &oldData);
+        SDL_SetLogOutputFunction(&LogCapture::collect, this);
+    }
+    ~LogCapture() { SDL_SetLogOutputFunction(oldFn, oldData); }
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    static void SDLCALL collect(void* self, int, SDL_LogPriority, const char* message)
+    {
+        LogCapture* capture = static_cast<LogCapture*>(self);
+        std::lock_guard<std::mutex> lock(capture->mutex);
+        capture->lines.push_back(message);
+    }
+
+    int count(const std::string& prefix)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        int n = 0;
+        for (const std::string& line : lines) {
+            n += line.rfind(prefix, 0) == 0 ? 1 : 0;
+        }
+        return n;
+    }
+};
+
+// Polls `done` every 5 ms for at most `ms` milliseconds.
+template <typename F>
+bool waitFor(F done, Uint64 ms)
+{
+    const Uint64 end = SDL_GetTicks() + ms;
+    while (!done()) {
+        if (SDL_GetTicks() > end) {
+            return false;
+        }
+        SDL_Delay(5);
+    }
+    return true;
+}
