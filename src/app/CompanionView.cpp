@@ -38,9 +38,15 @@ bool CompanionView::show(SDL_Surface* frame, int x, int y)
     }
     SDL_SetWindowPosition(window, x, y);
     SDL_SetWindowSize(window, frame->w, frame->h);
-    SDL_SetWindowShape(window, frame);
-    if (frame != shapedFrame && X11Shape::apply(window, frame)) {
-        shapedFrame = frame;
+    if (X11Shape::supported(window)) {
+        // SDL's X11 shape call leaves a server-side pixmap behind on every
+        // call, which would grow the X server by megabytes an hour; shape the
+        // window ourselves, and only when the frame changes.
+        if (frame != shapedFrame && X11Shape::apply(window, frame)) {
+            shapedFrame = frame;
+        }
+    } else {
+        SDL_SetWindowShape(window, frame);
     }
     SDL_UpdateTexture(texture, nullptr, frame->pixels, frame->pitch);
     SDL_RenderClear(renderer);
