@@ -1,0 +1,141 @@
+// Entering States, the frame and sound accessors, and the random choice.
+#include "pet/PetTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+TEST(PetModel, EnterStateRestartsFrameAndSound)
+{
+    Pet pet;
+    State* stay = addState(pet, {"stay", ROLE_STAY, true, true});
+    stay->clip.played = true;
+    pet.frameIndex = 3;
+    pet.enterState(stay);
+    EXPECT_EQ(pet.current, stay);
+    EXPECT_EQ(pet.frameIndex, 0);
+    EXPECT_FALSE(stay->clip.played);
+    EXPECT_TRUE(pet.soundChanged());
+    EXPECT_FALSE(pet.soundChanged());
+    EXPECT_EQ(pet.currentSound(), &stay->clip);
+}
+
+TEST(PetModel, EmptySlotsAndNullStatesChangeNothing)
+{
+    LogCapture log;
+    Pet pet;
+    State* flop = addState(pet, {"flop", ROLE_FLOP, true, false});
+    pet.enterState(flop);
+    pet.frameIndex = 2;
+    pet.soundChanged();
+    const int32_t roles[] = {ROLE_NONE, ROLE_STAY, ROLE_DROP, ROLE_HANG, -1, 9, 1000};
+    for (int32_t role : roles) {
+        pet.setRole(role);
+    }
+    pet.enterState(nullptr);
+    EXPECT_EQ(pet.current, flop);
+    EXPECT_EQ(pet.frameIndex, 2);
+    EXPECT_FALSE(pet.soundChanged());
+    pet.setRole(ROLE_FLOP);
+    EXPECT_EQ(pet.frameIndex, 0);
+}
+
+TEST(PetModel, CurrentFrameIsNullWhenThereIsNothingToShow)
+{
+    Pet pet;
+    EXPECT_EQ(pet.currentFrame(), nullptr);
+    EXPECT_EQ(pet.currentSound(), nullptr);
+    EXPECT_EQ(pet.iconFrame(), nullptr);
+
+    State* walk = addState(pet, {"walk", ROLE_NONE, true, false, 0, 0, 3});
+    pet.enterState(walk);
+    pet.frameIndex = 2;
+    EXPECT_EQ(pet.currentFrame(), walk->frames[2]);
+    pet.frameIndex = 3; // beyond the frames
+    EXPECT_EQ(pet.currentFrame(), nullptr);
+    pet.frameIndex = -1;
+    EXPECT_EQ(pet.currentFrame(), nullptr);
+
+    SDL_DestroySurface(walk->frames[1]);
+    walk->frames[1] = nullptr; // a frame that failed to load
+    pet.frameIndex = 1;
+    EXPECT_EQ(pet.currentFrame(), nullptr);
+
+    State* empty = addState(pet, {"empty", ROLE_NONE, true, false, 0, 0, 0, 100, 0});
+    pet.enterState(empty);
+    EXPECT_EQ(pet.currentFrame(), nullptr);
+}
+
+TEST(PetModel, IconFrameIsStaysFirstFrame)
+{
+    Pet pet;
+    addState(pet, {"walk", ROLE_NONE, true, false});
+    EXPECT_EQ(pet.iconFrame(), nullptr); // no stay
+    State* bare = addState(pet, {"stay", ROLE_STAY, true, true, 0, 0, 0, 100, 0});
+    EXPECT_EQ(pet.iconFrame(), nullptr); // stay without frames
+    State* stay = addState(pet, {"stay", ROLE_STAY, true, true, 0, 0, 2});
+    EXPECT_NE(bare, stay);
+    EXPECT_EQ(pet.iconFrame(), stay->frames[0]);
+}
+
+TEST(PetModel, RandomChoiceDrawsEveryPoolStateAndOnlyThose)
+{
+    SDL_srand(1234);
+    Pet pet;
+    addStandardStates(pet); // pool: stay, jump, fast_right, fast_left, right, left
+    State* flop = findState(pet, "flop");
+    std::map<std::string, int> seen;
+    uint64_t now = 0;
+    for (int period = 0; period < 400; ++period) {
+        // Start every period from an interruptible State on the ground that
+        // is not in the pool, so each draw is visible.
+        pet.enterState(flop);
+        pet.y = 930;
+        pet.x = 900;
+        now += 5000;
+        pet.stepTime = now;
+        pet.frameTime = now;
+        pet.update(now, false);
+        ASSERT_NE(pet.current, flop);
+        ++seen[pet.current->name];
+    }
+    const std::map<std::string, int> pool = {{"stay", 0},       {"jump", 0},  {"fast_right", 0},
+                                             {"fast_left", 0}, {"right", 0}, {"left", 0}};
+    EXPECT_EQ(seen.size(), pool.size());
+    for (const auto& [name, n] : seen) {
+        EXPECT_EQ(pool.count(name), 1u) << name;
+        EXPECT_GT(n, 20) << name;
+    }
+}
+
+TEST(PetModel, RandomChoiceWithEmptyPoolKeepsTheState)
+{
+    Pet pet;
+    State* flop = addState(pet, {"flop", ROLE_FLOP, true, false});
+    pet.enterState(flop);
+    pet.soundChanged();
+    pet.pickRandomState();
+    pet.update(5000, false);
+    EXPECT_EQ(pet.current, flop);
+    EXPECT_FALSE(pet.soundChanged());
+    EXPECT_EQ(pet.choiceTime, 5000u);
+}
+
+TEST(PetModel, DefaultsAreDefined)
+{
+    Pet pet;
+    EXPECT_EQ(pet.x, 0);
+    EXPECT_EQ(pet.y, 0);
+    EXPECT_EQ(pet.screenWidth, 1920);
+    EXPECT_EQ(pet.screenHeight, 1080);
+    EXPECT_EQ(pet.roleSlots.size(), 9u);
+    EXPECT_EQ(pet.frameIndex, 0);
+    EXPECT_EQ(pet.stepTime, 0u);
+    EXPECT_EQ(pet.frameTime, 0u);
+    EXPECT_EQ(pet.choiceTime, 0u);
+    EXPECT_FALSE(pet.changed);
+}
+
+} // namespace

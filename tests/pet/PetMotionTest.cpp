@@ -1,0 +1,272 @@
+// moveStep and runAway: edges, falling, jumping and landing.
+#include "pet/PetTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+
+namespace {
+
+constexpr int32_t MAX = std::numeric_limits<int32_t>::max();
+constexpr int32_t MIN = std::numeric_limits<int32_t>::min();
+
+struct MotionCase {
+    const char* label;
+    int32_t screenWidth;
+    int32_t screenHeight;
+    const char* start;
+    int32_t x;
+    int32_t y;
+    int steps;
+    const char* end;
+    int32_t endX;
+    int32_t endY;
+    int firstChange; // step (from 1) that first entered a State; 0: none
+};
+
+const MotionCase motionCases[] = {
+    {"fall lands in flop on the 39th step", 1920, 1080, "drop", 900, 540, 45, "flop", 900, 930, 39},
+    {"jump turns at the first y above 780", 1920, 1080, "jump", 900, 930, 22, "jump_end", 900, 776, 22},
+    {"jump_end lands at the first y on the ground", 1920, 1080, "jump_end", 900, 776, 30, "stay", 900, 938, 18},
+    {"walking right stops inside the right edge", 1920, 1080, "right", 1799, 930, 2, "stay", 1798, 930, 2},
+    {"walking left stops at 2", 1920, 1080, "left", 0, 930, 1, "stay", 2, 930, 1},
+    {"fast run into the right edge", 1920, 1080, "fast_right", 1790, 935, 3, "stay", 1798, 935, 3},
+    {"in the air beyond the right edge keeps falling", 1920, 1080, "drop", 1900, 100, 1, "drop", 1798, 110, 1},
+    {"in the air beyond the left edge keeps falling", 1920, 1080, "drop", -50, 100, 1, "drop", 2, 110, 1},
+    {"screen narrower than the frame", 100, 1080, "right", 0, 930, 1, "stay", 2, 930, 1},
+    {"dropped below the ground lands at once", 1920, 1080, "drop", 500, 2000, 5, "flop", 500, 2010, 1},
+    {"dropped below the screen lands at once", 1920, 1080, "drop", 500, 5000, 1, "flop", 500, 5010, 1},
+    {"a wider frame is placed by stay's first frame", 1920, 1080, "wide", 1620, 930, 1, "stay", 1798, 930, 1},
+    {"rising without the name jump has no top", 1920, 1080, "rise", 500, 100, 50, "rise", 500, -400, 0},
+};
+
+class MotionTable : public ::testing::TestWithParam<MotionCase> {};
+
+TEST_P(MotionTable, EndsWhereExpected)
+{
+    const MotionCase& c = GetParam();
+    SCOPED_TRACE(c.label);
+    Pet pet;
+    addStandardStates(pet);
+    addState(pet, {"wide", ROLE_NONE, true, false, 1, 0, 2, 100, 300});
+    addState(pet, {"rise", ROLE_NONE, true, false, 0, -10});
+    pet.screenWidth = c.screenWidth;
+    pet.screenHeight = c.screenHeight;
+    pet.x = c.x;
+    pet.y = c.y;
+    pet.enterState(findState(pet, c.start));
+    pet.soundChanged();
+
+    int firstChange = 0;
+    for (int step = 1; step <= c.steps; ++step) {
+        pet.moveStep();
+        if (pet.soundChanged() && firstChange == 0) {
+            firstChange = step;
+        }
+    }
+    EXPECT_EQ(pet.current->name, c.end);
+    EXPECT_EQ(pet.x, c.endX);
+    EXPECT_EQ(pet.y, c.endY);
+    EXPECT_EQ(firstChange, c.firstChange);
+    EXPECT_EQ(pet.frameIndex, 0);
+}
+
+void PrintTo(const MotionCase& c, std::ostream* os)
+{
+    *os << c.label;
+}
+
+INSTANTIATE_TEST_SUITE_P(Pet, MotionTable, ::testing::ValuesIn(motionCases),
+                         [](const ::testing::TestParamInfo<MotionCase>& info) {
+                             return "case" + std::to_string(info.index);
+                         });
+
+TEST(PetMotion, EdgeUsesTheFrameShownBeforeTheStep)
+{
+    Pet pet;
+    addStandardStates(pet);
+    State* grow = addState(pet, {"grow", ROLE_NONE, true, false, 1, 0, 2, 100, 120});
+    SDL_DestroySurface(grow->frames[1]);
+    grow->frames[1] = SDL_CreateSurface(200, 4, SDL_PIXELFORMAT_ABGR8888);
+    pet.enterState(grow);
+    pet.y = 930;
+    pet.x = 1750;
+    pet.frameIndex = 1; // 1751 + 200 > 1920, but 1751 + 120 is not
+    pet.moveStep();
+    EXPECT_EQ(pet.current->name, "stay");
+    EXPECT_EQ(pet.x, 1798);
+}
+
+TEST(PetMotion, MissingSlotsKeepTheCurrentStateAndLogOnce)
+{
+    LogCapture log;
+    Pet pet; // no stay, no flop
+    addState(pet, {"right", ROLE_NONE, true, false, 5, 0, 2, 100, 120});
+    State* drop = addState(pet, {"drop", ROLE_DROP, false, false, 0, 10});
+    pet.enterState(findState(pet, "right"));
+    pet.y = 930;
+    pet.x = 1790;
+    for (int i = 0; i < 20; ++i) {
+        pet.moveStep();
+    }
+    EXPECT_EQ(pet.current->name, "right");
+    EXPECT_EQ(pet.x, 1920 - 120 - 2); // pushed back each time it crosses
+    EXPECT_EQ(log.count("\"stay\""), 1);
+
+    pet.enterState(drop);
+    pet.y = 900;
+    for (int i = 0; i < 20; ++i) {
+        pet.moveStep();
+    }
+    EXPECT_EQ(pet.current, drop);
+    EXPECT_EQ(pet.y, 1100);
+    EXPECT_EQ(log.count("\"flop\""), 1);
+}
+
+TEST(PetMotion, MissingJumpEndAndDropSlots)
+{
+    LogCapture log;
+    Pet pet;
+    State* jump = addState(pet, {"jump", ROLE_JUMP, false, true, 0, -7});
+    State* walker = addState(pet, {"left", ROLE_NONE, true, false, -3, 0});
+    pet.enterState(jump);
+    pet.y = 770;
+    pet.moveStep();
+    EXPECT_EQ(pet.current, jump);
+    pet.enterState(walker);
+    pet.x = 1;
+    pet.y = 100; // in the air, and no drop
+    pet.moveStep();
+    EXPECT_EQ(pet.current, walker);
+    EXPECT_EQ(pet.x, 2);
+    EXPECT_EQ(log.count("\"jump_end\""), 1);
+    EXPECT_EQ(log.count("\"drop\""), 1);
+}
+
+TEST(PetMotion, RightEdgeStateWithoutFramesIsPlacedByWidthZero)
+{
+    LogCapture log;
+    Pet pet;
+    addState(pet, {"stay", ROLE_STAY, true, true, 0, 0, 0, 100, 0});
+    State* walker = addState(pet, {"right", ROLE_NONE, true, false, 5});
+    pet.enterState(walker);
+    pet.y = 930;
+    for (int i = 0; i < 3; ++i) {
+        pet.x = 1900;
+        pet.enterState(walker);
+        pet.moveStep();
+        EXPECT_EQ(pet.current->name, "stay");
+        EXPECT_EQ(pet.x, 1918);
+    }
+    EXPECT_EQ(log.count("no first frame"), 1);
+    pet.moveStep(); // a State with no frames stands still
+    EXPECT_EQ(pet.x, 1918);
+}
+
+TEST(PetMotion, NoCurrentStateDoesNothing)
+{
+    Pet pet;
+    pet.x = 5;
+    pet.y = 6;
+    pet.moveStep();
+    pet.runAway(1);
+    EXPECT_EQ(pet.x, 5);
+    EXPECT_EQ(pet.y, 6);
+    EXPECT_EQ(pet.current, nullptr);
+}
+
+struct ExtremeCase {
+    const char* label;
+    int32_t screenWidth;
+    int32_t screenHeight;
+    int32_t dx, dy;
+    int32_t x, y;
+    int32_t endX, endY;
+};
+
+const ExtremeCase extremeCases[] = {
+    {"falls forever without flop", 1920, 1080, 0, 10, 500, MAX - 25, 500, MAX},
+    {"rises forever", 1920, 1080, 0, -10, 500, MIN + 25, 500, MIN},
+    {"huge step right", 1920, 1080, MAX, 0, MAX, 930, 1798, 930},
+    {"huge step left", 1920, 1080, MIN, 0, MIN, 930, 2, 930},
+    {"widest screen", MAX, 1080, 5, 0, MAX - 1, 2000, MAX - 122, 2000},
+    {"negative screen width", MIN, 1080, 0, 0, 0, 2000, 2, 2000},
+    {"lowest screen", 1920, MIN, 0, MAX, 0, MAX, 0, MAX},
+    {"highest screen", 1920, MAX, 0, MIN, 0, MIN, 0, MIN},
+};
+
+TEST(PetMotion, ExtremePositionsSaturate)
+{
+    for (const ExtremeCase& c : extremeCases) {
+        Pet pet;
+        addState(pet, {"stay", ROLE_STAY, true, true, 0, 0});
+        State* mover = addState(pet, {"mover", ROLE_NONE, false, false, c.dx, c.dy});
+        pet.enterState(mover);
+        pet.screenWidth = c.screenWidth;
+        pet.screenHeight = c.screenHeight;
+        pet.x = c.x;
+        pet.y = c.y;
+        for (int i = 0; i < 10; ++i) {
+            if (pet.current != mover) {
+                break;
+            }
+            pet.moveStep();
+        }
+        EXPECT_EQ(pet.x, c.endX) << c.label;
+        EXPECT_EQ(pet.y, c.endY) << c.label;
+    }
+}
+
+struct RunAwayCase {
+    const char* start;
+    int8_t direction;
+    const char* end;
+    bool entered; // frame restarted
+};
+
+TEST(PetMotion, RunAway)
+{
+    const RunAwayCase cases[] = {
+        {"stay", 1, "fast_right", true},
+        {"stay", -1, "fast_left", true},
+        {"flop", 1, "fast_right", true},
+        {"right", 0, "fast_left", true}, // any value but 1 is the right half
+        {"fast_right", 1, "fast_right", false},
+        {"fast_right", -1, "fast_left", true},
+        {"fast_left", -1, "fast_left", false},
+        {"fast_left", 1, "fast_right", true},
+        {"hang", 1, "hang", false},
+        {"drop", -1, "drop", false},
+        {"jump", 1, "jump", false},
+        {"jump_end", -1, "jump_end", false},
+    };
+    for (const RunAwayCase& c : cases) {
+        Pet pet;
+        addStandardStates(pet);
+        pet.enterState(findState(pet, c.start));
+        pet.frameIndex = 2;
+        pet.soundChanged();
+        pet.runAway(c.direction);
+        EXPECT_EQ(pet.current->name, c.end) << c.start << " " << int(c.direction);
+        EXPECT_EQ(pet.frameIndex, c.entered ? 0 : 2) << c.start << " " << int(c.direction);
+        EXPECT_EQ(pet.soundChanged(), c.entered) << c.start << " " << int(c.direction);
+    }
+}
+
+TEST(PetMotion, RunAwayWithoutFastStatesStays)
+{
+    LogCapture log;
+    Pet pet;
+    State* stay = addState(pet, {"stay", ROLE_STAY, true, true});
+    pet.enterState(stay);
+    for (int i = 0; i < 5; ++i) {
+        pet.runAway(1);
+        pet.runAway(-1);
+    }
+    EXPECT_EQ(pet.current, stay);
+    EXPECT_EQ(log.count("\"fast_right\""), 1);
+    EXPECT_EQ(log.count("\"fast_left\""), 1);
+}
+
+} // namespace

@@ -1,0 +1,112 @@
+#pragma once
+
+// Helpers for building Pets by hand and watching SDL's log in tests.
+
+#include "pet/Pet.h"
+
+#include <SDL3/SDL_log.h>
+#include <SDL3/SDL_surface.h>
+
+#include <string>
+#include <vector>
+
+// Collects every SDL_Log message while it lives.
+class LogCapture {
+public:
+    std::vector<std::string> lines;
+
+    LogCapture()
+    {
+        SDL_GetLogOutputFunction(&previousFunction, &previousData);
+        SDL_SetLogOutputFunction(&LogCapture::collect, this);
+    }
+    ~LogCapture() { SDL_SetLogOutputFunction(previousFunction, previousData); }
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    int count(const std::string& part) const
+    {
+        int n = 0;
+        for (const std::string& line : lines) {
+            if (line.find(part) != std::string::npos) {
+                ++n;
+            }
+        }
+        return n;
+    }
+    bool contains(const std::string& part) const { return count(part) > 0; }
+
+private:
+    SDL_LogOutputFunction previousFunction = nullptr;
+    void* previousData = nullptr;
+
+    static void SDLCALL collect(void* data, int, SDL_LogPriority, const char* message)
+    {
+        static_cast<LogCapture*>(data)->lines.emplace_back(message);
+    }
+};
+
+struct StateSpec {
+    std::string name;
+    int32_t role = ROLE_NONE;
+    bool interruptible = true;
+    bool random = false;
+    int32_t dx = 0;
+    int32_t dy = 0;
+    int32_t count = 4;
+    int32_t interval = 100;
+    int frameWidth = 120; // 0: the State has no frame surfaces at all
+};
+
+// Adds a State with `count` frames of frameWidth x 4 pixels; the Pet owns it.
+inline State* addState(Pet& pet, const StateSpec& spec)
+{
+    State* state = new State();
+    state->name = spec.name;
+    state->role = spec.role;
+    state->interruptible = spec.interruptible;
+    state->x = spec.dx;
+    state->y = spec.dy;
+    state->count = spec.count;
+    state->interval = spec.interval;
+    for (int32_t i = 0; spec.frameWidth > 0 && i < spec.count; ++i) {
+        state->frames.push_back(SDL_CreateSurface(spec.frameWidth, 4, SDL_PIXELFORMAT_ABGR8888));
+    }
+    if (spec.frameWidth <= 0) {
+        state->count = 0;
+    }
+    pet.states.push_back(state);
+    if (spec.role != ROLE_NONE) {
+        pet.roleSlots[spec.role] = state;
+    }
+    if (spec.random) {
+        pet.randomPool.push_back(state);
+    }
+    return state;
+}
+
+inline State* findState(const Pet& pet, const std::string& name)
+{
+    for (State* state : pet.states) {
+        if (state->name == name) {
+            return state;
+        }
+    }
+    return nullptr;
+}
+
+// The States of the built-in skins, by role, with the sizes that they have
+// there: every frame 120 pixels wide.
+inline void addStandardStates(Pet& pet)
+{
+    addState(pet, {"stay", ROLE_STAY, true, true, 0, 0, 4, 200});
+    addState(pet, {"drop", ROLE_DROP, false, false, 0, 10, 4, 100});
+    addState(pet, {"jump", ROLE_JUMP, false, true, 0, -7, 4, 200});
+    addState(pet, {"jump_end", ROLE_JUMP_END, false, false, 0, 9, 4, 200});
+    addState(pet, {"flop", ROLE_FLOP, true, false, 0, 0, 4, 100});
+    addState(pet, {"hang", ROLE_HANG, false, false, 0, 0, 1, 1000});
+    addState(pet, {"fast_right", ROLE_FAST_RIGHT, true, true, 5, 0, 6, 50});
+    addState(pet, {"fast_left", ROLE_FAST_LEFT, true, true, -5, 0, 6, 50});
+    addState(pet, {"right", ROLE_NONE, true, true, 1, 0, 6, 200});
+    addState(pet, {"left", ROLE_NONE, true, true, -1, 0, 6, 200});
+}
