@@ -1,0 +1,288 @@
+#include "menu/DlgMainMenu.h"
+
+#include "menu/SettingsFile.h"
+#include "menu/SettingsStorage.h"
+#include "menu/SkinDiscovery.h"
+#include "ui/Button.h"
+#include "ui/Checkbox.h"
+#include "ui/DropDownList.h"
+#include "ui/WidgetSurface.h"
+
+#include <SDL3_image/SDL_image.h>
+
+#include <iostream>
+
+namespace {
+
+constexpr int CLOSE_MENU_COLOUR = 11847860; // red 180, green 200, blue 180
+constexpr int QUIT_COLOUR = 11842760;       // red 200, green 180, blue 180
+
+// The widgets call back with their own types; the menu's handlers take the
+// control as an Item or nothing at all.
+void switchClicked(void* menu, Button* source)
+{
+    DlgMainMenu::controlChanged(menu, source);
+}
+
+void skinChanged(void* menu, DropDownList* source)
+{
+    DlgMainMenu::controlChanged(menu, source);
+}
+
+void closeMenuButton(void* menu, Button*)
+{
+    DlgMainMenu::closeMenuClicked(menu);
+}
+
+void quitButton(void* menu, Button*)
+{
+    DlgMainMenu::quitClicked(menu);
+}
+
+// Where a pop-up would take the press itself: its area, edges included.
+bool insidePopup(const Dialog* popup, int x, int y)
+{
+    const int w = popup->surface ? popup->surface->w : 0;
+    const int h = popup->surface ? popup->surface->h : 0;
+    return x >= 0 && y >= 0 && x <= w && y <= h;
+}
+
+} // namespace
+
+DlgMainMenu::DlgMainMenu(const AssetBlob& backgroundPng, const char* skinRoot)
+    : alwaysOnTopBox(nullptr),
+      soundBox(nullptr),
+      openOnStartBox(nullptr),
+      runAwayBox(nullptr),
+      skinList(nullptr),
+      quit(false),
+      preview(nullptr)
+{
+    if (!loadMenuBackground(backgroundPng)) {
+        std::cerr << "Background open failed menu_png! " << SDL_GetError() << "\n";
+        usePlainBackground();
+    }
+
+    std::vector<std::string> skinNames = {"Tavallinen", "Alppisusi", "Chibi"};
+    discoverSkins(skinNames, skinRoot);
+
+    alwaysOnTopBox = addSwitch("Pysy päällimmäisenä", "always_on_top", 24, true);
+    soundBox = addSwitch("Äänet päälle / pois päältä", "enable_sound", 40, true);
+    openOnStartBox = addSwitch("Avaa valikko Nalvun käynnistyessä", "open_menu_on_start", 56, true);
+    runAwayBox = addSwitch("Juokse hiirtä karkuun", "run_away_from_mouse", 72, false);
+
+    skinList = new DropDownList(skinNames, &popups, SDL_Rect{16, 104, 200, 25});
+    skinList->setSelected(0);
+    skinList->setOnChange(skinChanged, this);
+    skinList->setKey("skin_list");
+    addItem(skinList);
+
+    Button* closeMenu = new Button("Sulje valikko", CLOSE_MENU_COLOUR, SDL_Rect{135, 320, 95, 27});
+    closeMenu->setOnClick(closeMenuButton, this);
+    addItem(closeMenu);
+    Button* quitProgram = new Button("Sulje Nalvu", QUIT_COLOUR, SDL_Rect{7, 320, 95, 27});
+    quitProgram->setOnClick(quitButton, this);
+    addItem(quitProgram);
+
+    loadSettings();
+
+    setClosed(false);
+    if (!openOnStartBox->isChecked())
+        setClosed(true);
+    quit = false;
+}
+
+DlgMainMenu::~DlgMainMenu()
+{
+    for (Dialog* popup : popups)
+        delete popup;
+}
+
+Checkbox* DlgMainMenu::addSwitch(const char* label, const char* settingsKey, int y, bool checked)
+{
+    Checkbox* box = new Checkbox(label, 0, SDL_Rect{16, y, 200, 12});
+    box->setChecked(checked);
+    box->setOnClick(switchClicked, this);
+    box->setKey(settingsKey);
+    addItem(box);
+    return box;
+}
+
+bool DlgMainMenu::loadMenuBackground(const AssetBlob& png)
+{
+    SDL_IOStream* stream = SDL_IOFromConstMem(png.data, png.size);
+    if (!stream) {
+        SDL_Log("could not open io for menu_png: %s\n", SDL_GetError());
+        return false;
+    }
+    SDL_Surface* decoded = IMG_Load_IO(stream, true);
+    if (!decoded) {
+        SDL_Log("could not create pet surface: %s\n", SDL_GetError());
+        return false;
+    }
+    SDL_Surface* drawing = createWidgetSurface(decoded->w, decoded->h);
+    if (!drawing) {
+        SDL_DestroySurface(decoded);
+        return false;
+    }
+    if (background)
+        SDL_DestroySurface(background);
+    if (surface)
+        SDL_DestroySurface(surface);
+    background = decoded;
+    surface = drawing;
+    const SDL_Rect whole = {0, 0, surface->w, surface->h};
+    SDL_SetSurfaceClipRect(surface, &whole);
+    rect.w = background->w;
+    rect.h = background->h;
+    return true;
+}
+
+void DlgMainMenu::usePlainBackground()
+{
+    if (!background) {
+        background = createWidgetSurface(WIDTH, HEIGHT);
+        fillSurfaceBytes(background, 0xFF);
+    }
+    if (!surface)
+        surface = createWidgetSurface(WIDTH, HEIGHT);
+    rect.w = WIDTH;
+    rect.h = HEIGHT;
+}
+
+void DlgMainMenu::loadSettings()
+{
+    std::string bytes;
+    if (!readSettingsFile(bytes))
+        return;
+    const std::vector<std::string> lines = splitSettingsLines(bytes);
+    Checkbox* switches[SETTINGS_SWITCH_COUNT] = {alwaysOnTopBox, soundBox, openOnStartBox, runAwayBox};
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (i < SETTINGS_SWITCH_COUNT)
+            switches[i]->setChecked(switchLineIsOn(lines[i]));
+        else
+            skinList->selectByName(lines[i]);
+    }
+}
+
+void DlgMainMenu::saveSettings()
+{
+    SettingsValues values;
+    values.switches[0] = alwaysOnTopBox->isChecked();
+    values.switches[1] = soundBox->isChecked();
+    values.switches[2] = openOnStartBox->isChecked();
+    values.switches[3] = runAwayBox->isChecked();
+    values.skinName = skinList->selectedName();
+    writeSettingsFile(formatSettingsText(values));
+}
+
+void DlgMainMenu::controlChanged(void* menu, Item* control)
+{
+    DlgMainMenu* self = static_cast<DlgMainMenu*>(menu);
+    self->saveSettings();
+    const std::string key = control->getKey();
+    if (!key.empty())
+        self->changedKeys.push_back(key);
+}
+
+void DlgMainMenu::closeMenuClicked(void* menu)
+{
+    static_cast<DlgMainMenu*>(menu)->setClosed(true);
+}
+
+void DlgMainMenu::quitClicked(void* menu)
+{
+    static_cast<DlgMainMenu*>(menu)->quit = true;
+}
+
+void DlgMainMenu::draw()
+{
+    Dialog::draw();
+    if (!surface)
+        return;
+    if (preview) {
+        SDL_Rect at = {PREVIEW_X, PREVIEW_Y, preview->w, preview->h};
+        SDL_BlitSurface(preview, nullptr, surface, &at);
+    }
+    for (Dialog* popup : popups) {
+        SDL_Surface* image = popup->render();
+        if (!image)
+            continue;
+        SDL_Rect at = {popup->rect.x, popup->rect.y, image->w, image->h};
+        SDL_BlitSurface(image, nullptr, surface, &at);
+    }
+}
+
+void DlgMainMenu::mouseDown(int x, int y)
+{
+    bool takenByPopup = false;
+    for (size_t i = 0; i < popups.size();) {
+        Dialog* popup = popups[i];
+        const int px = x - popup->rect.x;
+        const int py = y - popup->rect.y;
+        // A row can lie over a control (a long list reaches the buttons):
+        // such a press is the pop-up's alone.
+        if (insidePopup(popup, px, py))
+            takenByPopup = true;
+        popup->mouseDown(px, py);
+        if (popup->isClosed()) {
+            popups.erase(popups.begin() + static_cast<std::ptrdiff_t>(i));
+            delete popup;
+        } else {
+            ++i;
+        }
+    }
+    if (!takenByPopup)
+        Dialog::mouseDown(x, y);
+}
+
+void DlgMainMenu::mouseUp(int x, int y)
+{
+    for (Dialog* popup : popups)
+        popup->mouseUp(x - popup->rect.x, y - popup->rect.y);
+    Dialog::mouseUp(x, y);
+}
+
+bool DlgMainMenu::quitRequested() const
+{
+    return quit;
+}
+
+void DlgMainMenu::setQuitRequested(bool q)
+{
+    quit = q;
+}
+
+bool DlgMainMenu::alwaysOnTop() const
+{
+    return alwaysOnTopBox->isChecked();
+}
+
+bool DlgMainMenu::soundEnabled() const
+{
+    return soundBox->isChecked();
+}
+
+bool DlgMainMenu::runAwayFromMouse() const
+{
+    return runAwayBox->isChecked();
+}
+
+std::string DlgMainMenu::selectedSkin() const
+{
+    return skinList->selectedName();
+}
+
+std::string DlgMainMenu::popChangedKey()
+{
+    if (changedKeys.empty())
+        return std::string();
+    std::string key = changedKeys.back();
+    changedKeys.pop_back();
+    return key;
+}
+
+void DlgMainMenu::setPreview(SDL_Surface* picture)
+{
+    preview = picture;
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "skin/BuiltinSkins.h"
+#include "ui/Dialog.h"
+
+#include <SDL3/SDL.h>
+
+#include <string>
+#include <vector>
+
+class Button;
+class Checkbox;
+class DropDownList;
+class Item;
+
+// The settings menu: four switches, the skin list and two buttons over a
+// fixed 232 x 350 background. Every change of a switch or of the skin is
+// saved to "mem.nvk" at once and its key queued for the main loop. The menu
+// also hosts the skin list's pop-ups: it draws them over itself, gives them
+// each press first and destroys them once they close.
+class DlgMainMenu : public Dialog {
+public:
+    // Builds the whole menu. `backgroundPng` and `skinRoot` exist for tests:
+    // the embedded background and the program's own folder are the defaults.
+    explicit DlgMainMenu(const AssetBlob& backgroundPng = menu_png, const char* skinRoot = nullptr);
+    ~DlgMainMenu() override;
+
+    // The background, then the controls, the preview and the open pop-ups.
+    void draw() override;
+    // Open pop-ups see the press first. A press inside one goes to it alone;
+    // any other press (which closes it) then reaches the menu's controls.
+    void mouseDown(int x, int y) override;
+    void mouseUp(int x, int y) override;
+
+    bool quitRequested() const;
+    void setQuitRequested(bool q);
+    bool alwaysOnTop() const;
+    bool soundEnabled() const;
+    bool runAwayFromMouse() const;
+    std::string selectedSkin() const;
+    // Removes and returns the newest queued key; empty when none is queued.
+    std::string popChangedKey();
+    // The companion picture shown in the preview well (not owned).
+    void setPreview(SDL_Surface* picture);
+
+    // Decodes `png` into the background and makes a drawing surface of its
+    // size. False, with a message logged, when that fails.
+    bool loadMenuBackground(const AssetBlob& png = menu_png);
+    // Reads "mem.nvk" into the controls; a saved skin that is in the list
+    // is selected with notification, so it is written back and queued.
+    void loadSettings();
+    // Writes all five controls to "mem.nvk".
+    void saveSettings();
+
+    // A switch was clicked or the skin selection was set.
+    static void controlChanged(void* menu, Item* control);
+    static void closeMenuClicked(void* menu);
+    static void quitClicked(void* menu);
+
+    // The top-left corner of the preview well's inside.
+    static constexpr int PREVIEW_X = 57;
+    static constexpr int PREVIEW_Y = 128;
+    // Size of the plain background used when the picture cannot be decoded.
+    static constexpr int WIDTH = 232;
+    static constexpr int HEIGHT = 350;
+
+    std::vector<Dialog*> popups; // owned; drawn in order, fed first
+    Checkbox* alwaysOnTopBox;    // the controls belong to `items`
+    Checkbox* soundBox;
+    Checkbox* openOnStartBox;
+    Checkbox* runAwayBox;
+    DropDownList* skinList;
+    bool quit;
+    std::vector<std::string> changedKeys; // oldest first
+    SDL_Surface* preview;                 // not owned
+
+private:
+    // Gives the menu a plain background and surface where it has none.
+    void usePlainBackground();
+    Checkbox* addSwitch(const char* label, const char* settingsKey, int y, bool checked);
+};

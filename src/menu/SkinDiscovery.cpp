@@ -1,0 +1,43 @@
+#include "menu/SkinDiscovery.h"
+
+#include <algorithm>
+
+SDL_EnumerationResult SDLCALL addSkinFolder(void* userdata, const char* dirname, const char* fname)
+{
+    SkinFolderContext* context = static_cast<SkinFolderContext*>(userdata);
+    SDL_Log("dirname %s fname %s", dirname, fname);
+
+    const std::string path = std::string("skin/") + fname;
+    // A failed query leaves the type at SDL_PATHTYPE_NONE: skipped like a file.
+    SDL_PathInfo info;
+    SDL_zero(info);
+    SDL_GetStoragePathInfo(context->storage, path.c_str(), &info);
+    if (info.type == SDL_PATHTYPE_DIRECTORY) {
+        SDL_Log("is dir");
+        std::vector<std::string>& names = *context->names;
+        if (std::find(names.begin(), names.end(), fname) == names.end())
+            names.push_back(fname);
+    }
+    return SDL_ENUM_CONTINUE;
+}
+
+void discoverSkins(std::vector<std::string>& names, const char* titleRoot)
+{
+    // The storage joins its root and a path without a separator of its own.
+    std::string root;
+    if (titleRoot) {
+        root = titleRoot;
+        if (root.empty() || root.back() != '/')
+            root += '/';
+    }
+    SDL_Storage* storage = SDL_OpenTitleStorage(titleRoot ? root.c_str() : nullptr, 0);
+    if (!storage)
+        SDL_Log("Error opening title storage %s", SDL_GetError());
+
+    SkinFolderContext context = {storage, &names};
+    if (!SDL_EnumerateStorageDirectory(storage, "skin", addSkinFolder, &context))
+        SDL_Log("Error enumerating dir %s", SDL_GetError());
+
+    if (storage)
+        SDL_CloseStorage(storage);
+}

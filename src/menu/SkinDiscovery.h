@@ -1,0 +1,23 @@
+#pragma once
+
+#include <SDL3/SDL.h>
+
+#include <string>
+#include <vector>
+
+// What addSkinFolder needs while the "skin" folder is listed.
+struct SkinFolderContext {
+    SDL_Storage* storage;            // the title storage being listed
+    std::vector<std::string>* names; // the skin names; only appended to
+};
+
+// The enumeration callback: appends `fname` when "skin/<fname>" is a
+// directory whose name is not in the list yet (exact, case-sensitive).
+// Logs every entry; always lets the enumeration go on.
+SDL_EnumerationResult SDLCALL addSkinFolder(void* userdata, const char* dirname, const char* fname);
+
+// Appends the directories inside "skin" of the title storage to `names`, in
+// the order the storage lists them. `titleRoot` replaces the program's own
+// folder as the storage root when given (used by tests); null uses SDL's
+// default. Failures are logged and leave `names` with what was found.
+void discoverSkins(std::vector<std::string>& names, const char* titleRoot = nullptr);
