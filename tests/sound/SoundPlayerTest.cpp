@@ -10,6 +10,8 @@ namespace {
 // Headless: SDL's dummy audio driver opens a device and consumes data in
 // real time without making a sound. Chosen here rather than left to the
 // environment, so that a machine without sound hardware runs the same way.
+// Clips are declared before the player in every test: a clip must outlive
+// the stream that reads it, and the player stops its stream when destroyed.
 class SoundPlayerTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -49,8 +51,8 @@ TEST_F(SoundPlayerTest, StartsClosed)
 
 TEST_F(SoundPlayerTest, SilentOrMissingClipOpensNothing)
 {
-    SoundPlayer player;
     SoundClip silent;
+    SoundPlayer player;
     player.play(&silent);
     EXPECT_FALSE(player.open);
     player.play(nullptr);
@@ -60,8 +62,8 @@ TEST_F(SoundPlayerTest, SilentOrMissingClipOpensNothing)
 
 TEST_F(SoundPlayerTest, SoundingClipOpensStreamAndIsQueued)
 {
-    SoundPlayer player;
     ToneClip tone(0.1, false);
+    SoundPlayer player;
     player.play(&tone.clip);
     ASSERT_TRUE(player.open);
     ASSERT_NE(player.stream, nullptr);
@@ -77,9 +79,9 @@ TEST_F(SoundPlayerTest, SoundingClipOpensStreamAndIsQueued)
 
 TEST_F(SoundPlayerTest, PlayingAgainKeepsTheStreamAndRebinds)
 {
-    SoundPlayer player;
     ToneClip first(0.05, true);
     ToneClip second(0.05, true, 11025);
+    SoundPlayer player;
     player.play(&first.clip);
     SDL_AudioStream* stream = player.stream;
     ASSERT_TRUE(becomesPlayed(first.clip));
@@ -102,9 +104,9 @@ TEST_F(SoundPlayerTest, SilentOrMissingClipDetachesOpenStream)
 {
     for (bool missing : {false, true}) {
         SCOPED_TRACE(missing ? "null clip" : "silent clip");
-        SoundPlayer player;
         ToneClip tone(0.05, true);
         SoundClip silent;
+        SoundPlayer player;
         player.play(&tone.clip);
         ASSERT_TRUE(becomesPlayed(tone.clip));
         SDL_AudioStream* stream = player.stream;
@@ -124,8 +126,8 @@ TEST_F(SoundPlayerTest, SilentOrMissingClipDetachesOpenStream)
 
 TEST_F(SoundPlayerTest, StopDropsTheStreamAndTheNextPlayOpensAnew)
 {
-    SoundPlayer player;
     ToneClip tone(1.0, true);
+    SoundPlayer player;
     player.play(&tone.clip);
     ASSERT_TRUE(becomesPlayed(tone.clip));
     SDL_AudioStream* stream = player.stream;
@@ -158,8 +160,8 @@ TEST_F(SoundPlayerTest, DestroyingThePlayerStopsTheCallback)
 TEST_F(SoundPlayerTest, FailedOpenIsLoggedAndRetried)
 {
     LogCapture log;
-    SoundPlayer player;
     ToneClip tone(0.05, false);
+    SoundPlayer player;
     tone.clip.spec.channels = 0; // no device takes this
 
     player.play(&tone.clip);
@@ -178,8 +180,8 @@ TEST_F(SoundPlayerTest, FailedOpenIsLoggedAndRetried)
 TEST(SoundPlayerNoAudio, PlayWithoutAudioSubsystemIsLoggedNotFatal)
 {
     LogCapture log;
-    SoundPlayer player;
     ToneClip tone(0.05, false);
+    SoundPlayer player;
     player.play(&tone.clip);
     player.play(&tone.clip);
     EXPECT_FALSE(player.open);
