@@ -8,8 +8,13 @@ constexpr int INITIAL_WINDOW_SIZE = 10;
 // Motion bounds used when SDL reports no display at all.
 constexpr int FALLBACK_SCREEN_WIDTH = 1920;
 constexpr int FALLBACK_SCREEN_HEIGHT = 1080;
-const char* const DEFAULT_SKIN = "Tavallinen";
 } // namespace
+
+App::~App()
+{
+    // The audio stream must go before SDL does; normally shutdown() did it.
+    sound.stop();
+}
 
 int App::run()
 {
@@ -58,17 +63,20 @@ int App::startup()
         SDL_Log("error creating renderer");
     }
 
-    pet = std::make_unique<Pet>(DEFAULT_SKIN);
+    menu = new DlgMainMenu();
+    pet = std::make_unique<Pet>(menu->selectedSkin());
     placePetOnDisplays();
     if (!pet) {
         return fail();
     }
 
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    tray = new TrayIcon(pet->iconFrame(), menu);
     companionView = std::make_unique<CompanionView>(companionWindow, companionRenderer);
+    settingsView = std::make_unique<SettingsView>(settingsWindow, settingsRenderer);
 
-    dragging = false;
-    lastPressTime = 0;
+    pointer = PointerInput{};
+    pointer.companionId = companionId;
     return -1;
 }
 
@@ -107,7 +115,7 @@ void App::placePetOnDisplays()
 
 int App::pass()
 {
-    if (quitRequested) {
+    if (menu->quitRequested()) {
         shutdown();
         return 0;
     }
@@ -117,11 +125,26 @@ int App::pass()
         handleEvent(event);
     }
 
-    const Uint64 sleep = pet->update(SDL_GetTicks(), dragging);
+    applyChangedKey();
+
+    const Uint64 sleep = pet->update(SDL_GetTicks(), pointer.dragging);
+    if (pet->soundChanged()) {
+        sound.stop();
+    }
 
     if (!companionView->show(pet->currentFrame(), pet->x, pet->y)) {
         return fail();
     }
+    if (!settingsView->show(*menu, pet->iconFrame())) {
+        return fail();
+    }
+
+    if (menu->soundEnabled()) {
+        sound.play(pet->currentSound());
+    } else {
+        sound.stop();
+    }
+    SDL_SetWindowAlwaysOnTop(companionWindow, menu->alwaysOnTop());
 
     SDL_Delay(static_cast<Uint32>(sleep));
     return -1;
@@ -132,24 +155,55 @@ void App::handleEvent(const SDL_Event& event)
     switch (event.type) {
     case SDL_EVENT_QUIT:
         // The rest of the queue and this pass still run; the next pass quits.
-        quitRequested = true;
+        menu->setQuitRequested(true);
+        break;
+    case SDL_EVENT_WINDOW_CLOSE_REQUESTED:
+        if (event.window.windowID == settingsId) {
+            menu->setClosed(true);
+        }
+        break;
+    case SDL_EVENT_MOUSE_BUTTON_DOWN:
+    case SDL_EVENT_MOUSE_BUTTON_UP:
+    case SDL_EVENT_MOUSE_MOTION:
+        pointer.handle(event, *pet, *menu);
         break;
     default:
         break;
     }
 }
 
+void App::applyChangedKey()
+{
+    // One key a pass; the others wait for later passes.
+    if (menu->popChangedKey() != "skin_list") {
+        return;
+    }
+    // The audio thread may still be reading the old skin's clip.
+    sound.stop();
+    pet->loadSkin(menu->selectedSkin());
+    companionView->invalidateShape();
+    SDL_Surface* icon = pet->iconFrame();
+    if (tray) {
+        delete tray;
+    }
+    tray = new TrayIcon(icon, menu);
+    pet->setRole(ROLE_DROP);
+}
+
 int App::fail()
 {
-    companionView.reset();
-    pet.reset();
-    SDL_Quit();
+    // As shutdown, but the status tells the failure.
+    shutdown();
     return 1;
 }
 
 void App::shutdown()
 {
+    delete tray;
+    tray = nullptr;
+    sound.stop();
     companionView.reset();
+    settingsView.reset();
     SDL_DestroyWindow(companionWindow);
     companionWindow = nullptr;
     SDL_Quit();

@@ -9,7 +9,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
-from nalvu_e2e import ROOT_RGB, Nalvu, XSession, blob_frame, wait_for, write_skin  # noqa: E402
+from nalvu_e2e import Nalvu, XSession, blob_frame, wait_for, write_skin  # noqa: E402
 
 BINARY = os.environ.get("NALVU_BINARY", "nalvu")
 FRAME_W, FRAME_H = 60, 50
@@ -20,7 +20,11 @@ SETTINGS = b"1\n0\n0\n0\nTesti\n"  # on top, no sound, menu closed, skin Testi
 
 
 def sized(geometry):
-    return geometry if geometry[2:] == (FRAME_W, FRAME_H) else None
+    return geometry if geometry and geometry[2:] == (FRAME_W, FRAME_H) else None
+
+
+def landed_on(ground):
+    return lambda geometry: geometry if geometry and geometry[1] >= ground else None
 
 
 def skin_states():
@@ -47,8 +51,7 @@ class CompanionWindowTest(unittest.TestCase):
         # It starts at the middle of the screen and falls to the ground line,
         # 150 px above the bottom (drop moves 10 px a step: 360 -> 570).
         ground = session.height - 150
-        landed = wait_for(lambda: (lambda g: g if g[1] >= ground else None)(session.geometry(window)),
-                          10, "the companion to land")
+        landed = wait_for(lambda: landed_on(ground)(session.geometry(window)), 10, "the companion to land")
         self.assertLess(first[1], landed[1], "the companion should fall")
         time.sleep(0.3)
         self.assertEqual(session.geometry(window)[1], landed[1], "it stays on the ground after landing")
@@ -58,8 +61,10 @@ class CompanionWindowTest(unittest.TestCase):
         x, y, w, h = landed
         opaque = session.count_colour(shot, (x + BOX[0], y + BOX[1], BOX[2], BOX[3]), RED)
         self.assertEqual(opaque, BOX[2] * BOX[3], "the frame's opaque pixels should be on screen")
-        # Outside the opaque box the desktop shows through, even without a compositor.
-        corner = session.count_colour(shot, (x, y, BOX[0], BOX[1]), ROOT_RGB)
+        # Outside the opaque box the desktop shows through, even without a
+        # compositor (which paints a desktop colour of its own).
+        desktop = session.rgb_at(shot, 5, 5)
+        corner = session.count_colour(shot, (x, y, BOX[0], BOX[1]), desktop)
         self.assertEqual(corner, BOX[0] * BOX[1], "transparent pixels should show the desktop")
 
         status = nalvu.terminate()

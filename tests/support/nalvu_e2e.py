@@ -11,7 +11,6 @@ import time
 import zlib
 
 ROOT_COLOUR = "#6a8caf"
-ROOT_RGB = (0x6A, 0x8C, 0xAF)
 
 
 def wait_for(predicate, timeout, what, interval=0.05):
@@ -34,7 +33,7 @@ class XSession:
         self.procs = []
         read_fd, write_fd = os.pipe()
         xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", f"{width}x{height}x24", "-nolisten", "tcp"],
+            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", f"{width}x{height}x24", "-nolisten", "tcp", "-noreset"],
             pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_fd)
         self.procs.append(xvfb)
@@ -75,10 +74,14 @@ class XSession:
         return wait_for(look, timeout, f"window '{title}'")
 
     def geometry(self, window):
-        """(x, y, width, height) of a window on the root."""
-        out = self.xdotool("getwindowgeometry", "--shell", window)
+        """(x, y, width, height) of a window on the root, or None while the
+        server cannot tell (the window is being mapped or reshaped)."""
+        out = self.xdotool("getwindowgeometry", "--shell", window, check=False)
         values = dict(line.split("=", 1) for line in out.splitlines() if "=" in line)
-        return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
+        try:
+            return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
+        except (KeyError, ValueError):
+            return None
 
     def screenshot(self, path):
         subprocess.run(["import", "-window", "root", path], env=self.env, check=True)
@@ -94,10 +97,12 @@ class XSession:
             capture_output=True, text=True, check=True).stdout
         return int(round(float(out)))
 
-    def pixel(self, shot, x, y):
-        out = subprocess.run(["convert", shot, "-format", f"%[pixel:p{{{x},{y}}}]", "info:"],
-                             capture_output=True, text=True, check=True).stdout.strip()
-        return out
+    def rgb_at(self, shot, x, y):
+        """The (r, g, b) of one pixel of a screenshot."""
+        out = subprocess.run(["convert", shot, "-crop", f"1x1+{x}+{y}", "-depth", "8", "txt:-"],
+                             capture_output=True, text=True, check=True).stdout
+        hex_colour = out.split("#", 2)[-1][:6] if "#" in out else "000000"
+        return tuple(int(hex_colour[i:i + 2], 16) for i in (0, 2, 4))
 
 
 class Nalvu:

@@ -1,0 +1,75 @@
+#include "app/PointerInput.h"
+
+#include "menu/DlgMainMenu.h"
+#include "pet/Pet.h"
+
+#include <SDL3/SDL_log.h>
+
+void PointerInput::handle(const SDL_Event& event, Pet& pet, DlgMainMenu& menu)
+{
+    switch (event.type) {
+    case SDL_EVENT_MOUSE_BUTTON_DOWN:
+        buttonDown(event.button, pet, menu);
+        break;
+    case SDL_EVENT_MOUSE_BUTTON_UP:
+        buttonUp(event.button, pet, menu);
+        break;
+    case SDL_EVENT_MOUSE_MOTION:
+        // Motion over the settings window never reaches the menu.
+        if (event.motion.windowID == companionId) {
+            motion(event.motion, pet, menu);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void PointerInput::buttonDown(const SDL_MouseButtonEvent& event, Pet& pet, DlgMainMenu& menu)
+{
+    if (event.windowID != companionId) {
+        menu.mouseDown(static_cast<int>(event.x), static_cast<int>(event.y));
+        return;
+    }
+    SDL_Log("btn down");
+    pet.setRole(ROLE_HANG);
+    grabX = event.x;
+    grabY = event.y;
+    const Uint64 now = ticks();
+    if (now - lastPressTime < DOUBLE_CLICK_MS) {
+        menu.setClosed(false);
+    }
+    lastPressTime = now;
+    dragging = true;
+}
+
+void PointerInput::buttonUp(const SDL_MouseButtonEvent& event, Pet& pet, DlgMainMenu& menu)
+{
+    if (!dragging) {
+        menu.mouseUp(static_cast<int>(event.x), static_cast<int>(event.y));
+        return;
+    }
+    SDL_Log("btn up");
+    pet.setRole(ROLE_DROP);
+    pet.release(ticks());
+    dragging = false;
+}
+
+void PointerInput::motion(const SDL_MouseMotionEvent& event, Pet& pet, DlgMainMenu& menu)
+{
+    if (dragging) {
+        // The desktop position, not the event's: the window moves under the
+        // pointer, so its own coordinates lag one pass behind.
+        float globalX = 0;
+        float globalY = 0;
+        globalMouse(&globalX, &globalY);
+        pet.x = static_cast<int32_t>(globalX - grabX);
+        pet.y = static_cast<int32_t>(globalY - grabY);
+        return;
+    }
+    if (menu.runAwayFromMouse()) {
+        SDL_Surface* frame = pet.currentFrame();
+        const float half = frame ? static_cast<float>(frame->w) / 2.0f : 0.0f;
+        pet.runAway(event.x < half ? 1 : -1);
+    }
+}

@@ -1,0 +1,32 @@
+#include "app/SettingsView.h"
+
+#include "menu/DlgMainMenu.h"
+
+#include <SDL3/SDL_log.h>
+
+bool SettingsView::show(DlgMainMenu& menu, SDL_Surface* preview)
+{
+    if (menu.isClosed()) {
+        SDL_HideWindow(window);
+        return true;
+    }
+    menu.setPreview(preview);
+    SDL_Surface* surface = menu.render();
+    SDL_Texture* texture = SDL_CreateTexture(renderer, surface->format, SDL_TEXTUREACCESS_STREAMING, surface->w, surface->h);
+    if (!texture) {
+        SDL_Log("Couldn't create texture: %s\n", SDL_GetError());
+        return false;
+    }
+    if (surface->w != menuWidth || surface->h != menuHeight) {
+        SDL_SetWindowSize(window, surface->w, surface->h);
+        menuWidth = surface->w;
+        menuHeight = surface->h;
+    }
+    SDL_UpdateTexture(texture, nullptr, surface->pixels, surface->pitch);
+    SDL_RenderClear(renderer);
+    SDL_RenderTexture(renderer, texture, nullptr, nullptr);
+    SDL_RenderPresent(renderer);
+    SDL_DestroyTexture(texture);
+    SDL_ShowWindow(window);
+    return true;
+}

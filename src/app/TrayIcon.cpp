@@ -1,0 +1,47 @@
+#include "app/TrayIcon.h"
+
+#include "menu/DlgMainMenu.h"
+
+#include <SDL3/SDL_events.h>
+#include <SDL3/SDL_log.h>
+
+namespace {
+// A desktop without a notification area stays without one: say so once,
+// not at every skin change.
+bool trayFailureLogged = false;
+}
+
+TrayIcon::TrayIcon(SDL_Surface* icon, DlgMainMenu* menu)
+{
+    tray = SDL_CreateTray(icon, "Nalvu");
+    if (!tray) {
+        if (!trayFailureLogged) {
+            SDL_Log("No tray icon: %s", SDL_GetError());
+            trayFailureLogged = true;
+        }
+        return;
+    }
+    trayMenu = SDL_CreateTrayMenu(tray);
+    openEntry = SDL_InsertTrayEntryAt(trayMenu, -1, "Avaa valikko", SDL_TRAYENTRY_BUTTON);
+    quitEntry = SDL_InsertTrayEntryAt(trayMenu, -1, "Sulje Nalvu", SDL_TRAYENTRY_BUTTON);
+    SDL_SetTrayEntryCallback(openEntry, openMenuCallback, menu);
+    SDL_SetTrayEntryCallback(quitEntry, quitCallback, nullptr);
+}
+
+TrayIcon::~TrayIcon()
+{
+    // SDL destroys the menu and its entries with the tray.
+    SDL_DestroyTray(tray);
+}
+
+void SDLCALL TrayIcon::openMenuCallback(void* userdata, SDL_TrayEntry*)
+{
+    static_cast<DlgMainMenu*>(userdata)->setClosed(false);
+}
+
+void SDLCALL TrayIcon::quitCallback(void*, SDL_TrayEntry*)
+{
+    SDL_Event event{};
+    event.type = SDL_EVENT_QUIT;
+    SDL_PushEvent(&event);
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <SDL3/SDL_surface.h>
+#include <SDL3/SDL_tray.h>
+
+class DlgMainMenu;
+
+// The notification-area icon: the skin's resting frame, the tooltip "Nalvu"
+// and a menu with "Avaa valikko" and "Sulje Nalvu". Made anew for every
+// skin, so the icon follows the skin. Owns neither the icon nor the menu.
+struct TrayIcon {
+    SDL_Tray* tray = nullptr;
+    SDL_TrayMenu* trayMenu = nullptr;
+    SDL_TrayEntry* openEntry = nullptr;
+    SDL_TrayEntry* quitEntry = nullptr;
+
+    // `icon` may be null (a skin without a stay frame). Where the desktop
+    // has no notification area, the TrayIcon stays empty and the program
+    // goes on without it.
+    TrayIcon(SDL_Surface* icon, DlgMainMenu* menu);
+    ~TrayIcon();
+    TrayIcon(const TrayIcon&) = delete;
+    TrayIcon& operator=(const TrayIcon&) = delete;
+
+    static void SDLCALL openMenuCallback(void* userdata, SDL_TrayEntry* entry);
+    static void SDLCALL quitCallback(void* userdata, SDL_TrayEntry* entry);
+};
