@@ -1,0 +1,161 @@
+#pragma once
+
+// Small hand-made files for skin tests: PNGs of any depth and colour type
+// (stored deflate, so no compressor is needed), WAVs, and a temporary
+// working directory to hold a skin folder.
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <system_error>
+#include <unistd.h>
+#include <vector>
+
+namespace fixture {
+
+inline uint32_t crc32(const std::string& bytes)
+{
+    uint32_t crc = 0xFFFFFFFFu;
+    for (unsigned char b : bytes) {
+        crc ^= b;
+        for (int k = 0; k < 8; ++k) {
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+        }
+    }
+    return crc ^ 0xFFFFFFFFu;
+}
+
+inline void putBE32(std::string& out, uint32_t v)
+{
+    out.push_back(char(v >> 24));
+    out.push_back(char(v >> 16));
+    out.push_back(char(v >> 8));
+    out.push_back(char(v));
+}
+
+inline void putLE16(std::string& out, uint32_t v)
+{
+    out.push_back(char(v));
+    out.push_back(char(v >> 8));
+}
+
+inline void putLE32(std::string& out, uint32_t v)
+{
+    putLE16(out, v & 0xFFFF);
+    putLE16(out, v >> 16);
+}
+
+inline void chunk(std::string& png, const char* type, const std::string& data)
+{
+    putBE32(png, uint32_t(data.size()));
+    const std::string body = std::string(type, 4) + data;
+    png += body;
+    putBE32(png, crc32(body));
+}
+
+// The bytes of a PNG file. `rows` holds each row's packed pixel bytes
+// without the filter byte.
+inline std::string png(uint32_t width, uint32_t height, uint8_t bitDepth, uint8_t colourType,
+                       const std::vector<std::string>& rows, const std::string& palette = "",
+                       const std::string& trns = "")
+{
+    std::string raw;
+    for (const std::string& row : rows) {
+        raw.push_back('\0');
+        raw += row;
+    }
+    // zlib stream of stored blocks.
+    std::string z = "\x78\x01";
+    size_t pos = 0;
+    do {
+        const size_t len = std::min<size_t>(raw.size() - pos, 65535);
+        z.push_back(pos + len == raw.size() ? '\1' : '\0');
+        putLE16(z, uint32_t(len));
+        putLE16(z, uint32_t(~len & 0xFFFF));
+        z.append(raw, pos, len);
+        pos += len;
+    } while (pos < raw.size());
+    uint32_t a = 1, b = 0;
+    for (unsigned char c : raw) {
+        a = (a + c) % 65521;
+        b = (b + a) % 65521;
+    }
+    putBE32(z, (b << 16) | a);
+
+    std::string out = "\x89PNG\r\n\x1a\n";
+    std::string ihdr;
+    putBE32(ihdr, width);
+    putBE32(ihdr, height);
+    ihdr += char(bitDepth);
+    ihdr += char(colourType);
+    ihdr += std::string(3, '\0');
+    chunk(out, "IHDR", ihdr);
+    if (!palette.empty()) {
+        chunk(out, "PLTE", palette);
+    }
+    if (!trns.empty()) {
+        chunk(out, "tRNS", trns);
+    }
+    chunk(out, "IDAT", z);
+    chunk(out, "IEND", "");
+    return out;
+}
+
+// A mono PCM WAV with the given samples.
+inline std::string wav(uint32_t rate, uint16_t bits, const std::string& samples)
+{
+    std::string out = "RIFF";
+    putLE32(out, uint32_t(36 + samples.size()));
+    out += "WAVEfmt ";
+    putLE32(out, 16);
+    putLE16(out, 1); // PCM
+    putLE16(out, 1); // mono
+    putLE32(out, rate);
+    putLE32(out, rate * (bits / 8));
+    putLE16(out, bits / 8);
+    putLE16(out, bits);
+    out += "data";
+    putLE32(out, uint32_t(samples.size()));
+    out += samples;
+    return out;
+}
+
+inline void write(const std::filesystem::path& path, const std::string& bytes)
+{
+    if (path.has_parent_path()) {
+        std::filesystem::create_directories(path.parent_path());
+    }
+    std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+// A fresh empty directory that is the working directory while it lives.
+class TempWorkDir {
+public:
+    std::filesystem::path path;
+
+    TempWorkDir()
+    {
+        static int serial = 0;
+        path = std::filesystem::temp_directory_path() /
+               ("nalvu-skin-" + std::to_string(getpid()) + "-" + std::to_string(++serial));
+        std::filesystem::remove_all(path);
+        std::filesystem::create_directories(path);
+        previous = std::filesystem::current_path();
+        std::filesystem::current_path(path);
+    }
+    ~TempWorkDir()
+    {
+        std::error_code ec;
+        std::filesystem::current_path(previous, ec);
+        std::filesystem::remove_all(path, ec);
+    }
+    TempWorkDir(const TempWorkDir&) = delete;
+    TempWorkDir& operator=(const TempWorkDir&) = delete;
+
+private:
+    std::filesystem::path previous;
+};
+
+} // namespace fixture

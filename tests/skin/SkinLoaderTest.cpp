@@ -1,0 +1,320 @@
+// Loading a skin from the skin folder: frames of every kind, sounds, roles,
+// and the files that are missing, broken or outside the folder.
+#include "pet/PetTestSupport.h"
+#include "skin/SkinFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <SDL3/SDL_pixels.h>
+
+namespace {
+
+using namespace std::string_literals;
+using fixture::png;
+using fixture::write;
+
+struct Rgba {
+    Uint8 r, g, b, a;
+    bool operator==(const Rgba& o) const { return r == o.r && g == o.g && b == o.b && a == o.a; }
+};
+
+std::ostream& operator<<(std::ostream& os, const Rgba& c)
+{
+    return os << int(c.r) << "," << int(c.g) << "," << int(c.b) << "," << int(c.a);
+}
+
+Rgba pixel(SDL_Surface* surface, int x, int y)
+{
+    Rgba c{};
+    EXPECT_TRUE(SDL_ReadSurfacePixel(surface, x, y, &c.r, &c.g, &c.b, &c.a)) << SDL_GetError();
+    return c;
+}
+
+// Palette: 0 magenta (made transparent by tRNS), 1, 2, 3 opaque colours.
+const std::string palette = "\xff\x00\xff\x0a\x14\x1e\xc8\x64\x32\x00\xff\x00"s;
+const std::string oneTransparent = "\x00"s;
+
+std::string record(const std::string& name, const std::string& img, int count,
+                   const std::string& extra = "")
+{
+    return "name=" + name + "\nimg_name=" + img + "\ncount=" + std::to_string(count) +
+           "\ninterval=100\nx=0\ny=0\n" + extra;
+}
+
+// A skin that shows every kind of frame and every failure once.
+void writeFixtureSkin()
+{
+    const std::string records[] = {
+        record("stay", "pal", 2, "sound=roh.wav\nloop=1\n"),
+        record("two", "two", 1),
+        record("one", "one", 1),
+        record("rgb", "rgb", 1),
+        record("rgba", "rgba", 1),
+        record("holes", "holes", 3),
+        record("broken", "corrupt", 1),
+        record("huge", "huge", 1),
+        record("quiet", "pal", 1, "sound=missing.wav\n"),
+        record("escape", "../other", 1),
+        record("absolute", "/tmp", 1),
+        record("escsound", "pal", 0, "sound=../../x.wav\n"),
+        record("drop", "pal", 1),
+        record("jump", "pal", 1),
+        record("stay", "rgba", 1),
+    };
+    std::string text;
+    for (const std::string& r : records) {
+        text += (text.empty() ? "" : "\n") + r;
+    }
+    write("skin/fix.nvk", text);
+
+    // 8-bit palette 4x2 and 4-bit palette 3x1, both with a transparent entry 0.
+    write("skin/fix/pal/1.png", png(4, 2, 8, 3, {"\x00\x01\x02\x01"s, "\x01\x01\x00\x02"s},
+                                    palette, oneTransparent));
+    write("skin/fix/pal/2.png", png(3, 1, 4, 3, {"\x01\x20"s}, palette, oneTransparent));
+    write("skin/fix/pal/roh.wav", fixture::wav(8000, 8, std::string(100, '\x80')));
+    // 2-bit: indices 0 1 2 3 0 / 3 3 3 3 3.
+    write("skin/fix/two/1.png", png(5, 2, 2, 3, {"\x1b\x00"s, "\xff\xc0"s}, palette, oneTransparent));
+    // 1-bit: indices 1 0 1 0 1 0 1 0 1.
+    write("skin/fix/one/1.png", png(9, 1, 1, 3, {"\xaa\x80"s}, palette.substr(0, 6), oneTransparent));
+    // Truecolour without alpha: white top-left, so white is transparent.
+    write("skin/fix/rgb/1.png",
+          png(3, 2, 8, 2, {"\xff\xff\xff\xff\x00\x00\xff\xff\xff"s, "\xff\x00\x00\xff\xff\xff\x00\xff\x00"s}));
+    write("skin/fix/rgba/1.png", png(2, 1, 8, 6, {"\x01\x02\x03\x04\x05\x06\x07\xff"s}));
+    write("skin/fix/holes/1.png", png(1, 1, 8, 6, {"\x01\x02\x03\xff"s}));
+    write("skin/fix/holes/2.png", png(1, 1, 8, 6, {"\x01\x02\x03\xff"s}));
+    write("skin/fix/corrupt/1.png", "this is not a picture");
+    write("skin/fix/huge/1.png", png(5000, 1, 8, 0, {std::string(5000, '\x7f')}));
+    // What the escaping names would reach.
+    write("skin/other/1.png", png(1, 1, 8, 6, {"\x01\x02\x03\xff"s}));
+    write("x.wav", fixture::wav(8000, 8, "\x80\x80"));
+}
+
+class SkinLoader : public ::testing::Test {
+protected:
+    fixture::TempWorkDir dir;
+    LogCapture log;
+};
+
+TEST_F(SkinLoader, FolderSkinFramesSoundsAndRoles)
+{
+    writeFixtureSkin();
+    ::testing::internal::CaptureStdout();
+    Pet pet("fix");
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+
+    ASSERT_EQ(pet.states.size(), 15u);
+    const SDL_PixelFormat rgba32 = SDL_PIXELFORMAT_ABGR8888;
+
+    // Every indexed depth becomes RGBA with the tRNS entry transparent.
+    const State& stay = *pet.states[0];
+    ASSERT_EQ(stay.frames.size(), 2u);
+    for (SDL_Surface* frame : stay.frames) {
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(frame->format, rgba32);
+    }
+    EXPECT_EQ(stay.frames[0]->w, 4);
+    EXPECT_EQ(pixel(stay.frames[0], 0, 0).a, 0);
+    EXPECT_EQ(pixel(stay.frames[0], 1, 0), (Rgba{10, 20, 30, 255}));
+    EXPECT_EQ(pixel(stay.frames[0], 3, 1), (Rgba{200, 100, 50, 255}));
+    EXPECT_EQ(pixel(stay.frames[1], 0, 0).a, 0);
+    EXPECT_EQ(pixel(stay.frames[1], 2, 0), (Rgba{200, 100, 50, 255}));
+
+    SDL_Surface* two = pet.states[1]->frames[0];
+    ASSERT_NE(two, nullptr);
+    EXPECT_EQ(two->format, rgba32);
+    EXPECT_EQ(pixel(two, 0, 0).a, 0);
+    EXPECT_EQ(pixel(two, 3, 0), (Rgba{0, 255, 0, 255}));
+    EXPECT_EQ(pixel(two, 4, 1), (Rgba{0, 255, 0, 255}));
+
+    SDL_Surface* one = pet.states[2]->frames[0];
+    ASSERT_NE(one, nullptr);
+    EXPECT_EQ(one->format, rgba32);
+    EXPECT_EQ(pixel(one, 0, 0), (Rgba{10, 20, 30, 255}));
+    EXPECT_EQ(pixel(one, 1, 0).a, 0);
+
+    // No alpha: the top-left colour is the colour key, so white vanishes
+    // when the frame is drawn and red stays.
+    SDL_Surface* rgb = pet.states[3]->frames[0];
+    ASSERT_NE(rgb, nullptr);
+    EXPECT_FALSE(SDL_ISPIXELFORMAT_ALPHA(rgb->format));
+    Uint32 key = 0;
+    ASSERT_TRUE(SDL_GetSurfaceColorKey(rgb, &key));
+    EXPECT_EQ(key, SDL_MapSurfaceRGB(rgb, 255, 255, 255));
+    SDL_Surface* drawn = SDL_CreateSurface(3, 2, rgba32);
+    SDL_BlitSurface(rgb, nullptr, drawn, nullptr);
+    EXPECT_EQ(pixel(drawn, 0, 0).a, 0);
+    EXPECT_EQ(pixel(drawn, 1, 1).a, 0);
+    EXPECT_EQ(pixel(drawn, 1, 0), (Rgba{255, 0, 0, 255}));
+    EXPECT_EQ(pixel(drawn, 2, 1), (Rgba{0, 255, 0, 255}));
+    SDL_DestroySurface(drawn);
+
+    SDL_Surface* withAlpha = pet.states[4]->frames[0];
+    ASSERT_NE(withAlpha, nullptr);
+    EXPECT_FALSE(SDL_SurfaceHasColorKey(withAlpha));
+    EXPECT_EQ(pixel(withAlpha, 0, 0), (Rgba{1, 2, 3, 4}));
+
+    // Missing, broken and oversized frames leave empty entries.
+    const State& holes = *pet.states[5];
+    ASSERT_EQ(holes.frames.size(), 3u);
+    EXPECT_NE(holes.frames[0], nullptr);
+    EXPECT_NE(holes.frames[1], nullptr);
+    EXPECT_EQ(holes.frames[2], nullptr);
+    ASSERT_EQ(pet.states[6]->frames.size(), 1u);
+    EXPECT_EQ(pet.states[6]->frames[0], nullptr);
+    EXPECT_EQ(pet.states[7]->frames[0], nullptr);
+    EXPECT_EQ(log.count("could not create pet surface: "), 2); // holes/3.png, corrupt/1.png
+    EXPECT_EQ(log.count("5000x1 pixels"), 1);
+
+    // Names that leave the skin folder are refused, though the files exist.
+    EXPECT_EQ(pet.states[9]->frames.size(), 1u);
+    EXPECT_EQ(pet.states[9]->frames[0], nullptr);
+    EXPECT_EQ(pet.states[10]->frames[0], nullptr);
+    EXPECT_EQ(log.count("refused image name \"../other\""), 1);
+    EXPECT_EQ(log.count("refused image name \"/tmp\""), 1);
+    EXPECT_EQ(pet.states[11]->clip.length, 0u);
+    EXPECT_EQ(log.count("refused sound \"../../x.wav\""), 1);
+
+    // Sounds.
+    EXPECT_EQ(stay.clip.length, 100u);
+    EXPECT_NE(stay.clip.buffer, nullptr);
+    EXPECT_EQ(stay.clip.spec.freq, 8000);
+    EXPECT_EQ(stay.clip.spec.format, SDL_AUDIO_U8);
+    EXPECT_EQ(stay.clip.spec.channels, 1);
+    EXPECT_TRUE(stay.clip.loop);
+    const State& quiet = *pet.states[8];
+    EXPECT_EQ(quiet.clip.length, 0u);
+    EXPECT_EQ(quiet.clip.buffer, nullptr);
+    EXPECT_EQ(log.count("failed to load audio skin/fix/pal/missing.wav: "), 1);
+    EXPECT_EQ(pet.states[1]->clip.length, 0u);
+
+    // Roles: the later "stay" holds slot 1, both are in the pool.
+    State* lastStay = pet.states[14];
+    EXPECT_EQ(pet.roleSlots.size(), 9u);
+    EXPECT_EQ(pet.roleSlots[0], nullptr);
+    EXPECT_EQ(pet.roleSlots[ROLE_STAY], lastStay);
+    EXPECT_EQ(pet.roleSlots[ROLE_DROP], pet.states[12]);
+    EXPECT_EQ(pet.roleSlots[ROLE_JUMP], pet.states[13]);
+    for (int role : {ROLE_JUMP_END, ROLE_FLOP, ROLE_HANG, ROLE_FAST_RIGHT, ROLE_FAST_LEFT}) {
+        EXPECT_EQ(pet.roleSlots[role], nullptr) << role;
+    }
+    std::vector<State*> pool(pet.states.begin(), pet.states.end());
+    pool.erase(pool.begin() + 12); // drop is not drawn at random
+    EXPECT_EQ(pet.randomPool, pool);
+    EXPECT_FALSE(pet.states[12]->interruptible);
+    EXPECT_FALSE(pet.states[13]->interruptible);
+    EXPECT_TRUE(lastStay->interruptible);
+    EXPECT_EQ(pet.states[3]->role, ROLE_NONE);
+
+    // The constructor entered drop; the icon is the later stay's first frame.
+    EXPECT_EQ(pet.current, pet.states[12]);
+    EXPECT_EQ(pet.iconFrame(), lastStay->frames[0]);
+    EXPECT_EQ(pet.currentFrame(), pet.states[12]->frames[0]);
+}
+
+TEST_F(SkinLoader, MissingDefinitionGivesNoStates)
+{
+    ::testing::internal::CaptureStdout();
+    Pet pet("nosuch");
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Skin file fail: skin/nosuch.nvk\n");
+    EXPECT_TRUE(pet.states.empty());
+    EXPECT_TRUE(pet.randomPool.empty());
+    EXPECT_EQ(pet.roleSlots, RoleSlots(9, nullptr));
+    EXPECT_EQ(pet.current, nullptr);
+    EXPECT_EQ(pet.currentFrame(), nullptr);
+    EXPECT_EQ(pet.currentSound(), nullptr);
+    EXPECT_EQ(pet.iconFrame(), nullptr);
+    for (uint64_t now = 0; now < 12000; now += 25) {
+        EXPECT_LE(pet.update(now, false), 25u);
+    }
+    pet.setRole(ROLE_HANG);
+    pet.runAway(1);
+    EXPECT_EQ(pet.current, nullptr);
+}
+
+TEST_F(SkinLoader, SkinNamesThatLeaveTheFolderAreNotOpened)
+{
+    write("x.nvk", record("stay", "pal", 0));
+    write("skin/x.nvk", record("stay", "pal", 0));
+    const std::string names[] = {"../x", "..", "a/../../x", "C:x", "sub\\x"};
+    for (const std::string& name : names) {
+        ::testing::internal::CaptureStdout();
+        Pet pet(name);
+        EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Skin file fail: skin/" + name + ".nvk\n");
+        EXPECT_TRUE(pet.states.empty()) << name;
+        EXPECT_EQ(log.count("refused skin name \"" + name + "\""), 1) << name;
+    }
+}
+
+TEST_F(SkinLoader, CrlfDefinitionGivesOneStateWithoutRole)
+{
+    write("skin/crlf.nvk", "name=stay\r\nimg_name=pal\r\ncount=1\r\ninterval=100\r\n\r\n"
+                           "name=drop\r\nimg_name=pal\r\ncount=1\r\n");
+    write("skin/crlf/pal/1.png", png(1, 1, 8, 6, {"\x01\x02\x03\xff"s}));
+    Pet pet("crlf");
+    ASSERT_EQ(pet.states.size(), 1u);
+    EXPECT_EQ(pet.states[0]->name, "drop\r");
+    EXPECT_EQ(pet.roleSlots, RoleSlots(9, nullptr));
+    EXPECT_EQ(pet.randomPool.size(), 1u);
+    // No drop to enter: the one State stays current. Its image name ends in
+    // a carriage return, which no file name here has.
+    EXPECT_EQ(pet.current, pet.states[0]);
+    EXPECT_EQ(pet.currentFrame(), nullptr);
+    EXPECT_EQ(pet.iconFrame(), nullptr);
+    for (uint64_t now = 0; now < 12000; now += 25) {
+        pet.update(now, false);
+    }
+    EXPECT_EQ(pet.current, pet.states[0]);
+}
+
+TEST_F(SkinLoader, HugeCountIsBounded)
+{
+    write("skin/big.nvk", "name=big\nimg_name=pal\ncount=2000000000\ninterval=10\n");
+    write("skin/big/pal/1.png", png(1, 1, 8, 6, {"\x01\x02\x03\xff"s}));
+    Pet pet("big");
+    ASSERT_EQ(pet.states.size(), 1u);
+    const State& big = *pet.states[0];
+    EXPECT_EQ(big.count, 1000);
+    ASSERT_EQ(big.frames.size(), 1000u);
+    EXPECT_NE(big.frames[0], nullptr);
+    EXPECT_EQ(big.frames[999], nullptr);
+    EXPECT_EQ(log.count("asks for 2000000000 frames"), 1);
+    // The animation stays within the frames.
+    for (uint64_t now = 0; now < 20000; now += 10) {
+        pet.update(now, false);
+        ASSERT_LT(pet.frameIndex, 1000);
+    }
+}
+
+TEST_F(SkinLoader, ReloadLeavesNothingOfTheOldSkin)
+{
+    writeFixtureSkin();
+    Pet pet("fix");
+    pet.setRole(ROLE_STAY);
+    pet.frameIndex = 1;
+    pet.soundChanged();
+
+    pet.loadSkin("fix");
+    ASSERT_EQ(pet.states.size(), 15u);
+    EXPECT_EQ(pet.current, pet.states.back());
+    EXPECT_EQ(pet.frameIndex, 0);
+    EXPECT_TRUE(pet.soundChanged());
+    EXPECT_NE(pet.currentFrame(), nullptr);
+
+    pet.loadSkin("nosuch");
+    EXPECT_EQ(pet.current, nullptr);
+    EXPECT_EQ(pet.currentFrame(), nullptr);
+    EXPECT_EQ(pet.roleSlots, RoleSlots(9, nullptr));
+}
+
+TEST_F(SkinLoader, SkinWithoutDropStaysInItsLastState)
+{
+    write("skin/nodrop.nvk", record("walk", "w", 0) + "\n" + record("flop", "w", 0));
+    Pet pet("nodrop");
+    ASSERT_EQ(pet.states.size(), 2u);
+    EXPECT_EQ(pet.current, pet.states[1]);
+    EXPECT_EQ(pet.roleSlots[ROLE_DROP], nullptr);
+    EXPECT_EQ(pet.currentFrame(), nullptr);
+    EXPECT_EQ(pet.iconFrame(), nullptr);
+}
+
+} // namespace
