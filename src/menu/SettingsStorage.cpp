@@ -42,7 +42,8 @@ bool readSettingsFile(std::string& bytes)
         return false;
     }
     std::string buffer(static_cast<size_t>(length), '\0');
-    if (length > 0 && !SDL_ReadStorageFile(storage, FILE_NAME, &buffer[0], length)) {
+    // Also read when empty: that is where a directory in the file's place fails.
+    if (!SDL_ReadStorageFile(storage, FILE_NAME, &buffer[0], length)) {
         SDL_Log("mem.nvk read failed %s", SDL_GetError());
         closeStorage(storage);
         return false;

@@ -1,0 +1,299 @@
+#include "MenuTestSupport.h"
+
+#include "menu/DlgMainMenu.h"
+#include "ui/Button.h"
+#include "ui/Checkbox.h"
+#include "ui/DropDownList.h"
+#include "ui/WidgetSurface.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void pressAndRelease(DlgMainMenu& menu, int x, int y)
+{
+    menu.mouseDown(x, y);
+    menu.mouseUp(x, y);
+}
+
+void click(DlgMainMenu& menu, Item* item)
+{
+    pressAndRelease(menu, item->rect.x + item->rect.w / 2, item->rect.y + item->rect.h / 2);
+}
+
+bool sameRect(const SDL_Rect& a, const SDL_Rect& b)
+{
+    return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+}
+
+// The drop-down opens on a press and a release inside it.
+void openSkinList(DlgMainMenu& menu)
+{
+    pressAndRelease(menu, 100, 116);
+}
+
+} // namespace
+
+class MainMenu : public MenuTest {};
+
+TEST_F(MainMenu, ControlsInTheirPlaces)
+{
+    DlgMainMenu menu;
+    ASSERT_EQ(menu.items.size(), 7u);
+    struct Expected {
+        const char* label; // of a check box or button; null for the skin list
+        const char* key;
+        SDL_Rect rect;
+    };
+    const Expected expected[] = {
+        {"Pysy päällimmäisenä", "always_on_top", {16, 24, 200, 12}},
+        {"Äänet päälle / pois päältä", "enable_sound", {16, 40, 200, 12}},
+        {"Avaa valikko Nalvun käynnistyessä", "open_menu_on_start", {16, 56, 200, 12}},
+        {"Juokse hiirtä karkuun", "run_away_from_mouse", {16, 72, 200, 12}},
+        {nullptr, "skin_list", {16, 104, 200, 25}},
+        {"Sulje valikko", "", {135, 320, 95, 27}},
+        {"Sulje Nalvu", "", {7, 320, 95, 27}},
+    };
+    for (size_t i = 0; i < menu.items.size(); ++i) {
+        SCOPED_TRACE(i);
+        Item* item = menu.items[i];
+        EXPECT_TRUE(sameRect(item->rect, expected[i].rect));
+        EXPECT_EQ(item->getKey(), expected[i].key);
+        if (expected[i].label) {
+            EXPECT_EQ(static_cast<Button*>(item)->getLabel(), expected[i].label);
+        }
+    }
+    EXPECT_EQ(menu.items[0], menu.alwaysOnTopBox);
+    EXPECT_EQ(menu.items[1], menu.soundBox);
+    EXPECT_EQ(menu.items[2], menu.openOnStartBox);
+    EXPECT_EQ(menu.items[3], menu.runAwayBox);
+    EXPECT_EQ(menu.items[4], menu.skinList);
+    EXPECT_EQ(static_cast<Button*>(menu.items[5])->colour, 11847860);
+    EXPECT_EQ(static_cast<Button*>(menu.items[6])->colour, 11842760);
+    EXPECT_EQ(menu.alwaysOnTopBox->colour, 0);
+    EXPECT_EQ(menu.skinList->getEntries(), (std::vector<std::string>{"Tavallinen", "Alppisusi", "Chibi"}));
+
+    EXPECT_EQ(menu.rect.x, 0);
+    EXPECT_EQ(menu.rect.y, 0);
+    EXPECT_EQ(menu.rect.w, 232);
+    EXPECT_EQ(menu.rect.h, 350);
+    ASSERT_NE(menu.render(), nullptr);
+    EXPECT_EQ(menu.render()->w, 232);
+    EXPECT_EQ(menu.render()->h, 350);
+}
+
+TEST_F(MainMenu, FirstStartWritesNothing)
+{
+    DlgMainMenu menu;
+    EXPECT_TRUE(menu.alwaysOnTop());
+    EXPECT_TRUE(menu.soundEnabled());
+    EXPECT_TRUE(menu.openOnStartBox->isChecked());
+    EXPECT_FALSE(menu.runAwayFromMouse());
+    EXPECT_EQ(menu.selectedSkin(), "Tavallinen");
+    EXPECT_FALSE(menu.isClosed());
+    EXPECT_FALSE(menu.quitRequested());
+    EXPECT_TRUE(menu.changedKeys.empty());
+    EXPECT_EQ(menu.popChangedKey(), "");
+    EXPECT_FALSE(fs::exists(settingsPath()));
+    EXPECT_EQ(menu.preview, nullptr);
+}
+
+TEST_F(MainMenu, ChangesAreQueuedAndTakenNewestFirst)
+{
+    DlgMainMenu menu;
+    click(menu, menu.alwaysOnTopBox);
+    click(menu, menu.alwaysOnTopBox);
+    EXPECT_TRUE(menu.alwaysOnTop());
+    click(menu, menu.soundBox);
+    menu.skinList->setSelected(1);
+    EXPECT_EQ(readFileBytes(settingsPath()), "1\n0\n1\n0\nAlppisusi\n");
+
+    EXPECT_EQ(menu.popChangedKey(), "skin_list");
+    EXPECT_EQ(menu.popChangedKey(), "enable_sound");
+    EXPECT_EQ(menu.popChangedKey(), "always_on_top");
+    EXPECT_EQ(menu.popChangedKey(), "always_on_top");
+    EXPECT_EQ(menu.popChangedKey(), "");
+}
+
+TEST_F(MainMenu, ControlChangedSavesBeforeQueuing)
+{
+    DlgMainMenu menu;
+    menu.runAwayBox->setChecked(true); // silent: nothing saved yet
+    EXPECT_FALSE(fs::exists(settingsPath()));
+    DlgMainMenu::controlChanged(&menu, menu.runAwayBox);
+    EXPECT_EQ(readFileBytes(settingsPath()), "1\n1\n1\n1\nTavallinen\n");
+    EXPECT_EQ(menu.changedKeys, std::vector<std::string>{"run_away_from_mouse"});
+}
+
+TEST_F(MainMenu, ButtonsCloseAndQuitWithoutSaving)
+{
+    DlgMainMenu menu;
+    click(menu, menu.items[5]); // "Sulje valikko"
+    EXPECT_TRUE(menu.isClosed());
+    EXPECT_FALSE(menu.quitRequested());
+    click(menu, menu.items[6]); // "Sulje Nalvu"
+    EXPECT_TRUE(menu.quitRequested());
+    EXPECT_FALSE(fs::exists(settingsPath()));
+    EXPECT_EQ(menu.popChangedKey(), "");
+
+    menu.setQuitRequested(false);
+    EXPECT_FALSE(menu.quitRequested());
+    menu.setClosed(false);
+    EXPECT_FALSE(menu.isClosed());
+}
+
+TEST_F(MainMenu, PreviewDrawnInTheWell)
+{
+    DlgMainMenu menu;
+    const Uint32 before = pixelAt(menu.render(), 56, 127);
+    SDL_Surface* picture = createWidgetSurface(4, 3);
+    ASSERT_NE(picture, nullptr);
+    SDL_FillSurfaceRect(picture, nullptr, SDL_MapSurfaceRGBA(picture, 255, 0, 0, 255));
+    menu.setPreview(picture);
+    SDL_Surface* out = menu.render();
+    const Uint32 red = 0xFF0000FFu;
+    EXPECT_EQ(pixelAt(out, 57, 128), red);
+    EXPECT_EQ(pixelAt(out, 60, 130), red);
+    EXPECT_NE(pixelAt(out, 61, 130), red);
+    EXPECT_NE(pixelAt(out, 60, 131), red);
+    EXPECT_EQ(pixelAt(out, 56, 127), before);
+    menu.setPreview(nullptr);
+    SDL_DestroySurface(picture);
+}
+
+TEST_F(MainMenu, SkinListPopupIsHostedOnTop)
+{
+    DlgMainMenu menu;
+    openSkinList(menu);
+    ASSERT_EQ(menu.popups.size(), 1u);
+    Dialog* popup = menu.popups[0];
+    EXPECT_TRUE(sameRect(popup->rect, SDL_Rect{16, 129, 200, 60}));
+
+    // Drawn over the menu at its rect.
+    SDL_Surface* out = menu.render();
+    SDL_Surface* own = popup->render();
+    for (int y : {0, 25, 59})
+        for (int x : {0, 100, 199})
+            EXPECT_EQ(pixelAt(out, 16 + x, 129 + y), pixelAt(own, x, y)) << x << "," << y;
+
+    // A press on the third row chooses Chibi and closes the pop-up.
+    menu.mouseDown(100, 129 + 50);
+    EXPECT_TRUE(menu.popups.empty());
+    EXPECT_EQ(menu.selectedSkin(), "Chibi");
+    EXPECT_EQ(readFileBytes(settingsPath()), "1\n1\n1\n0\nChibi\n");
+    menu.mouseUp(100, 129 + 50);
+    EXPECT_TRUE(menu.popups.empty());
+    EXPECT_EQ(menu.popChangedKey(), "skin_list");
+    EXPECT_EQ(menu.popChangedKey(), "");
+}
+
+TEST_F(MainMenu, PressOutsideThePopupClosesItAndReachesTheControls)
+{
+    DlgMainMenu menu;
+    openSkinList(menu);
+    ASSERT_EQ(menu.popups.size(), 1u);
+    click(menu, menu.alwaysOnTopBox);
+    EXPECT_TRUE(menu.popups.empty());
+    EXPECT_FALSE(menu.alwaysOnTop());
+    EXPECT_EQ(menu.selectedSkin(), "Tavallinen");
+    EXPECT_EQ(menu.popChangedKey(), "always_on_top");
+    EXPECT_EQ(menu.popChangedKey(), "");
+
+    // A press on the drop-down itself closes the open list and the release
+    // opens a new one.
+    openSkinList(menu);
+    ASSERT_EQ(menu.popups.size(), 1u);
+    menu.mouseDown(100, 116);
+    EXPECT_TRUE(menu.popups.empty());
+    menu.mouseUp(100, 116);
+    ASSERT_EQ(menu.popups.size(), 1u);
+}
+
+TEST_F(MainMenu, PopupRowOverTheQuitButtonDoesNotQuit)
+{
+    makeSkinFolders({"S4", "S5", "S6", "S7", "S8", "S9", "S10"});
+    DlgMainMenu menu(menu_png, titleRoot().c_str());
+    ASSERT_EQ(menu.skinList->getEntries().size(), 10u);
+    openSkinList(menu);
+    ASSERT_EQ(menu.popups.size(), 1u);
+    EXPECT_TRUE(sameRect(menu.popups[0]->rect, SDL_Rect{16, 129, 200, 200}));
+
+    // (50, 325): the last row, and inside "Sulje Nalvu" (7..102, 320..347).
+    menu.mouseDown(50, 325);
+    EXPECT_TRUE(menu.popups.empty());
+    EXPECT_EQ(menu.selectedSkin(), "S10");
+    EXPECT_FALSE(static_cast<Button*>(menu.items[6])->pressed);
+    menu.mouseUp(50, 325);
+    EXPECT_FALSE(menu.quitRequested());
+    EXPECT_EQ(menu.popChangedKey(), "skin_list");
+    EXPECT_EQ(menu.popChangedKey(), "");
+
+    // The pop-up's bottom edge still belongs to it (edges count as inside).
+    openSkinList(menu);
+    menu.mouseDown(50, 329);
+    menu.mouseUp(50, 329);
+    EXPECT_FALSE(menu.quitRequested());
+    EXPECT_EQ(menu.popups.size(), 1u);
+    // One pixel below it the press is the menu's again.
+    pressAndRelease(menu, 50, 330);
+    EXPECT_TRUE(menu.popups.empty());
+    EXPECT_TRUE(menu.quitRequested());
+}
+
+TEST_F(MainMenu, UnusableBackgroundStillGivesAWorkingMenu)
+{
+    static const unsigned char junk[] = {'n', 'o', 't', ' ', 'a', ' ', 'p', 'n', 'g'};
+    struct Case {
+        const char* name;
+        AssetBlob blob;
+        const char* logPrefix;
+    };
+    const Case cases[] = {
+        {"missing", AssetBlob{nullptr, 0}, "could not open io for menu_png: "},
+        {"undecodable", AssetBlob{junk, sizeof junk}, "could not create pet surface: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(settingsPath());
+        logLines.clear();
+        testing::internal::CaptureStderr();
+        DlgMainMenu menu(c.blob);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(logged(c.logPrefix)) << logText();
+        EXPECT_EQ(err.rfind("Background open failed menu_png! ", 0), 0u) << err;
+        EXPECT_EQ(err.back(), '\n');
+
+        EXPECT_EQ(menu.rect.w, 232);
+        EXPECT_EQ(menu.rect.h, 350);
+        ASSERT_NE(menu.background, nullptr);
+        SDL_Surface* out = menu.render();
+        ASSERT_NE(out, nullptr);
+        EXPECT_EQ(out->w, 232);
+        EXPECT_EQ(out->h, 350);
+        EXPECT_EQ(pixelAt(out, 2, 2), 0xFFFFFFFFu);
+        click(menu, menu.soundBox);
+        EXPECT_FALSE(menu.soundEnabled());
+        openSkinList(menu);
+        EXPECT_EQ(menu.popups.size(), 1u);
+        menu.render();
+    }
+}
+
+TEST_F(MainMenu, EmbeddedBackgroundIsDrawnFirst)
+{
+    if (menu_png.size == 0)
+        GTEST_SKIP() << "the menu picture is not in this build";
+    testing::internal::CaptureStderr();
+    DlgMainMenu menu;
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    ASSERT_NE(menu.background, nullptr);
+    EXPECT_EQ(menu.background->w, 232);
+    EXPECT_EQ(menu.background->h, 350);
+    SDL_Surface* out = menu.render();
+    SDL_Surface* bg = SDL_ConvertSurface(menu.background, out->format);
+    ASSERT_NE(bg, nullptr);
+    // Corners and the inside of the preview well carry no control.
+    for (auto p : {SDL_Point{0, 0}, SDL_Point{231, 0}, SDL_Point{100, 200}, SDL_Point{231, 349}})
+        EXPECT_EQ(pixelAt(out, p.x, p.y), pixelAt(bg, p.x, p.y)) << p.x << "," << p.y;
+    SDL_DestroySurface(bg);
+}

@@ -1,0 +1,241 @@
+#include "MenuTestSupport.h"
+
+#include "menu/DlgMainMenu.h"
+#include "menu/SettingsFile.h"
+#include "menu/SettingsStorage.h"
+#include "ui/Checkbox.h"
+#include "ui/DropDownList.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <optional>
+
+namespace fs = std::filesystem;
+
+// ---- the text itself -------------------------------------------------------
+
+TEST(SettingsText, SplitsAtLineFeedsOnly)
+{
+    struct Case {
+        std::string bytes;
+        std::vector<std::string> lines;
+    };
+    const std::vector<Case> cases = {
+        {"", {}},
+        {"0", {"0"}},
+        {"0\n", {"0"}},
+        {"\n", {""}},
+        {"\n\n1", {"", "", "1"}},
+        {"1\r\n0\r\n", {"1\r", "0\r"}},
+        {"1\n0\n1\n1\nA\nB\nC\n", {"1", "0", "1", "1", "A"}},
+        {std::string("\0\n\xff", 3), {std::string("\0", 1), "\xff"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(splitSettingsLines(c.bytes), c.lines) << "bytes: " << c.bytes;
+}
+
+TEST(SettingsText, OnlyTheSingleByteOneIsOn)
+{
+    EXPECT_TRUE(switchLineIsOn("1"));
+    for (const char* off : {"0", "", "1\r", "01", "true", " 1", "1 "})
+        EXPECT_FALSE(switchLineIsOn(off)) << off;
+}
+
+TEST(SettingsText, FormatsFiveLines)
+{
+    SettingsValues firstStartWithChibi = {{true, true, true, false}, "Chibi"};
+    EXPECT_EQ(formatSettingsText(firstStartWithChibi), "1\n1\n1\n0\nChibi\n");
+    EXPECT_EQ(formatSettingsText(firstStartWithChibi).size(), 14u);
+    SettingsValues other = {{false, false, false, true}, "Äijä"};
+    EXPECT_EQ(formatSettingsText(other), "0\n0\n0\n1\nÄijä\n");
+}
+
+// ---- the file through the menu ---------------------------------------------
+
+namespace {
+
+enum class Setup { Absent, Bytes, Directory, Sparse };
+
+struct LoadCase {
+    const char* name;
+    Setup setup;
+    std::string bytes;     // Setup::Bytes
+    uint64_t sparseSize;   // Setup::Sparse
+    bool switches[4];      // always on top, sound, open on start, run away
+    std::string skin;
+    std::optional<std::string> rewritten; // the file's bytes after a rewrite; none: left alone
+    const char* logPrefix; // a line that must be logged, or null
+};
+
+const std::vector<LoadCase>& loadCases()
+{
+    static const std::vector<LoadCase> cases = {
+        {"no file", Setup::Absent, "", 0, {true, true, true, false}, "Tavallinen", std::nullopt,
+         "could not get mem.nvk size "},
+        {"CRLF lines", Setup::Bytes, "1\r\n1\r\n1\r\n1\r\nChibi\r\n", 0, {false, false, false, false},
+         "Tavallinen", std::nullopt, nullptr},
+        {"defaults and Chibi", Setup::Bytes, "1\n1\n1\n0\nChibi\n", 0, {true, true, true, false}, "Chibi",
+         "1\n1\n1\n0\nChibi\n", nullptr},
+        {"sound off, run away, Alppisusi", Setup::Bytes, "1\n0\n1\n1\nAlppisusi\n", 0,
+         {true, false, true, true}, "Alppisusi", "1\n0\n1\n1\nAlppisusi\n", nullptr},
+        {"saved Tavallinen", Setup::Bytes, "0\n1\n1\n0\nTavallinen\n", 0, {false, true, true, false},
+         "Tavallinen", "0\n1\n1\n0\nTavallinen\n", nullptr},
+        {"single 0, no line feed", Setup::Bytes, "0", 0, {false, true, true, false}, "Tavallinen",
+         std::nullopt, nullptr},
+        {"skin folder removed", Setup::Bytes, "1\n1\n1\n1\nPoistettu\n", 0, {true, true, true, true},
+         "Tavallinen", std::nullopt, nullptr},
+        {"more than five lines", Setup::Bytes, "0\n0\n1\n1\nChibi\nAlppisusi\n1\n\n", 0,
+         {false, false, true, true}, "Chibi", "0\n0\n1\n1\nChibi\n", nullptr},
+        {"empty file", Setup::Bytes, "", 0, {true, true, true, false}, "Tavallinen", std::nullopt, nullptr},
+        {"binary junk", Setup::Bytes, std::string("\x01\x00\xff\n1\n\x80\x81\n", 9), 0,
+         {false, true, false, false}, "Tavallinen", std::nullopt, nullptr},
+        {"third line 0 starts closed", Setup::Bytes, "1\n1\n0\n0\nNope\n", 0, {true, true, false, false},
+         "Tavallinen", std::nullopt, nullptr},
+        {"10 MB file", Setup::Bytes, std::string(10 * 1024 * 1024, '1'), 0, {true, true, true, false},
+         "Tavallinen", std::nullopt, "mem.nvk read failed "},
+        {"8 GB sparse file", Setup::Sparse, "", 8ull << 30, {true, true, true, false}, "Tavallinen",
+         std::nullopt, "mem.nvk read failed "},
+        {"a directory", Setup::Directory, "", 0, {true, true, true, false}, "Tavallinen", std::nullopt,
+         "mem.nvk read failed "},
+    };
+    return cases;
+}
+
+ino_t inodeOf(const fs::path& path)
+{
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 ? info.st_ino : 0;
+}
+
+} // namespace
+
+class SettingsLoad : public MenuTest {};
+
+TEST_F(SettingsLoad, TableOfFiles)
+{
+    for (const LoadCase& c : loadCases()) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        fs::create_directories(storageDir());
+        switch (c.setup) {
+        case Setup::Absent:
+            break;
+        case Setup::Bytes:
+            writeFileBytes(settingsPath(), c.bytes);
+            break;
+        case Setup::Directory:
+            fs::create_directories(settingsPath() / "inside");
+            break;
+        case Setup::Sparse:
+            writeFileBytes(settingsPath(), "");
+            ASSERT_EQ(truncate(settingsPath().c_str(), static_cast<off_t>(c.sparseSize)), 0);
+            break;
+        }
+        const ino_t inodeBefore = inodeOf(settingsPath());
+
+        DlgMainMenu menu;
+
+        EXPECT_EQ(menu.alwaysOnTop(), c.switches[0]);
+        EXPECT_EQ(menu.soundEnabled(), c.switches[1]);
+        EXPECT_EQ(menu.openOnStartBox->isChecked(), c.switches[2]);
+        EXPECT_EQ(menu.runAwayFromMouse(), c.switches[3]);
+        EXPECT_EQ(menu.isClosed(), !c.switches[2]);
+        EXPECT_EQ(menu.selectedSkin(), c.skin);
+        EXPECT_FALSE(menu.quitRequested());
+        if (c.logPrefix) {
+            EXPECT_TRUE(logged(c.logPrefix)) << logText();
+        }
+
+        if (c.rewritten) {
+            EXPECT_EQ(readFileBytes(settingsPath()), *c.rewritten);
+            EXPECT_EQ(menu.popChangedKey(), "skin_list");
+        } else {
+            // Untouched: the same file (a save replaces it) or still none.
+            EXPECT_EQ(inodeOf(settingsPath()), inodeBefore);
+            if (c.setup == Setup::Bytes) {
+                EXPECT_EQ(readFileBytes(settingsPath()), c.bytes);
+            }
+            if (c.setup == Setup::Absent) {
+                EXPECT_FALSE(fs::exists(settingsPath()));
+            }
+        }
+        EXPECT_EQ(menu.popChangedKey(), "");
+        EXPECT_FALSE(fs::exists(storageDir() / "mem.nvk.tmp"));
+    }
+}
+
+TEST_F(SettingsLoad, OversizedFileGivesAReason)
+{
+    writeFileBytes(settingsPath(), std::string(SETTINGS_FILE_MAX_BYTES + 1, '0'));
+    std::string bytes = "kept";
+    EXPECT_FALSE(readSettingsFile(bytes));
+    EXPECT_EQ(bytes, "kept");
+    EXPECT_TRUE(logged("mem.nvk read failed mem.nvk is 4097 bytes")) << logText();
+
+    writeFileBytes(settingsPath(), std::string(SETTINGS_FILE_MAX_BYTES, '0'));
+    EXPECT_TRUE(readSettingsFile(bytes));
+    EXPECT_EQ(bytes.size(), SETTINGS_FILE_MAX_BYTES);
+}
+
+class SettingsSave : public MenuTest {
+protected:
+    // Press and release in the middle of an item of the menu.
+    static void click(DlgMainMenu& menu, Item* item)
+    {
+        const SDL_Rect r = item->rect;
+        menu.mouseDown(r.x + r.w / 2, r.y + r.h / 2);
+        menu.mouseUp(r.x + r.w / 2, r.y + r.h / 2);
+    }
+};
+
+TEST_F(SettingsSave, EveryChangeReplacesTheWholeFile)
+{
+    DlgMainMenu menu;
+    ASSERT_FALSE(fs::exists(settingsPath()));
+    click(menu, menu.soundBox);
+    EXPECT_EQ(readFileBytes(settingsPath()), "1\n0\n1\n0\nTavallinen\n");
+    menu.skinList->setSelected(2);
+    EXPECT_EQ(readFileBytes(settingsPath()), "1\n0\n1\n0\nChibi\n");
+    click(menu, menu.alwaysOnTopBox);
+    EXPECT_EQ(readFileBytes(settingsPath()), "0\n0\n1\n0\nChibi\n");
+    EXPECT_FALSE(fs::exists(storageDir() / "mem.nvk.tmp"));
+    EXPECT_FALSE(logged("mem.nvk write failed")) << logText();
+}
+
+TEST_F(SettingsSave, FailedWriteKeepsTheOldFileAndTheChange)
+{
+    const std::string old = "0\n1\n1\n0\nPoistettu\n";
+    writeFileBytes(settingsPath(), old);
+    // The new text cannot be written beside the file: its temporary name is taken.
+    fs::create_directories(storageDir() / "mem.nvk.tmp" / "blocker");
+
+    DlgMainMenu menu;
+    click(menu, menu.soundBox);
+
+    EXPECT_TRUE(logged("mem.nvk write failed ")) << logText();
+    EXPECT_FALSE(menu.soundEnabled());
+    EXPECT_EQ(menu.popChangedKey(), "enable_sound");
+    EXPECT_EQ(readFileBytes(settingsPath()), old);
+
+    // The next change tries again and succeeds once the way is clear.
+    fs::remove_all(storageDir() / "mem.nvk.tmp");
+    click(menu, menu.runAwayBox);
+    EXPECT_EQ(readFileBytes(settingsPath()), "0\n0\n1\n1\nTavallinen\n");
+    EXPECT_EQ(menu.popChangedKey(), "run_away_from_mouse");
+}
+
+TEST_F(SettingsSave, NoStorageFolderLogsAndKeepsTheChange)
+{
+    // The per-user data folder lies under a regular file: no storage at all.
+    writeFileBytes(temp / "plain", "x");
+    useDataHome(temp / "plain" / "data");
+
+    DlgMainMenu menu;
+    EXPECT_TRUE(logged("could not get mem.nvk size ")) << logText();
+    click(menu, menu.runAwayBox);
+    EXPECT_TRUE(logged("mem.nvk write failed ")) << logText();
+    EXPECT_TRUE(menu.runAwayFromMouse());
+    EXPECT_EQ(menu.popChangedKey(), "run_away_from_mouse");
+}

@@ -1,0 +1,81 @@
+#include "MenuTestSupport.h"
+
+#include "menu/SkinDiscovery.h"
+
+#include <algorithm>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::vector<std::string> BUILT_IN = {"Tavallinen", "Alppisusi", "Chibi"};
+
+} // namespace
+
+class SkinDiscovery : public MenuTest {
+protected:
+    std::vector<std::string> discover()
+    {
+        std::vector<std::string> names = BUILT_IN;
+        discoverSkins(names, titleRoot().c_str());
+        return names;
+    }
+    int count(const std::string& line) const
+    {
+        return static_cast<int>(std::count(logLines.begin(), logLines.end(), line));
+    }
+};
+
+TEST_F(SkinDiscovery, NoSkinFolderKeepsTheBuiltInSkins)
+{
+    EXPECT_EQ(discover(), BUILT_IN);
+    EXPECT_TRUE(logged("Error enumerating dir ")) << logText();
+}
+
+TEST_F(SkinDiscovery, DefinitionFileWithoutItsFolderIsNotOffered)
+{
+    writeFileBytes(titleRoot() / "skin" / "Foo.nvk", "name=stay\n");
+    EXPECT_EQ(discover(), BUILT_IN);
+    EXPECT_EQ(count("is dir"), 0);
+    EXPECT_NE(logText().find("fname Foo.nvk"), std::string::npos) << logText();
+    EXPECT_TRUE(logged("dirname ")) << logText();
+}
+
+TEST_F(SkinDiscovery, NamesCompareExactly)
+{
+    makeSkinFolders({"Chibi", "chibi"});
+    writeFileBytes(titleRoot() / "skin" / "chibi.nvk", "");
+    const std::vector<std::string> names = discover();
+    EXPECT_EQ(names, (std::vector<std::string>{"Tavallinen", "Alppisusi", "Chibi", "chibi"}));
+    EXPECT_EQ(count("is dir"), 2);
+    EXPECT_FALSE(logged("Error enumerating dir")) << logText();
+}
+
+TEST_F(SkinDiscovery, FoldersFollowTheBuiltInSkinsByTheirUtf8Names)
+{
+    makeSkinFolders({"Äijä", "Zeta"});
+    const std::vector<std::string> names = discover();
+    ASSERT_EQ(names.size(), 5u);
+    EXPECT_TRUE(std::equal(BUILT_IN.begin(), BUILT_IN.end(), names.begin()));
+    std::vector<std::string> found(names.begin() + 3, names.end());
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, (std::vector<std::string>{"Zeta", "Äijä"}));
+    EXPECT_NE(logText().find("fname Äijä"), std::string::npos) << logText();
+}
+
+TEST_F(SkinDiscovery, AnEntryThatVanishesIsSkipped)
+{
+    // A dangling link: listed, but its path information cannot be read.
+    fs::create_directories(titleRoot() / "skin");
+    fs::create_symlink(temp / "nowhere", titleRoot() / "skin" / "Gone");
+    EXPECT_EQ(discover(), BUILT_IN);
+    EXPECT_NE(logText().find("fname Gone"), std::string::npos) << logText();
+}
+
+TEST_F(SkinDiscovery, DefaultRootIsTheProgramsFolder)
+{
+    std::vector<std::string> names = BUILT_IN;
+    discoverSkins(names);
+    EXPECT_FALSE(logged("Error opening title storage")) << logText();
+    EXPECT_GE(names.size(), BUILT_IN.size());
+}
