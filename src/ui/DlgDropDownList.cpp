@@ -19,7 +19,7 @@ DlgDropDownList::DlgDropDownList(DropDownList* dropDown, SDL_Rect r, bool withSc
     rect = r;
     background = createWidgetSurface(r.w, r.h);
     fillSurfaceBytes(background, kBlankByte);
-    surface = createWidgetSurface(background ? background->w : 0, background ? background->h : 0);
+    surface = createWidgetSurface(r.w, r.h); // the background's size
 
     const int listWidth = withScrollbar ? r.w - kScrollbarWidth : r.w;
     const std::vector<std::string> entries = owner ? owner->getEntries() : std::vector<std::string>();

@@ -1,0 +1,212 @@
+#include "UiTestSupport.h"
+
+#include "ui/Button.h"
+#include "ui/Text.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+struct Ring {
+    Rgba face, light, dark;
+};
+
+Ring ringOf(int colour)
+{
+    const int r = colour & 0xFF, g = (colour >> 8) & 0xFF, b = (colour >> 16) & 0xFF;
+    return Ring{Rgba{r, g, b, 255},
+                Rgba{Button::lighter(r), Button::lighter(g), Button::lighter(b), 255},
+                Rgba{Button::darker(r), Button::darker(g), Button::darker(b), 255}};
+}
+
+// Checks a look against rows of class letters: K black, L light, D dark,
+// c face, W white.
+void expectClasses(SDL_Surface* s, const Ring& ring, const std::vector<std::string>& rows)
+{
+    for (int y = 0; y < static_cast<int>(rows.size()); ++y)
+        for (int x = 0; x < static_cast<int>(rows[y].size()); ++x) {
+            Rgba want{};
+            switch (rows[y][x]) {
+            case 'K': want = {0, 0, 0, 255}; break;
+            case 'L': want = ring.light; break;
+            case 'D': want = ring.dark; break;
+            case 'c': want = ring.face; break;
+            case 'W': want = {255, 255, 255, 255}; break;
+            }
+            EXPECT_EQ(pixelAt(s, x, y), want) << "at " << x << "," << y;
+        }
+}
+
+// A button without a label, so only the bevel shows.
+Button* bareButton(int colour, SDL_Rect rect)
+{
+    StdoutCapture quiet; // the empty label's render failure
+    return new Button("", colour, rect);
+}
+
+TEST(Button, RingColoursFollowTheBaseColour)
+{
+    struct Case { int colour; Rgba face, light, dark; };
+    for (const Case c : {Case{11847860, {180, 200, 180, 255}, {230, 250, 230, 255}, {130, 150, 130, 255}},
+                         Case{11842760, {200, 180, 180, 255}, {250, 230, 230, 255}, {150, 130, 130, 255}},
+                         // above 205 the light ring clamps to 255, below 50 the dark one to 0
+                         Case{0x31CE00, {0, 206, 49, 255}, {50, 255, 99, 255}, {0, 156, 0, 255}},
+                         Case{0x33CCFF, {255, 204, 51, 255}, {255, 254, 101, 255}, {205, 154, 1, 255}}}) {
+        std::unique_ptr<Button> b(bareButton(c.colour, SDL_Rect{0, 0, 10, 7}));
+        EXPECT_EQ(pixelAt(b->normalSurface, 4, 3), c.face) << c.colour;
+        EXPECT_EQ(pixelAt(b->normalSurface, 4, 1), c.light) << c.colour;
+        EXPECT_EQ(pixelAt(b->normalSurface, 4, 5), c.dark) << c.colour;
+        EXPECT_EQ(pixelAt(b->pressedSurface, 4, 1), c.dark) << c.colour;
+        EXPECT_EQ(pixelAt(b->pressedSurface, 4, 5), c.light) << c.colour;
+    }
+}
+
+TEST(Button, BevelTablesForBothLooks)
+{
+    std::unique_ptr<Button> b(bareButton(11847860, SDL_Rect{3, 4, 10, 7}));
+    ASSERT_EQ(b->normalSurface->w, 10);
+    ASSERT_EQ(b->normalSurface->h, 7);
+    const Ring ring = ringOf(11847860);
+    expectClasses(b->normalSurface, ring,
+                  {"KKKKKKKKKK", "KLLLLLLLLK", "KLccccccDK", "KLccccccDK", "KLccccccDK", "KLDDDDDDDK", "KKKKKKKKKK"});
+    expectClasses(b->pressedSurface, ring,
+                  {"KKKKKKKKKK", "KDDDDDDDDK", "KDcWcWcWLK", "KDWcWcWcLK", "KDcWcWcWLK", "KDLLLLLLLK", "KKKKKKKKKK"});
+    EXPECT_EQ(b->getSurface(), b->normalSurface);
+}
+
+TEST(Button, LabelIsCentredOnBothLooks)
+{
+    const std::string label = "Sulje valikko";
+    Button b(label, 11847860, SDL_Rect{135, 320, 95, 27});
+    TTF_Font* font = openFont({"DejaVuSans.ttf", "ariblk.ttf", "FreeSans.ttf", "arial.ttf"}, 10.0f,
+                              MessageChannel::StandardOutput);
+    ASSERT_NE(font, nullptr);
+    SDL_Surface* text = renderText(font, label);
+    TTF_CloseFont(font);
+    ASSERT_NE(text, nullptr);
+    const int left = 95 / 2 - text->w / 2;
+    const int top = 27 / 2 - text->h / 2;
+    // Where the text is solid the button shows black on both looks; where it
+    // is empty, the face. The ink's bounding box is the text's, shifted.
+    const Rgba face{180, 200, 180, 255};
+    int solid = 0;
+    SDL_Rect textInk{INT_MAX, INT_MAX, -1, -1}; // as x0, y0, x1, y1
+    for (int y = 0; y < text->h; ++y)
+        for (int x = 0; x < text->w; ++x) {
+            const int bx = left + x, by = top + y;
+            const Rgba t = pixelAt(text, x, y);
+            if (t.a > 0) {
+                textInk = {std::min(textInk.x, bx), std::min(textInk.y, by), std::max(textInk.w, bx),
+                           std::max(textInk.h, by)};
+            }
+            if (t.a == 255) {
+                ++solid;
+                EXPECT_EQ(pixelAt(b.normalSurface, bx, by), (Rgba{0, 0, 0, 255}));
+                EXPECT_EQ(pixelAt(b.pressedSurface, bx, by), (Rgba{0, 0, 0, 255}));
+            }
+        }
+    EXPECT_GT(solid, 5);
+    SDL_Rect buttonInk{INT_MAX, INT_MAX, -1, -1};
+    for (int y = 2; y < 25; ++y)
+        for (int x = 2; x < 93; ++x)
+            if (!(pixelAt(b.normalSurface, x, y) == face)) {
+                buttonInk = {std::min(buttonInk.x, x), std::min(buttonInk.y, y), std::max(buttonInk.w, x),
+                             std::max(buttonInk.h, y)};
+            }
+    EXPECT_EQ(buttonInk.x, textInk.x);
+    EXPECT_EQ(buttonInk.y, textInk.y);
+    EXPECT_EQ(buttonInk.w, textInk.w);
+    EXPECT_EQ(buttonInk.h, textInk.h);
+    // roughly centred: as much room left as right
+    EXPECT_LE(std::abs((textInk.x - 0) - (94 - textInk.w)), 4);
+    SDL_DestroySurface(text);
+}
+
+struct Calls {
+    std::vector<std::string> log;
+    static void press(void* d, Button* b) { static_cast<Calls*>(d)->note("press", b); }
+    static void click(void* d, Button* b) { static_cast<Calls*>(d)->note("click", b); }
+    static void release(void* d, Button* b) { static_cast<Calls*>(d)->note("release", b); }
+    void note(const char* what, Button* b) { log.push_back(std::string(what) + (b->isChecked() ? "+" : "")); }
+};
+
+struct ButtonEvents : ::testing::Test {
+    Calls calls;
+    std::unique_ptr<Button> button;
+    void SetUp() override
+    {
+        button.reset(new Button("OK", 11847860, SDL_Rect{10, 10, 95, 27}));
+        button->setOnPress(&Calls::press, &calls);
+        button->setOnClick(&Calls::click, &calls);
+        button->setOnRelease(&Calls::release, &calls);
+    }
+};
+
+TEST_F(ButtonEvents, PressAndReleaseInsideCallsPressClickRelease)
+{
+    EXPECT_TRUE(button->mouseDown(50, 20));
+    EXPECT_EQ(button->getSurface(), button->pressedSurface);
+    button->mouseUp(60, 30);
+    EXPECT_EQ(calls.log, (std::vector<std::string>{"press", "click", "release"}));
+    EXPECT_EQ(button->getSurface(), button->normalSurface);
+    EXPECT_FALSE(button->isChecked()); // a plain button does not toggle
+}
+
+TEST_F(ButtonEvents, ReleaseOutsideCallsOnlyRelease)
+{
+    button->mouseDown(50, 20);
+    button->mouseUp(500, 20);
+    EXPECT_EQ(calls.log, (std::vector<std::string>{"press", "release"}));
+    EXPECT_EQ(button->getSurface(), button->normalSurface);
+}
+
+TEST_F(ButtonEvents, StrictHitTestAndReleaseWithoutPress)
+{
+    EXPECT_FALSE(button->mouseDown(10, 20)); // leftmost column
+    EXPECT_FALSE(button->mouseDown(50, 10)); // top row
+    button->mouseUp(50, 20);                 // nothing was taken
+    EXPECT_TRUE(calls.log.empty());
+    EXPECT_TRUE(button->mouseDown(104, 36)); // right and bottom edge pixels count
+}
+
+TEST_F(ButtonEvents, ButtonUpWithAnotherMouseButtonKeepsItHeld)
+{
+    button->mouseButtonDown(50, 20, SDL_BUTTON_LEFT);
+    EXPECT_EQ(button->pressButton, SDL_BUTTON_LEFT);
+    button->mouseButtonUp(50, 20, SDL_BUTTON_RIGHT);
+    EXPECT_TRUE(button->pressed);
+    EXPECT_EQ(button->getSurface(), button->pressedSurface);
+    button->mouseButtonUp(50, 20, SDL_BUTTON_LEFT);
+    EXPECT_FALSE(button->pressed);
+    EXPECT_EQ(calls.log, (std::vector<std::string>{"press", "click", "release"}));
+}
+
+TEST_F(ButtonEvents, ToggleFlipsBeforeClickAndCheckedShowsPressedLook)
+{
+    button->toggle = true;
+    button->mouseDown(50, 20);
+    button->mouseUp(50, 20);
+    EXPECT_EQ(calls.log, (std::vector<std::string>{"press", "click+", "release+"}));
+    EXPECT_EQ(button->getSurface(), button->pressedSurface);
+    button->setChecked(false);
+    EXPECT_EQ(button->getSurface(), button->normalSurface);
+    EXPECT_EQ(calls.log.size(), 3u); // setChecked notifies nobody
+}
+
+TEST(Button, RedrawReplacesTheLooksAndKeepsTheShownState)
+{
+    StdoutCapture quiet;
+    Button b("", 11847860, SDL_Rect{0, 0, 10, 7});
+    b.setChecked(true);
+    b.setColour(11842760);
+    b.draw();
+    EXPECT_EQ(b.getSurface(), b.pressedSurface);
+    EXPECT_EQ(pixelAt(b.normalSurface, 4, 3), (Rgba{200, 180, 180, 255}));
+}
+
+} // namespace

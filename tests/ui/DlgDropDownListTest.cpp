@@ -1,0 +1,126 @@
+#include "UiTestSupport.h"
+
+#include "ui/DlgDropDownList.h"
+#include "ui/DropDownList.h"
+#include "ui/Frame.h"
+#include "ui/Listbox.h"
+#include "ui/Scrollbar.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+std::vector<std::string> names(int n)
+{
+    std::vector<std::string> v;
+    for (int i = 0; i < n; ++i)
+        v.push_back("Skini " + std::to_string(i));
+    return v;
+}
+
+// The menu's drop-down with `n` entries and its pop-up opened.
+struct OpenPopup {
+    std::vector<Dialog*> popups;
+    std::unique_ptr<DropDownList> box;
+    DlgDropDownList* popup = nullptr;
+    std::vector<int> notified;
+
+    explicit OpenPopup(int n)
+    {
+        box.reset(new DropDownList(names(n), &popups, SDL_Rect{16, 104, 200, 25}));
+        box->setOnChange(&OpenPopup::changed, this);
+        box->mouseDown(100, 110);
+        box->mouseUp(100, 110);
+        popup = static_cast<DlgDropDownList*>(popups.at(0));
+    }
+    ~OpenPopup()
+    {
+        for (Dialog* d : popups)
+            delete d;
+    }
+    static void changed(void* d, DropDownList* list) { static_cast<OpenPopup*>(d)->notified.push_back(list->selected); }
+};
+
+TEST(DlgDropDownList, ShortListFillsTheWholeWidthWithoutScrollbar)
+{
+    OpenPopup open(3);
+    DlgDropDownList* p = open.popup;
+    ASSERT_EQ(p->items.size(), 1u);
+    EXPECT_EQ(p->listbox()->rect.w, 200);
+    EXPECT_EQ(p->listbox()->rect.h, 60);
+    EXPECT_EQ(p->frame()->rect.h, 60);
+    SDL_Surface* s = p->render();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->w, 200);
+    EXPECT_EQ(s->h, 60);
+    EXPECT_EQ(pixelAt(s, 0, 30), (Rgba{0, 0, 0, 255}));
+    EXPECT_EQ(pixelAt(s, 199, 30), (Rgba{0, 0, 0, 255}));
+    EXPECT_GT(countDark(s, 8, 41, 150, 18), 10); // row 2's text
+    EXPECT_FALSE(p->isClosed());
+}
+
+TEST(DlgDropDownList, PressOnARowSelectsItAndCloses)
+{
+    OpenPopup open(3);
+    open.popup->mouseDown(50, 25);
+    EXPECT_TRUE(open.popup->isClosed());
+    EXPECT_EQ(open.box->selectedName(), "Skini 1");
+    EXPECT_EQ(open.notified, (std::vector<int>{1}));
+}
+
+TEST(DlgDropDownList, EdgePressesNeitherCloseNorSelect)
+{
+    OpenPopup open(15);
+    // x = 0: the list's leftmost column; x = 200: the pop-up's right edge; the
+    // scroll bar; all inside the pop-up, none on a row.
+    for (const SDL_Point p : {SDL_Point{0, 50}, SDL_Point{200, 50}, SDL_Point{50, 0}, SDL_Point{190, 50}}) {
+        open.popup->mouseDown(p.x, p.y);
+        open.popup->mouseUp(p.x, p.y);
+        EXPECT_FALSE(open.popup->isClosed()) << p.x << "," << p.y;
+    }
+    EXPECT_TRUE(open.notified.empty());
+    open.popup->mouseDown(-1, 50);
+    EXPECT_TRUE(open.popup->isClosed());
+    EXPECT_TRUE(open.notified.empty());
+}
+
+TEST(DlgDropDownList, FifteenEntriesScrolledToTheEnd)
+{
+    OpenPopup open(15);
+    DlgDropDownList* p = open.popup;
+    Scrollbar* bar = p->scrollbar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(p->listbox()->rect.h, 300);
+    EXPECT_EQ(p->listbox()->rect.w, 182);
+    EXPECT_EQ(p->frame()->rect.h, 200);
+    EXPECT_EQ(bar->rect.x, 182);
+    EXPECT_EQ(bar->maximum, 100);
+
+    // Drag the thumb from its top to the end of the bar.
+    p->mouseDown(190, 10);
+    p->mouseUp(190, 192);
+    EXPECT_EQ(bar->value(), 100);
+    EXPECT_EQ(p->listbox()->rect.y, -100);
+    EXPECT_FALSE(p->isClosed());
+
+    // The last row (text at list y 280) fills the bottom of the pop-up.
+    SDL_Surface* s = p->render();
+    EXPECT_GT(countDark(s, 8, 181, 150, 18), 10);
+    EXPECT_EQ(pixelAt(s, 50, 199), (Rgba{0, 0, 0, 255})); // the list's bottom frame line
+
+    p->mouseDown(50, 5);
+    EXPECT_TRUE(p->isClosed());
+    EXPECT_EQ(open.box->selectedName(), "Skini 5");
+}
+
+TEST(DlgDropDownList, ClosedPopupDestroysItsParts)
+{
+    OpenPopup open(12);
+    delete open.popups[0]; // frame, list, bar and both surfaces go with it
+    open.popups.clear();
+    SUCCEED();
+}
+
+} // namespace

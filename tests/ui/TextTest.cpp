@@ -1,0 +1,152 @@
+#include "UiTestSupport.h"
+
+#include "ui/Button.h"
+#include "ui/Checkbox.h"
+#include "ui/DropDownList.h"
+#include "ui/Listbox.h"
+#include "ui/SystemFontDir.h"
+#include "ui/Text.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+const std::vector<std::string> kButtonFonts = {"DejaVuSans.ttf", "ariblk.ttf", "FreeSans.ttf", "arial.ttf"};
+const std::vector<std::string> kListFonts = {"ariblk.ttf", "FreeSans.ttf", "DejaVuSans.ttf", "arial.ttf"};
+
+TEST(SystemFontDir, FindsTheExactFileThroughTheFontConfiguration)
+{
+    if (!std::filesystem::exists(systemDejaVuPath()))
+        GTEST_SKIP() << "DejaVuSans.ttf is not installed";
+    EXPECT_EQ(systemFontPath("DejaVuSans.ttf"), systemDejaVuPath());
+    EXPECT_EQ(systemFontPath("ariblk.ttf"), "");
+    EXPECT_EQ(systemFontPath("DejaVuSans"), ""); // whole file names only
+}
+
+TEST(SystemFontDir, WindowsDirectoryIsUsedOnlyWhenItsLengthFitsTheBuffer)
+{
+    const std::string dir259(259, 'D');
+    const std::string dir260(260, 'D');
+    EXPECT_EQ(windowsFontPath("C:\\WINDOWS", 10, "arial.ttf"), "C:\\WINDOWS/fonts/arial.ttf");
+    EXPECT_EQ(windowsFontPath("C:\\WINDOWS", 0, "arial.ttf"), "");
+    EXPECT_EQ(windowsFontPath(dir259.c_str(), 259, "a.ttf"), dir259 + "/fonts/a.ttf");
+    EXPECT_EQ(windowsFontPath(dir260.c_str(), 260, "a.ttf"), "");
+    EXPECT_EQ(windowsFontPath(nullptr, 5, "a.ttf"), "");
+}
+
+TEST(OpenFont, TriesTheSystemThenTheFixedFoldersThenTheCurrentDirectory)
+{
+    disableSystemFontLookup(true);
+    EXPECT_EQ(fontPathsFor("x.ttf"),
+              (std::vector<std::string>{"C:/windows/fonts/x.ttf", "/usr/share/fonts/TTF/x.ttf", "./x.ttf"}));
+    disableSystemFontLookup(false);
+    if (std::filesystem::exists(systemDejaVuPath())) {
+        EXPECT_EQ(fontPathsFor("DejaVuSans.ttf").front(), systemDejaVuPath());
+    }
+}
+
+TEST(OpenFont, EachWidgetFindsItsFirstAvailableCandidate)
+{
+    if (!std::filesystem::exists(systemDejaVuPath()))
+        GTEST_SKIP() << "DejaVuSans.ttf is not installed";
+    std::string path;
+    TTF_Font* font = openFont(kListFonts, 14.0f, MessageChannel::StandardOutput, &path);
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(path, systemDejaVuPath());
+    TTF_CloseFont(font);
+}
+
+TEST(OpenFont, AFileInTheCurrentDirectoryWinsBeforeTheNextName)
+{
+    NoFonts none;
+    if (!none.available || !std::filesystem::exists(systemDejaVuPath()))
+        GTEST_SKIP();
+    std::filesystem::copy_file(systemDejaVuPath(), none.folder + "/FreeSans.ttf");
+    std::filesystem::copy_file(systemDejaVuPath(), none.folder + "/arial.ttf");
+    std::string path;
+    TTF_Font* font = openFont(kButtonFonts, 10.0f, MessageChannel::StandardOutput, &path);
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(path, "./FreeSans.ttf");
+    TTF_CloseFont(font);
+}
+
+TEST(Text, FinnishLettersRenderAsSingleGlyphs)
+{
+    TTF_Font* font = openFont(kButtonFonts, 10.0f, MessageChannel::StandardOutput);
+    ASSERT_NE(font, nullptr);
+    struct Pair { const char* plain; const char* dotted; };
+    for (const Pair pair : {Pair{"a", "\xC3\xA4"}, Pair{"o", "\xC3\xB6"}}) {
+        SDL_Surface* plain = renderText(font, pair.plain);
+        SDL_Surface* dotted = renderText(font, pair.dotted);
+        ASSERT_NE(plain, nullptr);
+        ASSERT_NE(dotted, nullptr);
+        // one glyph, as wide as its plain letter (not two replacement boxes)
+        EXPECT_EQ(dotted->w, plain->w) << pair.dotted;
+        SDL_DestroySurface(plain);
+        SDL_DestroySurface(dotted);
+    }
+    TTF_CloseFont(font);
+}
+
+TEST(Text, FinnishLabelLeavesDarkPixelsOnTheButton)
+{
+    Button button("\xC3\xA4\xC3\xB6", 11847860, SDL_Rect{0, 0, 95, 27});
+    EXPECT_GT(countDark(button.normalSurface, 2, 2, 91, 23), 5);
+}
+
+TEST(Text, MissingFontsGiveEachWidgetsMessages)
+{
+    NoFonts none;
+    if (!none.available)
+        GTEST_SKIP() << "a candidate font lies in a fixed folder";
+    const std::string broken = "TTF_OpenFont is broken!\n";
+    {
+        StdoutCapture out;
+        Button button("Sulje", 11847860, SDL_Rect{0, 0, 95, 27});
+        const std::string text = out.text();
+        ASSERT_EQ(text.substr(0, broken.size()), broken);
+        EXPECT_GT(text.size(), broken.size() + 1); // the renderer's error line
+        EXPECT_EQ(text.back(), '\n');
+        EXPECT_EQ(countDark(button.normalSurface, 2, 2, 91, 23), 0);
+    }
+    {
+        StdoutCapture out;
+        DropDownList list({"Tavallinen"}, nullptr, SDL_Rect{0, 0, 200, 25});
+        const std::string text = out.text();
+        ASSERT_EQ(text.substr(0, broken.size()), broken);
+        EXPECT_GT(text.size(), broken.size() + 1);
+    }
+    {
+        StdoutCapture out;
+        Listbox list({"a", "b"}, 20, SDL_Rect{0, 0, 100, 40});
+        EXPECT_EQ(out.text(), broken);
+    }
+    {
+        StdoutCapture out;
+        LogCapture log;
+        Checkbox box("Juokse", 0, SDL_Rect{0, 0, 200, 12});
+        const std::string text = out.text(); // the Button part reports first
+        EXPECT_EQ(text.substr(0, broken.size()), broken);
+        ASSERT_EQ(log.messages.size(), 2u);
+        EXPECT_EQ(log.messages[0], "TTF_OpenFont is broken!");
+        EXPECT_EQ(log.messages[1].rfind("RenderText failed ", 0), 0u) << log.messages[1];
+        EXPECT_EQ(countDark(box.normalSurface, 12, 0, 188, 12), 0);
+    }
+}
+
+TEST(Text, EmptyLabelReportsTheRendererAndTheButtonStillWorks)
+{
+    StdoutCapture out;
+    Button button("", 11847860, SDL_Rect{0, 0, 95, 27});
+    const std::string text = out.text();
+    EXPECT_NE(text.find('\n'), std::string::npos);
+    EXPECT_EQ(text.find("TTF_OpenFont is broken!"), std::string::npos);
+    EXPECT_TRUE(button.mouseDown(10, 10));
+    EXPECT_EQ(button.getSurface(), button.pressedSurface);
+    button.mouseUp(10, 10);
+    EXPECT_EQ(button.getSurface(), button.normalSurface);
+}
+
+} // namespace

@@ -1,0 +1,176 @@
+#include "UiTestSupport.h"
+
+#include "ui/SystemFontDir.h"
+#include "ui/WidgetSurface.h"
+
+#include <SDL3_ttf/SDL_ttf.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <ostream>
+#include <unistd.h>
+
+namespace {
+
+class TextEngine : public ::testing::Environment {
+public:
+    void SetUp() override { ASSERT_TRUE(TTF_Init()) << SDL_GetError(); }
+    void TearDown() override { TTF_Quit(); }
+};
+
+::testing::Environment* const textEngine = ::testing::AddGlobalTestEnvironment(new TextEngine);
+
+void collect(void* data, int, SDL_LogPriority, const char* message)
+{
+    static_cast<LogCapture*>(data)->messages.push_back(message);
+}
+
+} // namespace
+
+std::ostream& operator<<(std::ostream& os, const Rgba& c)
+{
+    return os << "(" << c.r << ", " << c.g << ", " << c.b << ", " << c.a << ")";
+}
+
+Rgba pixelAt(SDL_Surface* surface, int x, int y)
+{
+    Uint8 r = 0, g = 0, b = 0, a = 0;
+    if (!SDL_ReadSurfacePixel(surface, x, y, &r, &g, &b, &a))
+        return Rgba{-1, -1, -1, -1};
+    return Rgba{r, g, b, a};
+}
+
+int countDark(SDL_Surface* surface, int x, int y, int w, int h)
+{
+    int dark = 0;
+    for (int j = y; j < y + h; ++j)
+        for (int i = x; i < x + w; ++i) {
+            const Rgba c = pixelAt(surface, i, j);
+            if (c.a > 0 && c.r >= 0 && c.r < 100 && c.g < 100 && c.b < 100)
+                ++dark;
+        }
+    return dark;
+}
+
+SDL_Surface* makeCoordinateSurface(int w, int h)
+{
+    SDL_Surface* s = createWidgetSurface(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            SDL_WriteSurfacePixel(s, x, y, static_cast<Uint8>(x), static_cast<Uint8>(y), 7, 255);
+    return s;
+}
+
+StdoutCapture::StdoutCapture()
+    : savedFd(-1), file(std::tmpfile()), done(false)
+{
+    std::cout.flush();
+    std::fflush(stdout);
+    savedFd = dup(STDOUT_FILENO);
+    if (file)
+        dup2(fileno(file), STDOUT_FILENO);
+}
+
+std::string StdoutCapture::text()
+{
+    if (done)
+        return captured;
+    done = true;
+    std::cout.flush();
+    std::fflush(stdout);
+    dup2(savedFd, STDOUT_FILENO);
+    close(savedFd);
+    if (file) {
+        std::rewind(file);
+        char buffer[4096];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+            captured.append(buffer, n);
+        std::fclose(file);
+    }
+    return captured;
+}
+
+StdoutCapture::~StdoutCapture()
+{
+    text();
+}
+
+LogCapture::LogCapture()
+{
+    SDL_GetLogOutputFunction(&previous, &previousData);
+    SDL_SetLogOutputFunction(&collect, this);
+}
+
+LogCapture::~LogCapture()
+{
+    SDL_SetLogOutputFunction(previous, previousData);
+}
+
+NoFonts::NoFonts()
+    : available(true)
+{
+    namespace fs = std::filesystem;
+    disableSystemFontLookup(true);
+    previousCwd = fs::current_path().string();
+    folder = (fs::temp_directory_path() / ("nalvu-nofonts-" + std::to_string(getpid()))).string();
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    fs::current_path(folder);
+    for (const char* dir : {"C:/windows/fonts/", "/usr/share/fonts/TTF/"})
+        for (const char* name : {"DejaVuSans.ttf", "ariblk.ttf", "FreeSans.ttf", "arial.ttf"})
+            if (fs::exists(std::string(dir) + name))
+                available = false;
+}
+
+NoFonts::~NoFonts()
+{
+    std::filesystem::current_path(previousCwd);
+    std::filesystem::remove_all(folder);
+    disableSystemFontLookup(false);
+}
+
+RecordingItem::RecordingItem(const std::string& n, SDL_Rect r, std::vector<std::string>* l, bool t)
+    : Item(r), name(n), log(l), takes(t), own(makeCoordinateSurface(r.w, r.h))
+{
+    setSurface(own);
+}
+
+RecordingItem::~RecordingItem()
+{
+    SDL_DestroySurface(own);
+    log->push_back(name + " destroyed");
+}
+
+bool RecordingItem::mouseDown(int x, int y)
+{
+    log->push_back(name + " down " + std::to_string(x) + "," + std::to_string(y));
+    return takes;
+}
+
+void RecordingItem::mouseUp(int x, int y)
+{
+    log->push_back(name + " up " + std::to_string(x) + "," + std::to_string(y));
+}
+
+void RecordingItem::mouseMove(int x, int y)
+{
+    log->push_back(name + " move " + std::to_string(x) + "," + std::to_string(y));
+}
+
+void RecordingItem::mouseButtonDown(int x, int y, int button)
+{
+    log->push_back(name + " buttondown " + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(button));
+}
+
+void RecordingItem::mouseButtonUp(int x, int y, int button)
+{
+    log->push_back(name + " buttonup " + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(button));
+}
+
+std::string systemDejaVuPath()
+{
+    return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+}
