@@ -38,7 +38,10 @@ class Pose:
         self.hn = HIND_STAND    # near hind leg swings: thigh, shin, hock
         self.hf = HIND_STAND
         self.legs_screen = False  # leg swings are relative to the screen, not the dog
-        self.tail = 0.0         # tail angle offset
+        self.paw_point = 0.0    # extra paw angle; negative lets the toes hang down
+        self.thigh_line = False  # outline the near thigh (sitting and lying dogs)
+        self.tail = 0.0         # tail angle offset (positive lowers a tail that points back)
+        self.tail_abs = None    # tail base direction in dog space, overriding the skin's
         self.tail_curl = 0.0    # added curl
         self.scruff = False
         self.bone = None        # (x, y, angle) in dog space
@@ -164,16 +167,18 @@ def build(skin, pose):
         pl, ph = sk["paw"]
         fwd = dirv(s)
         down = dirv(-90 + s)
+        if pose.paw_point:
+            s += pose.paw_point
+            fwd = dirv(s)
         c = _add(_add(p, fwd, pl * 0.45), down, -ph * 0.15)
         b.fill(Ellipse(c[0], c[1], pl, ph, s), "fur", group, bias)
-        b.mark(Ellipse(c[0], c[1], pl + 1, ph + 1, s), "fur2" if marks != "chibi" else "fur2",
-               [group])
+        b.mark(Ellipse(c[0], c[1], pl + 1, ph + 1, s), "fur2", [group])
 
     def sock(p2, p3, s, group):
         # White lower legs: short socks on the ordinary dog, long ones on the alpine.
         k = {"tavallinen": 0.5, "alppisusi": 1.6, "chibi": 0.6}[marks]
         top = _add(p3, dirv(-90 + s), -sk["front"][1][0] * k * 0.5)
-        b.mark(Capsule(top[0], top[1], p3[0], p3[1], 6.5, 6.5), "fur2", [group])
+        b.mark(Capsule(top[0], top[1], p3[0], p3[1], 5.0, 5.0), "fur2", [group])
 
     # far legs first, a shade darker
     front_leg(_add(shoulder, (-3.0, -1.0)), pose.ff, "ff", 1, "ff")
@@ -236,6 +241,8 @@ def build(skin, pose):
     tl, tr0, tr1, bush = sk["tail"]
     tbase = bp(*sk["tail_base"])
     ang = sk["tail_angle"] + pose.tail + pitch
+    if pose.tail_abs is not None:
+        ang = pose.tail_abs + pose.tail
     curl = sk["tail_curl"] + pose.tail_curl
     n = 5
     pts = [tbase]
@@ -256,7 +263,7 @@ def build(skin, pose):
         # light underside of the brush
         for i in range(1, n):
             p = pts[i]
-            side = dirv(sk["tail_angle"] + pose.tail + pitch - 90)
+            side = dirv(ang - curl - 90)
             q = _add(p, side, tr0 + bush * 0.9)
             b.mark(Ellipse(q[0], q[1], 3.2, 3.2), "fur2", ["tail"])
 
@@ -265,24 +272,25 @@ def build(skin, pose):
     axis = dirv(pitch)
     b.fill(Ellipse(hip[0], hip[1], hrx * pose.stretch, hry * pose.squash, pitch, axis), "fur",
            "body")
-    b.fill(Capsule(hip[0], hip[1] + 1.0, chest[0], chest[1] + 1.0,
-                   sk["belly_r"] * pose.squash, (sk["belly_r"] + 1) * pose.squash, axis=axis),
-           "fur", "body")
-    back0 = bp(hx, hy - hry + 5.0)
-    back1 = bp(cx, cy - cry + 5.0)
-    b.fill(Capsule(back0[0], back0[1], back1[0], back1[1], 5.0 * pose.squash, axis=axis), "fur",
-           "body")
+    # the waist: a slight dip in the back and a tuck under the belly
+    w0 = bp(hx, hy - 0.5)
+    w1 = bp(cx, cy - 1.0)
+    b.fill(Capsule(w0[0], w0[1], w1[0], w1[1], sk["belly_r"] * pose.squash,
+                   (sk["belly_r"] + 0.5) * pose.squash, axis=axis), "fur", "body")
     b.fill(Ellipse(chest[0], chest[1], crx * pose.stretch, (cry + breathe) * pose.squash, pitch,
                    axis), "fur", "body")
     nr0, nr1 = sk["neck_r"]
     nb = _add(neck0, dirv(pose.neck), -3.0)
     b.fill(Capsule(nb[0], nb[1], head_c[0], head_c[1], nr0, nr1, tube=True), "fur", "body")
     if pose.scruff:
-        top = _add(head_c, dirv(pose.neck + 90), nr1 - 0.5)
-        top = _add(top, dirv(pose.neck), -4.0)
-        up = dirv(pose.neck + 70)
-        b.fill(Polygon([_add(top, dirv(pose.neck), -4.0), _add(top, up, 7.0),
-                        _add(top, dirv(pose.neck), 3.0)]), "fur", "body")
+        # the loose skin of the nape, pulled up by the hand that holds it
+        mid = _add(nb, dirv(pose.neck), (neck_len + 3.0) * 0.3)
+        back = _add(mid, dirv(pose.neck + 90), nr0 - 2.0)
+        up = dirv(pose.neck + 55)
+        b.fill(Polygon([_add(back, dirv(pose.neck), -5.0), _add(_add(back, up, 11.0),
+                                                              dirv(pose.neck), -1.0),
+                        _add(_add(back, up, 11.0), dirv(pose.neck), 2.0),
+                        _add(back, dirv(pose.neck), 5.0)]), "fur", "body")
 
     # trunk markings
     if marks == "tavallinen":
@@ -310,7 +318,7 @@ def build(skin, pose):
         b.mark(Ellipse(bl[0], bl[1], (cx - hx) * 0.6, 4.5, pitch), "fur2", ["body"])
 
     # --- near legs over the trunk
-    hind_leg(hipj, pose.hn, "hn", 0, "body")
+    hind_leg(hipj, pose.hn, "hn", 0, "hn" if pose.thigh_line else "body")
     front_leg(shoulder, pose.fn, "fn", 0, "body")
 
     if pose.pee:
@@ -335,16 +343,21 @@ def build(skin, pose):
     s0 = hp(srx * 0.35, -sry * 0.22)
     s1 = hp(srx * 0.35 + sl, -sry * 0.30)
     if pose.jaw > 0:
+        # open mouth: a thinner upper snout, the dark inside, the lower jaw
+        sr0, sr1 = sr0 * 0.85, sr1 * 0.8
         ja = ha - pose.jaw
-        hinge = hp(srx * 0.2, -sry * 0.45)
-        jtip = _add(hinge, dirv(ja), sl + srx * 0.1)
-        b.fill(Polygon([hinge, _add(s1, dirv(ha - 90), sr1 * 0.5), jtip]), "mouth", "head", flat=1)
+        hinge = hp(srx * 0.25, -sry * 0.5)
+        jlen = sl + srx * 0.05
+        jtip = _add(hinge, dirv(ja), jlen)
+        b.fill(Polygon([hinge, _add(s1, dirv(ha - 90), sr1 * 0.3), jtip]), "mouth", "head", flat=1)
         if pose.tongue:
-            tb = _add(hinge, dirv(ja), (sl + srx * 0.1) * 0.55)
-            tt = _add(tb, dirv(ja - 5), pose.tongue)
-            b.fill(Capsule(tb[0], tb[1], tt[0], tt[1], 2.0, 2.6), "pink", "tongue")
-        b.fill(Capsule(hinge[0], hinge[1], jtip[0], jtip[1], sr1 * 0.85, sr1 * 0.6),
+            tb = _add(hinge, dirv(ja), jlen * 0.6)
+            tt = _add(tb, dirv(ja - 30), pose.tongue)
+            b.fill(Capsule(tb[0], tb[1], tt[0], tt[1], 2.4, 3.0), "pink", "tongue")
+        b.fill(Capsule(hinge[0], hinge[1], jtip[0], jtip[1], sr1 * 0.75, sr1 * 0.5),
                "fur", "jaw")
+        if pose.tongue:
+            b.fill(Capsule(tt[0], tt[1], tt[0], tt[1], 3.0), "pink", "tongue")
     elif pose.tongue:
         tb = hp(srx * 0.35 + sl * 0.6, -sry * 0.3 - sr1 * 0.6)
         tt = _add(tb, dirv(ha - 78), pose.tongue)

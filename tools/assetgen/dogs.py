@@ -32,7 +32,8 @@ WORK = 240              # scratch canvas, big enough for any pose
 def render(skin, pose):
     """Returns rows of palette indices for one frame."""
     ops = build(skin, pose).ops
-    xf = Xform(rot=pose.rot, flip=pose.flip, tx=WORK / 2, ty=WORK / 2)
+    xf = Xform(rot=pose.rot, flip=pose.flip, tx=WORK / 2, ty=WORK / 2,
+               scale=skin.get("scale", 1.0))
     big = Canvas(WORK, WORK)
     for op in ops:
         if op[0] == "fill":
