@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace {
 
 bool framesPresent()
@@ -109,6 +111,39 @@ TEST_P(BuiltinSkinLoad, SeventySixFramesOf120By112)
 
 INSTANTIATE_TEST_SUITE_P(Skin, BuiltinSkinLoad,
                          ::testing::Values("Tavallinen", "Alppisusi", "Chibi"));
+
+TEST(BuiltinSkinFrames, UnknownImageNameGivesFallingAndTooFarIsMissing)
+{
+    if (!framesPresent()) {
+        GTEST_SKIP() << "the built-in frames are not in the catalogue yet";
+    }
+    LogCapture log;
+    Pet pet;
+    SDL_Surface* falling = pet.loadFrame("Tavallinen", "falling", 0);
+    SDL_Surface* unknown = pet.loadFrame("Tavallinen", "no such image", 0);
+    ASSERT_NE(falling, nullptr);
+    ASSERT_NE(unknown, nullptr);
+    ASSERT_EQ(falling->pitch, unknown->pitch);
+    EXPECT_EQ(0, memcmp(falling->pixels, unknown->pixels, size_t(falling->pitch) * falling->h));
+    SDL_DestroySurface(falling);
+    SDL_DestroySurface(unknown);
+
+    EXPECT_EQ(pet.loadFrame("Tavallinen", "roikkuu", 1), nullptr);
+    EXPECT_EQ(log.count("could not create pet surface: built-in image \"roikkuu\" has no frame 2"), 1);
+}
+
+TEST(BuiltinSkinSounds, OtherImageNamesLookInTheSkinFolder)
+{
+    fixture::TempWorkDir dir;
+    LogCapture log;
+    Pet pet;
+    State state;
+    state.img_name = "paikka";
+    state.sound = "x.wav";
+    pet.loadSound("Tavallinen", state);
+    EXPECT_EQ(state.clip.length, 0u);
+    EXPECT_EQ(log.count("failed to load audio skin/Tavallinen/paikka/x.wav: "), 1);
+}
 
 TEST(BuiltinSkinNames, OnlyExactNamesAreBuiltIn)
 {
