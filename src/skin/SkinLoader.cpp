@@ -117,7 +117,7 @@ void Pet::buildState(const std::string& skinName, const State& record)
     }
     const bool builtin = findBuiltinSkin(skinName) != nullptr;
     if (!builtin && state->count > 0 && !isSafeSkinPart(state->img_name)) {
-        SDL_Log("refused image name \"%s\" of State \"%s\": it leaves the skin folder",
+        SDL_Log("refused image name \"%s\" of State \"%s\": not a plain path inside the skin folder",
                 state->img_name.c_str(), state->name.c_str());
         state->frames.assign(state->count, nullptr);
     } else {
@@ -156,7 +156,7 @@ SDL_Surface* Pet::loadFrame(const std::string& skinName, const std::string& imag
         path = imageName;
         surface = decodeBuiltinFrame(*builtin, imageName, i);
     } else if (!isSafeSkinName(skinName) || !isSafeSkinPart(imageName)) {
-        SDL_Log("refused frame of image \"%s\" in skin \"%s\": it leaves the skin folder",
+        SDL_Log("refused frame of image \"%s\" in skin \"%s\": not a plain path inside the skin folder",
                 imageName.c_str(), skinName.c_str());
         return nullptr;
     } else {
@@ -223,7 +223,7 @@ void Pet::loadSound(const std::string& skinName, State& state)
 
     if ((!builtin && !isSafeSkinName(skinName)) || !isSafeSkinPart(state.img_name) ||
         !isSafeSkinPart(state.sound)) {
-        SDL_Log("refused sound \"%s\" of State \"%s\": it leaves the skin folder",
+        SDL_Log("refused sound \"%s\" of State \"%s\": not a plain path inside the skin folder",
                 state.sound.c_str(), state.name.c_str());
         return;
     }
