@@ -26,7 +26,8 @@ void MenuTest::SetUp()
     fs::create_directories(titleRoot());
     // SDL's user storage lives under $XDG_DATA_HOME/<org>/<app>/.
     setenv("XDG_DATA_HOME", (temp / "data").c_str(), 1);
-    ASSERT_TRUE(SDL_Init(SDL_INIT_VIDEO)) << SDL_GetError();
+    // Storage, surfaces and fonts need no SDL subsystem, so no video driver either.
+    ASSERT_TRUE(SDL_Init(0)) << SDL_GetError();
     useDataHome(temp / "data");
     ASSERT_TRUE(TTF_Init()) << SDL_GetError();
     SDL_GetLogOutputFunction(&previousLog, &previousLogData);

@@ -94,8 +94,8 @@ class Build:
         self.ops.append(("mark", shape, mat, tuple(groups), level))
 
 
-LINED = ("body", "head", "ear1", "ear2", "fn", "ff", "hn", "hf", "tail", "collar",
-         "bone", "tongue", "jaw")
+LINED = ("body", "head", "ear1", "ear2", "fn", "ff", "hn", "hf", "tail", "bone", "tongue",
+         "jaw")
 
 
 def build(skin, pose):
@@ -328,14 +328,6 @@ def build(skin, pose):
             q = _add(base, (-1.0 - i * 0.7, 3.0 + i * 4.0))
             b.fill(Ellipse(q[0], q[1], 1.0, 2.0 if (i + k) % 2 else 1.4), "pee", "pee", flat=1)
 
-    if sk["collar"]:
-        p = _add(nb, dirv(pose.neck), (neck_len + 3.0) * 0.62)
-        side = dirv(pose.neck + 90)
-        a = _add(p, side, nr1 + 0.6)
-        c = _add(p, side, -(nr0 + 0.6))
-        b.fill(Capsule(a[0], a[1], c[0], c[1], 2.2), "collar", "collar")
-        tag = _add(c, dirv(pose.neck), -0.5)
-        b.fill(Ellipse(tag[0], tag[1], 1.8, 1.8), "fur2", "collar", flat=0)
 
     # --- head
     sl, sr0, sr1 = sk["snout"]

@@ -130,7 +130,7 @@ def pissaus(skin):
 def _sprawl(skin, squash, stretch, **kw):
     p = STAND.but(squash=squash, stretch=stretch, neck=40, head=-2,
                   fn=(76, 88, 92), ff=(70, 84, 90),
-                  hn=(-70, -88, -92), hf=(-64, -84, -90), tail_abs=185,
+                  hn=(-70, -88, -92), hf=(-64, -84, -90), tail_abs=185, dx=2,
                   tail_curl=-skin["tail_curl"] * 0.7)
     return p.but(**kw)
 

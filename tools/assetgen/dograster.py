@@ -194,10 +194,10 @@ class Canvas:
                 if level is not None:
                     self.level[i] = level
 
-    def opaque_bbox(self):
+    def opaque_bbox(self, skip_group=None):
         xs, ys = [], []
         for i, m in enumerate(self.mat):
-            if m is not None:
+            if m is not None and self.group[i] != skip_group:
                 ys.append(i // self.w)
                 xs.append(i % self.w)
         if not xs:

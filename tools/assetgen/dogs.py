@@ -29,7 +29,7 @@ GROUND = H - 2          # lowest painted row; the outline takes the row below
 WORK = 240              # scratch canvas, big enough for any pose
 
 
-def render(skin, pose):
+def render(skin, pose, what=""):
     """Returns rows of palette indices for one frame."""
     ops = build(skin, pose).ops
     xf = Xform(rot=pose.rot, flip=pose.flip, tx=WORK / 2, ty=WORK / 2,
@@ -42,17 +42,18 @@ def render(skin, pose):
         else:
             _, shape, mat, groups, level = op
             big.mark(shape.transformed(xf), mat, groups, level)
-    x0, y0, x1, y1 = big.opaque_bbox()
+    # The dog stands on the ground row; a stream of pee may not lift it.
+    x0, y0, x1, y1 = big.opaque_bbox(skip_group="pee")
     sx = int(round(W / 2 + pose.dx - WORK / 2))
     sy = int(GROUND - round(pose.lift) - y1)
     if x0 + sx < 1 or x1 + sx > W - 2 or y0 + sy < 1:
-        print("warning: %s frame clipped (%d..%d, top %d)" % (skin["name"], x0 + sx, x1 + sx,
-                                                               y0 + sy), file=sys.stderr)
+        print("warning: %s %s clipped (%d..%d, top %d)" % (skin["name"], what, x0 + sx, x1 + sx,
+                                                            y0 + sy), file=sys.stderr)
     c = Canvas(W, H)
     for y in range(H):
         for x in range(W):
             bx, by = x - sx, y - sy
-            if 0 <= bx < WORK and 0 <= by < WORK:
+            if 0 <= bx < WORK and 0 <= by < WORK and y <= GROUND:
                 i, j = y * W + x, by * WORK + bx
                 c.mat[i] = big.mat[j]
                 c.level[i] = big.level[j]
@@ -93,7 +94,7 @@ def main(argv):
             os.makedirs(out_dir, exist_ok=True)
             frames = []
             for n, pose in enumerate(poses, 1):
-                rows, pal = render(skin, pose)
+                rows, pal = render(skin, pose, "%s/%d" % (image, n))
                 path = os.path.join(out_dir, "%d.png" % n)
                 sizes.append(indexed_png.write(path, W, H, rows, pal, 4))
                 frames.append((rows, pal))

@@ -30,7 +30,6 @@ TAVALLINEN = {
     "tail_base": (-27.0, -8.0),
     "tail_angle": 140.0,
     "tail_curl": -18.0,
-    "collar": False,
     "marks": "tavallinen",
     "outline": (44, 28, 22),
     "colours": {
@@ -66,7 +65,6 @@ ALPPISUSI = {
     "tail_base": (-27.0, -8.0),
     "tail_angle": 200.0,
     "tail_curl": 10.0,
-    "collar": False,
     "marks": "alppisusi",
     "outline": (30, 32, 38),
     "colours": {
@@ -101,14 +99,12 @@ CHIBI = {
     "tail_base": (-19.0, -6.0),
     "tail_angle": 100.0,
     "tail_curl": -55.0,
-    "collar": True,
     "marks": "chibi",
     "outline": (58, 32, 24),
     "colours": {
         "fur": _shades((252, 188, 96), (236, 148, 56), (190, 102, 34)),
         "fur2": _shades((255, 250, 236), (250, 234, 204), (222, 194, 156)),
         "pink": _shades((255, 160, 170), (238, 112, 132), (156, 50, 66)),
-        "collar": _shades((236, 70, 70), (200, 38, 48), (140, 24, 36)),
     },
     "iris": None,
 }
@@ -123,7 +119,7 @@ def palette(skin):
     """
     entries = [(0, 0, 0), skin["outline"]]
     index = {("ink", lv): 1 for lv in (0, 1, 2)}
-    for mat in ("fur", "fur2", "dark", "pink", "collar"):
+    for mat in ("fur", "fur2", "dark", "pink"):
         shades = skin["colours"].get(mat)
         if not shades:
             continue
