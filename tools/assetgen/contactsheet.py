@@ -101,18 +101,22 @@ def write(path, sheet):
                 px[y * width + x] = 2
     y = PAD
     for (name, rows), (_, groups) in zip(layout, sheet):
-        # All frames of a skin share its palette.
-        base = len(palette) - 1
-        palette.extend(groups[0][1][0][1][1:])
-        if len(palette) > 256:
-            raise ValueError("contact sheet palette overflow")
+        # Frames of a skin share its palette; a few have their own.
+        known = {}
         draw_text(px, width, PAD, y + 2, name, 3, 3)
         y += LABEL_H + 8
         for row in rows:
             x = PAD
             for image, frames in row:
                 draw_text(px, width, x, y + 3, "%s (%d)" % (image, len(frames)), 4, 2)
-                for rows_px, _ in frames:
+                for rows_px, pal in frames:
+                    key = tuple(pal)
+                    if key not in known:
+                        known[key] = len(palette) - 1
+                        palette.extend(pal[1:])
+                        if len(palette) > 256:
+                            raise ValueError("contact sheet palette overflow")
+                    base = known[key]
                     for fy in range(FRAME_H):
                         line = rows_px[fy]
                         for fx in range(FRAME_W):

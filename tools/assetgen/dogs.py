@@ -29,7 +29,12 @@ GROUND = H - 2          # lowest painted row; the outline takes the row below
 WORK = 240              # scratch canvas, big enough for any pose
 
 
-def render(skin, pose, what=""):
+# Bits per pixel where a skin does not use 4: the alpine dog tumbles in four
+# flat colours and pants in an 8-bit file.
+DEPTHS = {("Alppisusi", "falling"): 2, ("Alppisusi", "kiali"): 8}
+
+
+def render(skin, pose, what="", depth=4):
     """Returns rows of palette indices for one frame."""
     ops = build(skin, pose).ops
     xf = Xform(rot=pose.rot, flip=pose.flip, tx=WORK / 2, ty=WORK / 2,
@@ -61,7 +66,7 @@ def render(skin, pose, what=""):
                 c.order[i] = big.order[j]
     c.prune()
     mat, level = c.finish(LINED)
-    entries, index = dogskins.palette(skin)
+    entries, index = dogskins.palette_2bit(skin) if depth == 2 else dogskins.palette(skin)
     rows = []
     for y in range(H):
         row = []
@@ -94,9 +99,10 @@ def main(argv):
             os.makedirs(out_dir, exist_ok=True)
             frames = []
             for n, pose in enumerate(poses, 1):
-                rows, pal = render(skin, pose, "%s/%d" % (image, n))
+                depth = DEPTHS.get((skin["name"], image), 4)
+                rows, pal = render(skin, pose, "%s/%d" % (image, n), depth)
                 path = os.path.join(out_dir, "%d.png" % n)
-                sizes.append(indexed_png.write(path, W, H, rows, pal, 4))
+                sizes.append(indexed_png.write(path, W, H, rows, pal, depth))
                 frames.append((rows, pal))
                 if preview:
                     contactsheet.write_enlarged(

@@ -145,3 +145,18 @@ def palette(skin):
         index[("pee", lv)] = len(entries)
     entries.append((246, 222, 84))
     return entries, index
+
+
+def palette_2bit(skin):
+    """Four entries for frames drawn flat: transparent, outline, fur, light fur."""
+    c = skin["colours"]
+    entries = [(0, 0, 0), skin["outline"], c["fur"][1], c["fur2"][0]]
+    index = {}
+    for lv in (0, 1, 2):
+        for mat in ("ink", "mouth", "iris"):
+            index[(mat, lv)] = 1
+        for mat in ("fur", "dark", "pink", "pee"):
+            index[(mat, lv)] = 2
+        for mat in ("fur2", "bone", "shine"):
+            index[(mat, lv)] = 3
+    return entries, index
