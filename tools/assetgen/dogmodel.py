@@ -395,7 +395,7 @@ def build(skin, pose):
     eye_at = hp(srx * (0.45 - 0.3 * pose.yaw), sry * 0.18)
     eyes = [(eye_at, 1.0)]
     if pose.yaw > 0.35:
-        far = hp(srx * 0.45 + sl * 0.55 + 2.0, sry * 0.22)
+        far = hp(srx * 0.45 + sl * 0.35 + 2.0, sry * 0.38)
         eyes.append((far, 0.85))
     if marks == "chibi":
         for (e, k) in eyes:
