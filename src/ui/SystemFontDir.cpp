@@ -5,9 +5,7 @@
 #else
 #include <fontconfig/fontconfig.h>
 
-#include <algorithm>
 #include <map>
-#include <vector>
 #endif
 
 namespace {
@@ -22,25 +20,28 @@ std::string baseName(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// Asks fontconfig for every font file it knows and keeps those whose file
-// name is exactly `fileName`; the alphabetically first path wins, so the
-// answer does not depend on fontconfig's listing order.
-std::string fontconfigPath(const std::string& fileName)
+// Every font file fontconfig knows, by file name; where two folders hold the
+// same name, the alphabetically first path wins, so the answer does not
+// depend on fontconfig's listing order. A private configuration, released
+// right away, keeps no fontconfig state alive for the rest of the run.
+std::map<std::string, std::string> listFontFiles()
 {
-    if (!FcInit())
-        return std::string();
+    std::map<std::string, std::string> files;
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    if (!config)
+        return files;
     FcPattern* pattern = FcPatternCreate();
     FcObjectSet* objects = FcObjectSetBuild(FC_FILE, nullptr);
-    FcFontSet* fonts = (pattern && objects) ? FcFontList(nullptr, pattern, objects) : nullptr;
-    std::vector<std::string> matches;
+    FcFontSet* fonts = (pattern && objects) ? FcFontList(config, pattern, objects) : nullptr;
     if (fonts) {
         for (int i = 0; i < fonts->nfont; ++i) {
             FcChar8* file = nullptr;
-            if (FcPatternGetString(fonts->fonts[i], FC_FILE, 0, &file) == FcResultMatch && file) {
-                const std::string path(reinterpret_cast<const char*>(file));
-                if (baseName(path) == fileName)
-                    matches.push_back(path);
-            }
+            if (FcPatternGetString(fonts->fonts[i], FC_FILE, 0, &file) != FcResultMatch || !file)
+                continue;
+            const std::string path(reinterpret_cast<const char*>(file));
+            std::string& known = files[baseName(path)];
+            if (known.empty() || path < known)
+                known = path;
         }
         FcFontSetDestroy(fonts);
     }
@@ -48,9 +49,8 @@ std::string fontconfigPath(const std::string& fileName)
         FcObjectSetDestroy(objects);
     if (pattern)
         FcPatternDestroy(pattern);
-    if (matches.empty())
-        return std::string();
-    return *std::min_element(matches.begin(), matches.end());
+    FcConfigDestroy(config);
+    return files;
 }
 #endif
 
@@ -72,15 +72,11 @@ std::string systemFontPath(const std::string& fileName)
     const UINT length = GetWindowsDirectoryA(directory, kWindowsPathBuffer);
     return windowsFontPath(directory, length, fileName);
 #else
-    // Widgets open their fonts each time they build their look; the answer
-    // for a name does not change while the program runs.
-    static std::map<std::string, std::string> known;
-    const auto found = known.find(fileName);
-    if (found != known.end())
-        return found->second;
-    const std::string path = fontconfigPath(fileName);
-    known.emplace(fileName, path);
-    return path;
+    // Widgets open their fonts each time they build their look; the fonts
+    // installed do not change while the program runs, so one listing serves.
+    static const std::map<std::string, std::string> files = listFontFiles();
+    const auto found = files.find(fileName);
+    return found == files.end() ? std::string() : found->second;
 #endif
 }
 

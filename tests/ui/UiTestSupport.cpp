@@ -29,6 +29,13 @@ void collect(void* data, int, SDL_LogPriority, const char* message)
 
 } // namespace
 
+// Some tests ask SDL for surfaces far too large to exist and expect the
+// allocation to fail with a null result, as it does without the sanitizer.
+extern "C" const char* __asan_default_options()
+{
+    return "allocator_may_return_null=1";
+}
+
 std::ostream& operator<<(std::ostream& os, const Rgba& c)
 {
     return os << "(" << c.r << ", " << c.g << ", " << c.b << ", " << c.a << ")";
