@@ -2,7 +2,6 @@
 
 #include "ui/SystemFontDir.h"
 
-#include <cstdio>
 #include <iostream>
 
 namespace {
