@@ -11,12 +11,13 @@ function(nalvu_add_test)
     target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
     target_compile_definitions(${T_NAME} PRIVATE
         NALVU_SOURCE_DIR="${PROJECT_SOURCE_DIR}" NALVU_BINARY_DIR="${PROJECT_BINARY_DIR}")
-    if(T_GUI)
-        set(env "")
-    else()
-        set(env "SDL_VIDEO_DRIVER=dummy;SDL_AUDIO_DRIVER=dummy")
+    if(NOT T_GUI)
+        # A list value cannot pass through gtest_discover_tests' PROPERTIES,
+        # so headless tests (and their discovery) run through `cmake -E env`.
+        set_property(TARGET ${T_NAME} PROPERTY CROSSCOMPILING_EMULATOR
+            ${CMAKE_COMMAND} -E env SDL_VIDEO_DRIVER=dummy SDL_AUDIO_DRIVER=dummy)
     endif()
     gtest_discover_tests(${T_NAME}
         DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "${env}" LABELS "${T_LABELS}" TIMEOUT 300)
+        PROPERTIES LABELS "${T_LABELS}" TIMEOUT 300)
 endfunction()

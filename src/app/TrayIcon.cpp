@@ -6,19 +6,22 @@
 #include <SDL3/SDL_log.h>
 
 namespace {
-// A desktop without a notification area stays without one: say so once,
-// not at every skin change.
-bool trayFailureLogged = false;
+// A desktop without a notification area stays without one for the whole
+// run: say so once, and do not ask again at every skin change (SDL's tray
+// retries its toolkit set-up on every call, and a second set-up after a
+// failed one crashes inside that toolkit).
+bool trayUnavailable = false;
 }
 
 TrayIcon::TrayIcon(SDL_Surface* icon, DlgMainMenu* menu)
 {
+    if (trayUnavailable) {
+        return;
+    }
     tray = SDL_CreateTray(icon, "Nalvu");
     if (!tray) {
-        if (!trayFailureLogged) {
-            SDL_Log("No tray icon: %s", SDL_GetError());
-            trayFailureLogged = true;
-        }
+        SDL_Log("No tray icon: %s", SDL_GetError());
+        trayUnavailable = true;
         return;
     }
     trayMenu = SDL_CreateTrayMenu(tray);

@@ -1,0 +1,166 @@
+// The main loop's dealings with the menu, the sound player and the tray,
+// driven pass by pass on SDL's dummy video and audio drivers.
+
+#include "AppTestSupport.h"
+
+#include "app/App.h"
+#include "menu/DlgMainMenu.h"
+#include "ui/Checkbox.h"
+#include "ui/DropDownList.h"
+
+namespace {
+
+class AppWiringTest : public AppTest {
+protected:
+    void TearDown() override
+    {
+        if (started) {
+            app.shutdown();
+        }
+        AppTest::TearDown();
+    }
+
+    void start()
+    {
+        ASSERT_EQ(app.startup(), -1) << log;
+        started = true;
+    }
+
+    int pass()
+    {
+        const int status = app.pass();
+        if (status >= 0) {
+            started = false; // the pass shut the program down
+        }
+        return status;
+    }
+
+    App app;
+    bool started = false;
+};
+
+TEST_F(AppWiringTest, StartsWithTheSavedSkinFallingFromTheMiddle)
+{
+    writeSettings("1\n1\n1\n0\nChibi\n");
+    start();
+    EXPECT_EQ(app.menu->selectedSkin(), "Chibi");
+    ASSERT_NE(app.pet->current, nullptr);
+    EXPECT_EQ(app.pet->current->role, ROLE_DROP);
+    EXPECT_EQ(logged("Found 1 display(s)"), 1);
+    EXPECT_EQ(app.pet->x, app.pet->screenWidth / 2);
+    EXPECT_EQ(app.pet->y, app.pet->screenHeight / 2);
+    // The saved skin was found, so the first pass takes "skin_list" and reloads.
+    EXPECT_EQ(pass(), -1);
+    EXPECT_EQ(app.menu->popChangedKey(), "");
+    EXPECT_EQ(app.pet->current->role, ROLE_DROP);
+}
+
+TEST_F(AppWiringTest, OneChangedKeyPerPassNewestFirst)
+{
+    start();
+    app.menu->changedKeys = {"enable_sound", "skin_list"};
+    app.menu->skinList->setSelected(2); // Chibi; queues one more "skin_list"
+    app.menu->changedKeys = {"enable_sound", "skin_list"};
+    app.pet->setRole(ROLE_STAY);
+    app.applyChangedKey();
+    EXPECT_EQ(app.pet->current->role, ROLE_DROP) << "a skin change lets the dog fall";
+    EXPECT_EQ(app.menu->changedKeys.size(), 1u);
+    app.pet->setRole(ROLE_STAY);
+    app.applyChangedKey(); // "enable_sound" is not for the loop to act on
+    EXPECT_EQ(app.pet->current->role, ROLE_STAY);
+    EXPECT_TRUE(app.menu->changedKeys.empty());
+}
+
+TEST_F(AppWiringTest, SkinChangeStopsTheSoundBeforeTheOldSkinGoes)
+{
+    start();
+    // Make the bark current and playing.
+    for (State* s : app.pet->states) {
+        if (s->name == "bark") {
+            app.pet->enterState(s);
+        }
+    }
+    app.sound.play(app.pet->currentSound());
+    ASSERT_TRUE(app.sound.open);
+    app.menu->skinList->setSelected(1); // Alppisusi
+    app.applyChangedKey();
+    EXPECT_FALSE(app.sound.open);
+    EXPECT_EQ(app.menu->selectedSkin(), "Alppisusi");
+    EXPECT_EQ(app.pet->states.size(), 17u);
+    ASSERT_NE(app.tray, nullptr);
+}
+
+TEST_F(AppWiringTest, SoundSwitchStopsThePlayerInTheSamePass)
+{
+    start();
+    for (State* s : app.pet->states) {
+        if (s->name == "bark") {
+            app.pet->enterState(s);
+        }
+    }
+    app.pet->soundChanged();
+    ASSERT_EQ(pass(), -1);
+    EXPECT_TRUE(app.sound.open) << "sound on: the bark plays";
+
+    app.menu->soundBox->setChecked(false);
+    ASSERT_EQ(pass(), -1);
+    EXPECT_FALSE(app.sound.open) << "sound off: no stream";
+}
+
+TEST_F(AppWiringTest, SettingsWindowFollowsTheMenu)
+{
+    start(); // no settings file: the menu opens at start
+    ASSERT_EQ(pass(), -1);
+    EXPECT_FALSE(SDL_GetWindowFlags(app.settingsWindow) & SDL_WINDOW_HIDDEN);
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSize(app.settingsWindow, &w, &h);
+    EXPECT_EQ(w, 232);
+    EXPECT_EQ(h, 350);
+
+    SDL_Event close{};
+    close.type = SDL_EVENT_WINDOW_CLOSE_REQUESTED;
+    close.window.windowID = app.settingsId;
+    SDL_PushEvent(&close);
+    ASSERT_EQ(pass(), -1);
+    EXPECT_TRUE(app.menu->isClosed());
+    EXPECT_TRUE(SDL_GetWindowFlags(app.settingsWindow) & SDL_WINDOW_HIDDEN);
+
+    // A close request for the companion window is ignored.
+    close.window.windowID = app.companionId;
+    SDL_PushEvent(&close);
+    EXPECT_EQ(pass(), -1);
+}
+
+TEST_F(AppWiringTest, QuitTakesEffectAfterOneMorePass)
+{
+    start();
+    SDL_Event quit{};
+    quit.type = SDL_EVENT_QUIT;
+    SDL_PushEvent(&quit);
+    EXPECT_EQ(pass(), -1) << "the pass that sees the quit still completes";
+    EXPECT_TRUE(app.menu->quitRequested());
+    EXPECT_EQ(pass(), 0);
+}
+
+TEST_F(AppWiringTest, QuitButtonEndsTheProgramWithoutSaving)
+{
+    start();
+    ASSERT_EQ(pass(), -1);
+    app.menu->mouseDown(20, 330); // "Sulje Nalvu" at (7, 320, 95, 27)
+    app.menu->mouseUp(20, 330);
+    EXPECT_EQ(pass(), 0);
+    EXPECT_FALSE(std::filesystem::exists(dataHome / "Kivikorento" / "Nalvu" / "mem.nvk"));
+}
+
+TEST_F(AppWiringTest, NoTrayWhereTheDesktopHasNoneIsReportedOnce)
+{
+    start();
+    for (int i = 0; i < 3; ++i) {
+        app.menu->skinList->setSelected(i % 3);
+        app.applyChangedKey();
+    }
+    EXPECT_LE(logged("No tray icon"), 1);
+}
+
+} // namespace
