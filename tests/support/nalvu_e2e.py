@@ -28,7 +28,7 @@ def wait_for(predicate, timeout, what, interval=0.05):
 class XSession:
     """An Xvfb display (optionally with a compositing manager) for one test."""
 
-    def __init__(self, width=1280, height=720, compositor=True):
+    def __init__(self, width=1280, height=720, compositor=True, window_manager=False):
         self.width, self.height = width, height
         self.procs = []
         read_fd, write_fd = os.pipe()
@@ -49,6 +49,14 @@ class XSession:
         if compositor:
             self.procs.append(subprocess.Popen(["xcompmgr", "-n"], env=self.env,
                                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+        if window_manager:
+            # A real window manager honours always-on-top and decorates the
+            # settings window, as on a user's desktop.
+            self.procs.append(subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
+                                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+            wait_for(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in subprocess.run(
+                ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=self.env, capture_output=True, text=True).stdout,
+                10, "the window manager to start")
 
     def close(self):
         for proc in reversed(self.procs):
@@ -74,12 +82,17 @@ class XSession:
         return wait_for(look, timeout, f"window '{title}'")
 
     def geometry(self, window):
-        """(x, y, width, height) of a window on the root, or None while the
-        server cannot tell (the window is being mapped or reshaped)."""
-        out = self.xdotool("getwindowgeometry", "--shell", window, check=False)
-        values = dict(line.split("=", 1) for line in out.splitlines() if "=" in line)
+        """(x, y, width, height) of a window's own area on the root (inside
+        any frame a window manager adds), or None while the server cannot
+        tell (the window is being mapped or reshaped)."""
+        out = subprocess.run(["xwininfo", "-id", str(window)], env=self.env, capture_output=True, text=True).stdout
+        values = {}
+        for line in out.splitlines():
+            key, _, value = line.strip().partition(":")
+            values[key] = value.strip()
         try:
-            return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
+            return (int(values["Absolute upper-left X"]), int(values["Absolute upper-left Y"]),
+                    int(values["Width"]), int(values["Height"]))
         except (KeyError, ValueError):
             return None
 
@@ -103,6 +116,26 @@ class XSession:
                              capture_output=True, text=True, check=True).stdout
         hex_colour = out.split("#", 2)[-1][:6] if "#" in out else "000000"
         return tuple(int(hex_colour[i:i + 2], 16) for i in (0, 2, 4))
+
+
+    def click(self, x, y, repeat=1):
+        """A press and release of button 1 at desktop (x, y)."""
+        self.xdotool("mousemove", "--sync", x, y)
+        self.xdotool("click", "--repeat", repeat, "--delay", 80, 1)
+
+    def click_in(self, window, x, y):
+        """Clicks at (x, y) inside a window's own coordinates."""
+        wx, wy, _, _ = self.geometry(window)
+        self.click(wx + x, wy + y)
+
+    def window_state(self, window):
+        """The window's _NET_WM_STATE atoms as one string."""
+        return subprocess.run(["xprop", "-id", str(window), "_NET_WM_STATE"], env=self.env,
+                              capture_output=True, text=True).stdout
+
+    def is_viewable(self, window):
+        out = subprocess.run(["xwininfo", "-id", str(window)], env=self.env, capture_output=True, text=True).stdout
+        return "IsViewable" in out
 
 
 class Nalvu:

@@ -1,0 +1,159 @@
+"""End to end, as a user meets the program: double-click the dog to open the
+settings, toggle every switch, change the skin twice, carry the dog and drop
+it, make it run away from the pointer, and quit from the menu. The settings
+file is read back after every change."""
+
+import os
+import sys
+import tempfile
+import time
+import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
+from nalvu_e2e import Nalvu, XSession, blob_frame, wait_for, write_skin  # noqa: E402
+
+BINARY = os.environ.get("NALVU_BINARY", "nalvu")
+FRAME_W, FRAME_H = 60, 50
+BOX = (10, 8, 40, 34)  # the opaque part of every fixture frame
+CENTRE = (BOX[0] + BOX[2] // 2, BOX[1] + BOX[3] // 2)
+
+# Places in the settings window (its own coordinates).
+SWITCHES = {"always_on_top": (20, 30), "enable_sound": (20, 46),
+            "open_menu_on_start": (20, 62), "run_away_from_mouse": (20, 78)}
+SKIN_LIST = (100, 116)
+POPUP_ROW_Y = 129 + 10  # middle of the first row; rows are 20 px
+QUIT_BUTTON = (50, 333)
+CLOSE_BUTTON = (180, 333)
+
+
+def fixture_states():
+    base = {"count": 2, "interval": 100, "x": 0, "y": 0}
+    return [
+        dict(base, name="stay", img_name="paikka"),
+        dict(base, name="flop", img_name="platsahtaa"),
+        dict(base, name="hang", img_name="roikkuu"),
+        dict(base, name="drop", img_name="putoo", y=10),
+        dict(base, name="fast_right", img_name="laukka", x=5),
+        dict(base, name="fast_left", img_name="laukka2", x=-5),
+    ]
+
+
+def sized(w, h):
+    return lambda g: g if g and g[2:] == (w, h) else None
+
+
+class ScriptedSessionTest(unittest.TestCase):
+    def setUp(self):
+        self.session = XSession(compositor=True, window_manager=True)
+        self.addCleanup(self.session.close)
+        folder = tempfile.mkdtemp(prefix="nalvu-e2e-")
+        write_skin(folder, "Testi", fixture_states(), blob_frame(FRAME_W, FRAME_H, (40, 160, 60), BOX))
+        # Sound off, menu closed at start, fixture skin.
+        self.nalvu = Nalvu(self.session, BINARY, settings=b"1\n0\n0\n0\nTesti\n", folder=folder)
+        self.addCleanup(self.nalvu.close)
+        self.ground = self.session.height - 150
+
+    def settings_lines(self):
+        return self.nalvu.settings().decode("utf-8").split("\n")
+
+    def wait_settings(self, line, value):
+        wait_for(lambda: self.settings_lines()[line] == value, 5,
+                 f"line {line + 1} of mem.nvk to read {value!r} (it reads {self.settings_lines()!r})")
+
+    def wait_landed(self, window):
+        """Waits until the dog rests on or below the ground line (a press and
+        release on the ground drops it one step lower, where it lands)."""
+        def resting():
+            first = self.session.geometry(window)
+            time.sleep(0.1)
+            second = self.session.geometry(window)
+            return second if first and first == second and second[1] >= self.ground else None
+        return wait_for(resting, 10, "the companion to rest on the ground line")
+
+    def wait_still(self, window):
+        def still():
+            first = self.session.geometry(window)
+            time.sleep(0.1)
+            second = self.session.geometry(window)
+            return second if first and first == second else None
+        return wait_for(still, 5, "the companion to hold still")
+
+    def test_session(self):
+        s = self.session
+        dog = s.find_window("Nalvu")
+        wait_for(lambda: sized(FRAME_W, FRAME_H)(s.geometry(dog)), 10, "the fixture skin to load")
+        x, y, _, _ = self.wait_landed(dog)
+        self.assertEqual(self.settings_lines(), ["1", "0", "0", "0", "Testi", ""],
+                         "a saved skin that is found is written back at start")
+
+        # The menu starts closed; a double-click on the dog opens it.
+        menu = s.find_window("Nalvun asetukset", visible=False)
+        self.assertFalse(s.is_viewable(menu))
+        s.click(x + CENTRE[0], y + CENTRE[1], repeat=2)
+        wait_for(lambda: s.is_viewable(menu), 5, "the settings window to appear")
+        wait_for(lambda: sized(232, 350)(s.geometry(menu)), 5, "the settings window to take the menu's size")
+        self.wait_landed(dog)  # each press also picked it up and dropped it
+
+        # Every switch, each saved at once; the on-top switch reaches the window manager hints.
+        self.assertIn("_NET_WM_STATE_ABOVE", s.window_state(dog))
+        expected = ["1", "0", "0", "0"]
+        for index, key in enumerate(SWITCHES):
+            s.click_in(menu, *SWITCHES[key])
+            expected[index] = "1" if expected[index] == "0" else "0"
+            self.wait_settings(index, expected[index])
+        self.assertEqual(self.settings_lines()[:4], ["0", "1", "1", "1"])
+        wait_for(lambda: "_NET_WM_STATE_ABOVE" not in s.window_state(dog), 5, "always-on-top to be switched off")
+        s.click_in(menu, *SWITCHES["always_on_top"])
+        self.wait_settings(0, "1")
+        wait_for(lambda: "_NET_WM_STATE_ABOVE" in s.window_state(dog), 5, "always-on-top to be switched on again")
+
+        # Change the skin twice: to a built-in one, and back to the folder skin.
+        s.click_in(menu, *SKIN_LIST)
+        s.click_in(menu, SKIN_LIST[0], POPUP_ROW_Y + 20 * 1)  # Alppisusi
+        self.wait_settings(4, "Alppisusi")
+        wait_for(lambda: sized(120, 112)(s.geometry(dog)), 5, "the built-in skin's frame size")
+        s.click_in(menu, *SKIN_LIST)
+        s.click_in(menu, SKIN_LIST[0], POPUP_ROW_Y + 20 * 3)  # Testi, after the three built-in skins
+        self.wait_settings(4, "Testi")
+        wait_for(lambda: sized(FRAME_W, FRAME_H)(s.geometry(dog)), 5, "the folder skin's frame size")
+        x, y, _, _ = self.wait_landed(dog)
+
+        # Run-away is on now: hovering over the left half sends it to the right.
+        s.xdotool("mousemove", "--sync", x + 12, y + CENTRE[1])
+        s.xdotool("mousemove", "--sync", x + 14, y + CENTRE[1])
+        wait_for(lambda: s.geometry(dog)[0] > x + 20, 5, "the dog to run away to the right")
+        s.xdotool("mousemove", "--sync", 5, 5)
+        s.click_in(menu, *SWITCHES["run_away_from_mouse"])
+        self.wait_settings(3, "0")
+
+        # Carry it up and to the left, and let go: it falls straight back down.
+        x, y, _, _ = s.geometry(dog)
+        s.xdotool("mousemove", "--sync", x + CENTRE[0], y + CENTRE[1])
+        s.xdotool("mousedown", 1)
+        held = self.wait_still(dog)  # picked up: it hangs where it was
+        s.xdotool("mousemove_relative", "--sync", "--", -100, -120)
+        s.xdotool("mousemove_relative", "--sync", "--", -100, -130)
+        carried = wait_for(lambda: (lambda g: g if g and g[1] <= held[1] - 250 else None)(s.geometry(dog)), 5,
+                           "the dog to follow the pointer")
+        self.assertEqual(carried[:2], (held[0] - 200, held[1] - 250), "the grabbed point stays under the pointer")
+        s.xdotool("mouseup", 1)
+        landed = self.wait_landed(dog)
+        self.assertEqual(landed[0], carried[0], "it falls straight down from where it was let go")
+
+        # "Sulje valikko" hides the menu; a double-click brings it back.
+        s.click_in(menu, *CLOSE_BUTTON)
+        wait_for(lambda: not s.is_viewable(menu), 5, "the menu to close")
+        lx, ly, _, _ = landed
+        s.click(lx + CENTRE[0], ly + CENTRE[1], repeat=2)
+        wait_for(lambda: s.is_viewable(menu), 5, "the menu to open again")
+
+        # "Sulje Nalvu" ends the program with status 0; the settings survive.
+        before = self.nalvu.settings()
+        s.click_in(menu, *QUIT_BUTTON)
+        self.assertEqual(self.nalvu.wait(10), 0, self.nalvu.output())
+        self.assertEqual(self.nalvu.settings(), before)
+        self.assertEqual(before, b"1\n1\n1\n0\nTesti\n")
+
+
+if __name__ == "__main__":
+    unittest.main()
