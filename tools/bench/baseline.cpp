@@ -17,6 +17,13 @@
 //   --only-changes  send position and size only when they change (shows what
 //                   re-sending unchanged values costs inside SDL)
 //   --walk          move 3 pixels to the side in every pass, back and forth
+//   --settings=none|hidden|open
+//                   a second window like the settings window: none (default);
+//                   hidden, with its own renderer and nothing drawn (as Nalvu
+//                   with its menu closed); open, showing a 232 x 350 picture
+//                   in every pass the way the open menu is shown (a fresh
+//                   streaming texture, upload, clear, copy, present)
+//   --no-blend      copy the settings picture without blending
 //   --seconds=N     stop after N seconds (default: run until killed)
 //
 // At exit it prints the number of passes and the passes per second.
@@ -36,6 +43,8 @@ namespace {
 constexpr int FRAME_W = 120;
 constexpr int FRAME_H = 112;
 constexpr int FRAME_COUNT = 4;
+constexpr int SETTINGS_W = 232;
+constexpr int SETTINGS_H = 350;
 constexpr Uint64 PASS_PERIOD = 25;
 
 volatile std::sig_atomic_t stopRequested = 0;
@@ -52,6 +61,8 @@ struct Options {
     Uint64 interval = 150;
     bool onlyChanges = false;
     bool walk = false;
+    std::string settings = "none";
+    bool blend = true;
 };
 
 bool parseOptions(int argc, char** argv, Options& o)
@@ -72,6 +83,10 @@ bool parseOptions(int argc, char** argv, Options& o)
             o.interval = static_cast<Uint64>(std::strtoull(v, nullptr, 10));
         } else if (a == "--only-changes") {
             o.onlyChanges = true;
+        } else if (const char* v = value("--settings=")) {
+            o.settings = v;
+        } else if (a == "--no-blend") {
+            o.blend = false;
         } else if (a == "--walk") {
             o.walk = true;
         } else {
@@ -81,6 +96,10 @@ bool parseOptions(int argc, char** argv, Options& o)
     }
     if (o.shape != "x11" && o.shape != "sdl" && o.shape != "none") {
         std::fprintf(stderr, "--shape must be x11, sdl or none\n");
+        return false;
+    }
+    if (o.settings != "none" && o.settings != "hidden" && o.settings != "open") {
+        std::fprintf(stderr, "--settings must be none, hidden or open\n");
         return false;
     }
     if (o.pace != "sleep" && o.pace != "deadline") {
@@ -140,6 +159,29 @@ int main(int argc, char** argv)
         return 1;
     }
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
+
+    SDL_Window* settingsWindow = nullptr;
+    SDL_Renderer* settingsRenderer = nullptr;
+    SDL_Surface* picture = nullptr;
+    if (opt.settings != "none") {
+        settingsWindow = SDL_CreateWindow("Nalvu baseline settings", 10, 10, SDL_WINDOW_HIDDEN);
+        settingsRenderer = settingsWindow ? SDL_CreateRenderer(settingsWindow, nullptr) : nullptr;
+        picture = SDL_CreateSurface(SETTINGS_W, SETTINGS_H, SDL_PIXELFORMAT_ABGR8888);
+        if (!settingsRenderer || !picture) {
+            std::fprintf(stderr, "settings window: %s\n", SDL_GetError());
+            return 1;
+        }
+        // Opaque, with some detail, as the menu's background is.
+        for (int y = 0; y < SETTINGS_H; ++y) {
+            auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(picture->pixels) + y * picture->pitch);
+            for (int x = 0; x < SETTINGS_W; ++x) {
+                row[x] = SDL_MapSurfaceRGBA(picture, static_cast<Uint8>(x), static_cast<Uint8>(y), 160, 255);
+            }
+        }
+        if (opt.settings == "open") {
+            SDL_SetWindowSize(settingsWindow, SETTINGS_W, SETTINGS_H);
+        }
+    }
 
     SDL_Surface* frames[FRAME_COUNT];
     for (int i = 0; i < FRAME_COUNT; ++i) {
@@ -210,6 +252,26 @@ int main(int argc, char** argv)
         SDL_RenderTexture(renderer, texture, nullptr, nullptr);
         SDL_RenderPresent(renderer);
         SDL_DestroyTexture(texture);
+
+        if (opt.settings == "open") {
+            SDL_Texture* menu = SDL_CreateTexture(settingsRenderer, picture->format, SDL_TEXTUREACCESS_STREAMING,
+                                                  picture->w, picture->h);
+            if (!menu) {
+                std::fprintf(stderr, "texture: %s\n", SDL_GetError());
+                return 1;
+            }
+            if (!opt.blend) {
+                SDL_SetTextureBlendMode(menu, SDL_BLENDMODE_NONE);
+            }
+            SDL_UpdateTexture(menu, nullptr, picture->pixels, picture->pitch);
+            SDL_RenderClear(settingsRenderer);
+            SDL_RenderTexture(settingsRenderer, menu, nullptr, nullptr);
+            SDL_RenderPresent(settingsRenderer);
+            SDL_DestroyTexture(menu);
+            SDL_ShowWindow(settingsWindow);
+        } else if (settingsWindow) {
+            SDL_HideWindow(settingsWindow);
+        }
         ++passes;
 
         if (opt.pace == "deadline") {
@@ -224,12 +286,19 @@ int main(int argc, char** argv)
         }
     }
     const double elapsed = static_cast<double>(SDL_GetTicks() - start) / 1000.0;
-    std::printf("baseline: shape=%s pace=%s passes=%llu passes/s=%.1f\n", opt.shape.c_str(), opt.pace.c_str(),
+    std::printf("baseline: shape=%s settings=%s pace=%s passes=%llu passes/s=%.1f\n", opt.shape.c_str(), opt.settings.c_str(), opt.pace.c_str(),
                 static_cast<unsigned long long>(passes), elapsed > 0 ? static_cast<double>(passes) / elapsed : 0.0);
     std::fflush(stdout);
 
     for (SDL_Surface* f : frames) {
         SDL_DestroySurface(f);
+    }
+    SDL_DestroySurface(picture);
+    if (settingsRenderer) {
+        SDL_DestroyRenderer(settingsRenderer);
+    }
+    if (settingsWindow) {
+        SDL_DestroyWindow(settingsWindow);
     }
     SDL_DestroyRenderer(renderer);
     SDL_DestroyWindow(window);

@@ -1,7 +1,7 @@
 // nalvu_bench_micro [Google Benchmark options]
 // Times the work Nalvu does outside SDL's drawing: reading a skin definition,
-// loading each built-in skin, one Pet::update, and one render of the open
-// settings menu. Run it with SDL_VIDEO_DRIVER=dummy (scripts/bench does); the
+// loading each built-in skin, one Pet::update, building the settings menu and
+// one render of the open menu. Run it with SDL_VIDEO_DRIVER=dummy (scripts/bench does); the
 // settings are read from and written to a throw-away folder.
 
 #include "menu/DlgMainMenu.h"
@@ -74,6 +74,16 @@ void petUpdate(benchmark::State& state)
     state.counters["simulated_s"] = static_cast<double>(now - 1000) / 1000.0;
 }
 BENCHMARK(petUpdate);
+
+// Start-up builds the menu once: background, fonts, controls, settings file.
+void menuConstruct(benchmark::State& state)
+{
+    for (auto _ : state) {
+        DlgMainMenu menu;
+        benchmark::DoNotOptimize(menu.surface);
+    }
+}
+BENCHMARK(menuConstruct)->Unit(benchmark::kMillisecond);
 
 // The open menu redraws itself in every pass.
 void menuRender(benchmark::State& state)
