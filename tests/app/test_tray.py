@@ -1,0 +1,85 @@
+"""End to end: the notification-area icon on a real tray host (trayer) shows
+the skin's resting frame; its "Avaa valikko" entry opens the settings window
+and its "Sulje Nalvu" entry ends the program with status 0. Runs inside its
+own D-Bus session (the indicator library talks to the session bus)."""
+
+import os
+import subprocess
+import sys
+import time
+import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
+from nalvu_e2e import Nalvu, XSession, wait_for  # noqa: E402
+
+BINARY = os.environ.get("NALVU_BINARY", "nalvu")
+PANEL_W, PANEL_H = 100, 32
+
+
+class TrayTest(unittest.TestCase):
+    def setUp(self):
+        if not os.environ.get("DBUS_SESSION_BUS_ADDRESS"):
+            self.skipTest("needs a D-Bus session: run under dbus-run-session")
+        self.session = XSession(compositor=False)
+        self.addCleanup(self.session.close)
+        trayer = subprocess.Popen(
+            ["trayer", "--edge", "top", "--align", "right", "--widthtype", "pixel", "--width", str(PANEL_W),
+             "--height", str(PANEL_H), "--SetDockType", "true", "--transparent", "false"],
+            env=self.session.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.session.procs.append(trayer)
+        wait_for(lambda: self.session.xdotool("search", "--class", "^trayer$", check=False), 10, "the tray host")
+        # Menu closed at start, sound off.
+        self.nalvu = Nalvu(self.session, BINARY, settings=b"1\n0\n0\n0\nTavallinen\n")
+        self.addCleanup(self.nalvu.close)
+
+    def tray_icon(self):
+        found = wait_for(lambda: self.session.xdotool("search", "--classname", "^sdl-appindicator", check=False),
+                         15, "the tray icon")
+        return found.split()[0]
+
+    def open_tray_menu(self, icon):
+        """Clicks the icon and waits for its pop-up menu; returns the menu window."""
+        s = self.session
+        known = set(s.xdotool("search", "--onlyvisible", "--class", "nalvu", check=False).split())
+        s.xdotool("mousemove", "--window", icon, 16, 15)
+        s.xdotool("click", 1)
+        def popup():
+            now = set(s.xdotool("search", "--onlyvisible", "--class", "nalvu", check=False).split()) - known
+            return next(iter(now), None)
+        return wait_for(popup, 10, "the tray icon's menu")
+
+    def test_open_and_quit_entries(self):
+        s = self.session
+        icon = self.tray_icon()
+        dog = s.find_window("Nalvu")
+        menu = s.find_window("Nalvun asetukset", visible=False)
+        self.assertFalse(s.is_viewable(menu))
+
+        # The icon shows the resting frame: many pixels differ from the panel.
+        ix, iy, iw, ih = s.geometry(icon)
+        def drawn():
+            shot = s.screenshot(os.path.join(self.nalvu.folder, "tray.png"))
+            panel = s.rgb_at(shot, ix, iy)
+            return iw * ih - s.count_colour(shot, (ix, iy, iw, ih), panel) > 20
+        wait_for(drawn, 10, "the tray icon to show the dog", interval=0.3)
+
+        # "Avaa valikko", the first entry.
+        self.open_tray_menu(icon)
+        s.xdotool("key", "Down", "Return")
+        wait_for(lambda: s.is_viewable(menu), 10, "'Avaa valikko' to open the settings window")
+        # Opening it again while it is shown changes nothing.
+        self.open_tray_menu(icon)
+        s.xdotool("key", "Down", "Return")
+        time.sleep(0.3)
+        self.assertTrue(s.is_viewable(menu))
+        self.assertIsNone(self.nalvu.proc.poll())
+        self.assertIsNotNone(s.geometry(dog))
+
+        # "Sulje Nalvu", the second entry.
+        self.open_tray_menu(icon)
+        s.xdotool("key", "Down", "Down", "Return")
+        self.assertEqual(self.nalvu.wait(10), 0, self.nalvu.output())
+
+
+if __name__ == "__main__":
+    unittest.main()
