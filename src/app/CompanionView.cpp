@@ -1,5 +1,6 @@
 #include "app/CompanionView.h"
 
+#include "app/PresentSurface.h"
 #include "app/X11Shape.h"
 
 #include <SDL3/SDL_log.h>
@@ -48,10 +49,6 @@ bool CompanionView::show(SDL_Surface* frame, int x, int y)
     } else {
         SDL_SetWindowShape(window, frame);
     }
-    SDL_UpdateTexture(texture, nullptr, frame->pixels, frame->pitch);
-    SDL_RenderClear(renderer);
-    SDL_RenderTexture(renderer, texture, nullptr, nullptr);
-    SDL_RenderPresent(renderer);
-    SDL_DestroyTexture(texture);
+    presentSurface(renderer, texture, frame);
     return true;
 }

@@ -1,5 +1,6 @@
 #include "app/SettingsView.h"
 
+#include "app/PresentSurface.h"
 #include "menu/DlgMainMenu.h"
 
 #include <SDL3/SDL_log.h>
@@ -22,11 +23,7 @@ bool SettingsView::show(DlgMainMenu& menu, SDL_Surface* preview)
         menuWidth = surface->w;
         menuHeight = surface->h;
     }
-    SDL_UpdateTexture(texture, nullptr, surface->pixels, surface->pitch);
-    SDL_RenderClear(renderer);
-    SDL_RenderTexture(renderer, texture, nullptr, nullptr);
-    SDL_RenderPresent(renderer);
-    SDL_DestroyTexture(texture);
+    presentSurface(renderer, texture, surface);
     SDL_ShowWindow(window);
     return true;
 }

@@ -77,21 +77,27 @@ void Button::draw()
                    down.rgb(lighter(r), lighter(g), lighter(b)), down.rgb(r, g, b), down.rgb(255, 255, 255));
     }
 
-    TTF_Font* font = openFont(kFonts, kPointSize, MessageChannel::StandardOutput);
+    // The label is centred the same way on both looks: pressing does not shift it.
+    drawLabel(MessageChannel::StandardOutput, [](const SDL_Rect& r, int w, int h) {
+        return SDL_Point{r.w / 2 - w / 2, r.h / 2 - h / 2};
+    });
+    refreshSurface();
+}
+
+void Button::drawLabel(MessageChannel channel, LabelPlace place)
+{
+    TTF_Font* font = openFont(kFonts, kPointSize, channel);
     SDL_Surface* text = renderText(font, label);
     if (!text) {
-        reportRenderFailure(MessageChannel::StandardOutput);
+        reportRenderFailure(channel);
     } else {
-        const int x = rect.w / 2 - text->w / 2;
-        const int y = rect.h / 2 - text->h / 2;
-        blitText(text, normalSurface, x, y);
-        blitText(text, pressedSurface, x, y);
+        const SDL_Point at = place(rect, text->w, text->h);
+        blitText(text, normalSurface, at.x, at.y);
+        blitText(text, pressedSurface, at.x, at.y);
         SDL_DestroySurface(text);
     }
     if (font)
         TTF_CloseFont(font);
-
-    refreshSurface();
 }
 
 bool Button::mouseDown(int x, int y)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/Item.h"
+#include "ui/Text.h"
 
 #include <string>
 
@@ -58,6 +59,12 @@ public:
     void* userData;
 
 protected:
+    // Where a label of the given size goes in a widget of `rect`'s size.
+    using LabelPlace = SDL_Point (*)(const SDL_Rect& rect, int textWidth, int textHeight);
+
     // Releases both looks, leaving the item without an image.
     void releaseLooks();
+    // Renders the label once in the button family's font and blits it into
+    // both looks at `place`; failures are reported on `channel`.
+    void drawLabel(MessageChannel channel, LabelPlace place);
 };

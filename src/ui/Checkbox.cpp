@@ -6,8 +6,6 @@
 
 namespace {
 
-const std::vector<std::string> kFonts = {"DejaVuSans.ttf", "ariblk.ttf", "FreeSans.ttf", "arial.ttf"};
-constexpr float kPointSize = 10.0f;
 constexpr double kEdgeDivisor = 12.0; // the box's height / the sunken edge's width
 constexpr int kLabelGap = 8;          // pixels between the box and the label
 
@@ -66,19 +64,9 @@ void Checkbox::draw()
         p.sunkenBox(size, edge, colours, &Checkbox::onTick);
     }
 
-    TTF_Font* font = openFont(kFonts, kPointSize, MessageChannel::Log);
-    SDL_Surface* text = renderText(font, label);
-    if (!text) {
-        reportRenderFailure(MessageChannel::Log);
-    } else {
-        const int x = rect.h + kLabelGap;
-        const int y = rect.h / 2 - text->h / 2;
-        blitText(text, normalSurface, x, y);
-        blitText(text, pressedSurface, x, y);
-        SDL_DestroySurface(text);
-    }
-    if (font)
-        TTF_CloseFont(font);
-
+    // The label sits right of the box, on the transparent part.
+    drawLabel(MessageChannel::Log, [](const SDL_Rect& r, int, int h) {
+        return SDL_Point{r.h + kLabelGap, r.h / 2 - h / 2};
+    });
     refreshSurface();
 }
