@@ -201,6 +201,10 @@ void App::shutdown()
 {
     delete tray;
     tray = nullptr;
+    // The menu lives for the whole run; it goes here, after the tray that
+    // points at it and before TTF_Quit, as its widgets hold fonts.
+    delete menu;
+    menu = nullptr;
     sound.stop();
     companionView.reset();
     settingsView.reset();

@@ -46,7 +46,7 @@ public:
     SDL_Renderer* settingsRenderer = nullptr;
 
     SoundPlayer sound;
-    DlgMainMenu* menu = nullptr; // lives until the process ends
+    DlgMainMenu* menu = nullptr; // lives until shutdown()
     std::unique_ptr<Pet> pet;
     TrayIcon* tray = nullptr;
     PointerInput pointer;
