@@ -1,0 +1,121 @@
+#!/usr/bin/env python3
+"""Writes the small seed corpus of the fuzz targets into corpus/<target>/.
+Every seed is made here from scratch, apart from the built-in definition
+texts and one built-in frame, copied from src/assets. Run it again after a
+format change; the files it writes are committed. Two more seeds of the frame
+target, red.jpg and blue.gif, were made once with ImageMagick
+(`convert -size 4x3 xc:red red.jpg`, `convert -size 3x2 xc:blue blue.gif`)."""
+
+import os
+import shutil
+import struct
+import zlib
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
+ASSETS = os.path.join(ROOT, "src", "assets", "skins")
+
+
+def target(name):
+    path = os.path.join(HERE, "corpus", name)
+    os.makedirs(path, exist_ok=True)
+    return path
+
+
+def put(folder, name, data):
+    with open(os.path.join(folder, name), "wb") as f:
+        f.write(data if isinstance(data, bytes) else data.encode("utf-8"))
+
+
+def chunk(kind, body):
+    return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
+
+
+def png(width, height, depth, colour, rows, palette=b"", trns=b""):
+    raw = b"".join(b"\0" + row for row in rows)
+    out = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, depth, colour, 0, 0, 0))
+    if palette:
+        out += chunk(b"PLTE", palette)
+    if trns:
+        out += chunk(b"tRNS", trns)
+    return out + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
+
+
+def wav(rate, bits, channels, samples, fmt=1):
+    block = channels * bits // 8
+    return (b"RIFF" + struct.pack("<I", 36 + len(samples)) + b"WAVEfmt "
+            + struct.pack("<IHHIIHH", 16, fmt, channels, rate, rate * block, block, bits)
+            + b"data" + struct.pack("<I", len(samples)) + samples)
+
+
+def bmp24(width, height, pixel):
+    row = (pixel * width).ljust((width * 3 + 3) // 4 * 4, b"\0")
+    data = row * height
+    header = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(data), 2835, 2835, 0, 0)
+    return b"BM" + struct.pack("<IHHI", 14 + 40 + len(data), 0, 0, 54) + header + data
+
+
+def definitions():
+    out = target("fuzz_skin_definition")
+    for skin in ("Tavallinen", "Alppisusi", "Chibi"):
+        shutil.copy(os.path.join(ASSETS, skin, "definition.nvk"), os.path.join(out, skin.lower() + ".nvk"))
+    put(out, "folder.nvk",
+        "name=stay\nimg_name=a\ncount=2\ninterval=100\nx=0\ny=0\nsound=s.wav\nloop=1\n\n"
+        "name=drop\nimg_name=a\ncount=3\ninterval=50\nx=0\ny=10\n\n"
+        "name=jump\nimg_name=haukahdus\ncount=4\ninterval=200\nx=1\ny=-7\nsound=roh.wav\nloop=0\n")
+    put(out, "crlf.nvk", "name=stay\r\nimg_name=a\r\ncount=1\r\n\r\nname=drop\r\nimg_name=a\r\ncount=1\r\n")
+    put(out, "odd.nvk",
+        "name=x\nplain line\na=b=count=7\ncount= 12abc\ninterval=-5\nx=2147483648\ny=-99999999999\n"
+        "sound=../../x.wav\nloop=0x10\nimg_name=../a\n\n\n\nname=hang\ncount=-3\n")
+
+
+def settings():
+    out = target("fuzz_settings")
+    put(out, "first-start", "1\n1\n1\n0\nTavallinen\n")
+    put(out, "alppisusi", "1\n0\n1\n1\nAlppisusi\n")
+    put(out, "folder-skin", "0\n0\n0\n1\nOma\n")
+    put(out, "crlf", "1\r\n1\r\n1\r\n0\r\nChibi\r\n")
+    put(out, "one-line", "0")
+    put(out, "extra-lines", "1\n1\n0\n0\nChibi\nmore\nlines\n")
+    put(out, "not-utf8", b"1\n0\n1\n0\n\xff\xfeSkin\x00\n")
+
+
+def frames():
+    out = target("fuzz_skin_frame")
+    pal = bytes([255, 0, 255, 10, 20, 30, 200, 100, 50, 0, 255, 0])
+    put(out, "pal8.png", png(4, 2, 8, 3, [b"\0\1\2\1", b"\1\1\0\2"], pal, b"\0"))
+    put(out, "pal4.png", png(3, 1, 4, 3, [b"\x01\x20"], pal, b"\0"))
+    put(out, "pal2.png", png(5, 2, 2, 3, [b"\x1b\x00", b"\xff\xc0"], pal, b"\0"))
+    put(out, "pal1.png", png(9, 1, 1, 3, [b"\xaa\x80"], pal[:6], b"\0"))
+    put(out, "gray8.png", png(2, 2, 8, 0, [b"\x00\xff", b"\x80\x40"]))
+    put(out, "gray16.png", png(2, 1, 16, 0, [b"\x00\x00\xff\xff"]))
+    put(out, "gray-alpha.png", png(2, 1, 8, 4, [b"\x10\x00\xf0\xff"]))
+    put(out, "rgb8.png", png(3, 2, 8, 2, [b"\xff" * 3 + b"\xff\0\0" + b"\xff" * 3, b"\xff\0\0" + b"\xff" * 3 + b"\0\xff\0"]))
+    put(out, "rgb16.png", png(1, 1, 16, 2, [b"\x12\x34\x56\x78\x9a\xbc"]))
+    put(out, "rgba8.png", png(2, 1, 8, 6, [b"\1\2\3\4\5\6\7\xff"]))
+    put(out, "rgba16.png", png(1, 1, 16, 6, [b"\x12\x34\x56\x78\x9a\xbc\xff\xff"]))
+    put(out, "bmp24.bmp", bmp24(3, 2, b"\xff\xff\xff"))
+    shutil.copy(os.path.join(ASSETS, "Tavallinen", "paikka", "1.png"), os.path.join(out, "builtin-paikka-1.png"))
+    # Found by the fuzzer: a GIF that crashes SDL_image's GIF reader, and a
+    # PNG header claiming 40000 x 40000 pixels. Neither may reach a decoder.
+    put(out, "regress-gif-null-deref.png",
+        bytes.fromhex("474946383961030002f00000ff0000004749463839f9210000004749463839f9"
+                      "210000000000002c610300000000002c610300"))
+    huge = png(1, 1, 8, 6, [b"\1\2\3\xff"])
+    ihdr = b"IHDR" + struct.pack(">IIBBBBB", 40000, 40000, 8, 6, 0, 0, 0)
+    put(out, "regress-huge-header.png", huge[:12] + ihdr + struct.pack(">I", zlib.crc32(ihdr)) + huge[33:])
+
+
+def sounds():
+    out = target("fuzz_skin_sound")
+    put(out, "u8-mono.wav", wav(8000, 8, 1, bytes([128, 160, 200, 160, 128, 96, 56, 96])))
+    put(out, "s16-stereo.wav", wav(22050, 16, 2, struct.pack("<8h", 0, 0, 1000, -1000, 3000, -3000, 0, 0)))
+    put(out, "f32-mono.wav", wav(44100, 32, 1, struct.pack("<4f", 0.0, 0.5, -0.5, 0.0), fmt=3))
+    put(out, "empty-data.wav", wav(8000, 8, 1, b""))
+
+
+if __name__ == "__main__":
+    definitions()
+    settings()
+    frames()
+    sounds()
