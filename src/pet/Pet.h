@@ -36,6 +36,13 @@ public:
     uint32_t missingRolesLogged = 0;
     bool unplaceableLogged = false;
 
+    // What the skin being loaded has taken of the loader's limits on frame
+    // entries and decoded pixel bytes, so that no skin can take all memory.
+    uint64_t skinFrameEntries = 0;
+    uint64_t skinPixelBytes = 0;
+    bool skinFrameLimitLogged = false;
+    bool skinPixelLimitLogged = false;
+
     // Loads the named skin and enters its drop State.
     explicit Pet(const std::string& skinName);
     // An empty Pet with no skin: nine empty slots and no States. Handy

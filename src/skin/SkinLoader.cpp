@@ -9,7 +9,9 @@
 #include <SDL3/SDL_log.h>
 #include <SDL3_image/SDL_image.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -18,6 +20,11 @@ namespace {
 constexpr int32_t MAX_FRAMES = 1000;
 // Larger frames would make a window bigger than any screen.
 constexpr int MAX_FRAME_SIDE = 4096;
+// A whole skin gets at most this many frame entries and this many bytes of
+// decoded pixels (a built-in skin has 76 frames in about 4 MB); a definition
+// of many thousands of records would otherwise take minutes and gigabytes.
+constexpr uint64_t MAX_SKIN_FRAMES = 20000;
+constexpr uint64_t MAX_SKIN_PIXEL_BYTES = 256ull << 20;
 
 struct RoleRow {
     const char* name;
@@ -67,6 +74,37 @@ SDL_Surface* decodeBuiltinFrame(const BuiltinSkin& skin, const std::string& imag
     return IMG_Load_IO(io, true);
 }
 
+// Folder frames are PNG files, and their header is read before anything is
+// decoded: other formats never reach SDL_image's other decoders (its GIF
+// reader crashes on some broken files), and a header that claims a huge
+// picture is refused before the decoder allocates and clears it. Returns
+// the stream, rewound, with the declared size; null with the error set.
+SDL_IOStream* openPngFrame(const std::string& path, uint32_t& width, uint32_t& height)
+{
+    SDL_IOStream* io = SDL_IOFromFile(path.c_str(), "rb");
+    if (!io) {
+        return nullptr;
+    }
+    static const Uint8 signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    Uint8 head[24];
+    if (SDL_ReadIO(io, head, sizeof head) != sizeof head || std::memcmp(head, signature, 8) != 0 ||
+        std::memcmp(head + 12, "IHDR", 4) != 0) {
+        SDL_CloseIO(io);
+        SDL_SetError("%s is not a PNG file", path.c_str());
+        return nullptr;
+    }
+    const auto bigEndian = [](const Uint8* b) {
+        return uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | uint32_t(b[3]);
+    };
+    width = bigEndian(head + 16);
+    height = bigEndian(head + 20);
+    if (SDL_SeekIO(io, 0, SDL_IO_SEEK_SET) != 0) {
+        SDL_CloseIO(io);
+        return nullptr;
+    }
+    return io;
+}
+
 } // namespace
 
 void Pet::loadSkin(const std::string& skinName)
@@ -80,6 +118,10 @@ void Pet::loadSkin(const std::string& skinName)
     changed = true;
     missingRolesLogged = 0;
     unplaceableLogged = false;
+    skinFrameEntries = 0;
+    skinPixelBytes = 0;
+    skinFrameLimitLogged = false;
+    skinPixelLimitLogged = false;
 
     SkinParser parser(skinName, this);
     if (const BuiltinSkin* builtin = findBuiltinSkin(skinName)) {
@@ -115,6 +157,16 @@ void Pet::buildState(const std::string& skinName, const State& record)
                 state->count, MAX_FRAMES);
         state->count = MAX_FRAMES;
     }
+    const uint64_t framesLeft = MAX_SKIN_FRAMES - std::min(skinFrameEntries, MAX_SKIN_FRAMES);
+    if (static_cast<uint64_t>(state->count) > framesLeft) {
+        if (!skinFrameLimitLogged) {
+            skinFrameLimitLogged = true;
+            SDL_Log("skin \"%s\" has more than %llu frames; State \"%s\" and later ones get only what is left",
+                    skinName.c_str(), static_cast<unsigned long long>(MAX_SKIN_FRAMES), state->name.c_str());
+        }
+        state->count = static_cast<int32_t>(framesLeft);
+    }
+    skinFrameEntries += static_cast<uint64_t>(state->count);
     const bool builtin = findBuiltinSkin(skinName) != nullptr;
     if (!builtin && state->count > 0 && !isSafeSkinPart(state->img_name)) {
         SDL_Log("refused image name \"%s\" of State \"%s\": not a plain path inside the skin folder",
@@ -150,6 +202,15 @@ void Pet::buildState(const std::string& skinName, const State& record)
 
 SDL_Surface* Pet::loadFrame(const std::string& skinName, const std::string& imageName, int32_t i)
 {
+    if (skinPixelBytes >= MAX_SKIN_PIXEL_BYTES) {
+        if (!skinPixelLimitLogged) {
+            skinPixelLimitLogged = true;
+            SDL_Log("skin \"%s\" has more than %llu MB of frames; image \"%s\" frame %d and later ones are not loaded",
+                    skinName.c_str(), static_cast<unsigned long long>(MAX_SKIN_PIXEL_BYTES >> 20),
+                    imageName.c_str(), i + 1);
+        }
+        return nullptr;
+    }
     SDL_Surface* surface = nullptr;
     std::string path;
     if (const BuiltinSkin* builtin = findBuiltinSkin(skinName)) {
@@ -161,7 +222,18 @@ SDL_Surface* Pet::loadFrame(const std::string& skinName, const std::string& imag
         return nullptr;
     } else {
         path = skinFramePath(skinName, imageName, i);
-        surface = IMG_Load(path.c_str());
+        uint32_t width = 0, height = 0;
+        SDL_IOStream* io = openPngFrame(path, width, height);
+        if (io && (width > MAX_FRAME_SIDE || height > MAX_FRAME_SIDE)) {
+            SDL_Log("frame %s is %ux%u pixels; treating it as missing", path.c_str(),
+                    static_cast<unsigned>(width), static_cast<unsigned>(height));
+            SDL_CloseIO(io);
+            return nullptr;
+        }
+        if (io) {
+            surface = IMG_LoadPNG_IO(io);
+            SDL_CloseIO(io);
+        }
     }
     if (!surface) {
         SDL_Log("could not create pet surface: %s\n", SDL_GetError());
@@ -194,6 +266,7 @@ SDL_Surface* Pet::loadFrame(const std::string& skinName, const std::string& imag
         SDL_ReadSurfacePixel(surface, 0, 0, &r, &g, &b, &a);
         SDL_SetSurfaceColorKey(surface, true, SDL_MapSurfaceRGBA(surface, r, g, b, a));
     }
+    skinPixelBytes += static_cast<uint64_t>(surface->pitch) * static_cast<uint64_t>(surface->h);
     return surface;
 }
 

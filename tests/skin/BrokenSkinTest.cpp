@@ -1,0 +1,313 @@
+// Skins that people break: cut-off and mislabelled pictures, empty and
+// lying WAV files, names that point out of the skin folder or are not
+// UTF-8, and a definition with a hundred thousand records. Each loads what
+// it can, says what it could not, and opens nothing outside skin/<name>.
+#include "pet/PetTestSupport.h"
+#include "skin/SkinFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <SDL3/SDL.h>
+#include <SDL3_image/SDL_image.h>
+
+#include <chrono>
+#include <fstream>
+#include <iostream>
+
+namespace {
+
+using namespace std::string_literals;
+using fixture::png;
+using fixture::write;
+
+std::string record(const std::string& name, const std::string& img, int count,
+                   const std::string& extra = "")
+{
+    return "name=" + name + "\nimg_name=" + img + "\ncount=" + std::to_string(count) +
+           "\ninterval=100\nx=0\ny=0\n" + extra + "\n";
+}
+
+const std::string opaque2x2 = png(2, 2, 8, 6, {std::string(8, '\x40'), std::string(8, '\xff')});
+
+// The bytes of a small JPEG, made by SDL_image; empty when it cannot save one.
+std::string jpegBytes()
+{
+    std::string bytes;
+    SDL_Surface* surface = SDL_CreateSurface(4, 3, SDL_PIXELFORMAT_RGB24);
+    SDL_IOStream* io = SDL_IOFromDynamicMem();
+    if (surface && io) {
+        SDL_FillSurfaceRect(surface, nullptr, SDL_MapSurfaceRGB(surface, 200, 30, 30));
+        if (IMG_SaveJPG_IO(surface, io, false, 90)) {
+            bytes.resize(static_cast<size_t>(SDL_GetIOSize(io)));
+            SDL_SeekIO(io, 0, SDL_IO_SEEK_SET);
+            SDL_ReadIO(io, &bytes[0], bytes.size());
+        }
+    }
+    SDL_CloseIO(io);
+    SDL_DestroySurface(surface);
+    return bytes;
+}
+
+// A WAV whose RIFF and data sizes claim about 4 GB over 16 real bytes.
+std::string lyingWav()
+{
+    std::string out = fixture::wav(8000, 8, std::string(16, '\x80'));
+    const auto put32 = [&out](size_t at, uint32_t v) {
+        for (int k = 0; k < 4; ++k) {
+            out[at + k] = char(v >> (8 * k));
+        }
+    };
+    put32(4, 0xFFFFFFF0u);  // RIFF size
+    put32(40, 0xFFFFFF00u); // data size
+    return out;
+}
+
+long rssKilobytes()
+{
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    while (status >> key) {
+        if (key == "VmRSS:") {
+            long kb = 0;
+            status >> kb;
+            return kb;
+        }
+        status.ignore(1 << 16, '\n');
+    }
+    return -1;
+}
+
+class BrokenSkin : public ::testing::Test {
+protected:
+    fixture::TempWorkDir dir;
+    LogCapture log;
+};
+
+// 51 bytes that make SDL_image's GIF reader dereference a null pointer.
+const std::string crashingGif =
+    "GIF89a\x03\x00\x02\xf0\x00\x00\xff\x00\x00\x00GIF89\xf9!\x00\x00\x00GIF89\xf9!"
+    "\x00\x00\x00\x00\x00\x00,a\x03\x00\x00\x00\x00\x00,a\x03\x00"s;
+
+// A PNG header that claims 40000 x 40000 pixels over a few bytes of data;
+// decoding it would first allocate and clear 6.4 GB.
+std::string hugeHeaderPng()
+{
+    std::string out = png(1, 1, 8, 6, {"\x01\x02\x03\xff"s});
+    std::string ihdr = out.substr(12, 17); // "IHDR" and its 13 bytes
+    ihdr.replace(4, 8, "\x00\x00\x9c\x40\x00\x00\x9c\x40"s);
+    out.replace(12, 17, ihdr);
+    const uint32_t crc = fixture::crc32(ihdr);
+    for (int k = 0; k < 4; ++k) {
+        out[29 + k] = char(crc >> (24 - 8 * k));
+    }
+    return out;
+}
+
+TEST_F(BrokenSkin, BrokenFilesLoadWhatTheyCan)
+{
+    const std::string jpeg = jpegBytes();
+    ASSERT_FALSE(jpeg.empty()) << SDL_GetError();
+    write("skin/broken.nvk",
+          record("stay", "cut", 2) + record("pictures", "other", 4) +
+              record("empty", "a", 0, "sound=empty.wav\nloop=1\n") +
+              record("lying", "a", 0, "sound=lying.wav\n") + record("drop", "a", 1));
+    write("skin/broken/cut/1.png", opaque2x2);
+    write("skin/broken/cut/2.png", opaque2x2.substr(0, opaque2x2.size() / 2));
+    write("skin/broken/other/1.png", jpeg);
+    write("skin/broken/other/2.png", crashingGif);
+    write("skin/broken/other/3.png", hugeHeaderPng());
+    write("skin/broken/other/4.png", opaque2x2);
+    write("skin/broken/a/1.png", opaque2x2);
+    write("skin/broken/a/empty.wav", "");
+    write("skin/broken/a/lying.wav", lyingWav());
+
+    Pet pet("broken");
+    ASSERT_EQ(pet.states.size(), 5u);
+
+    // The cut-off frame is an empty entry beside the good one.
+    const State& stay = *pet.states[0];
+    ASSERT_EQ(stay.frames.size(), 2u);
+    EXPECT_NE(stay.frames[0], nullptr);
+    EXPECT_EQ(stay.frames[1], nullptr);
+
+    // Frames are PNG files: a JPEG or GIF under a .png name is not decoded,
+    // and a PNG that claims to be huge is refused before it is decoded.
+    const State& pictures = *pet.states[1];
+    ASSERT_EQ(pictures.frames.size(), 4u);
+    EXPECT_EQ(pictures.frames[0], nullptr);
+    EXPECT_EQ(pictures.frames[1], nullptr);
+    EXPECT_EQ(pictures.frames[2], nullptr);
+    EXPECT_NE(pictures.frames[3], nullptr);
+    EXPECT_EQ(log.count("could not create pet surface: skin/broken/other/1.png is not a PNG file"), 1);
+    EXPECT_EQ(log.count("could not create pet surface: skin/broken/other/2.png is not a PNG file"), 1);
+    EXPECT_EQ(log.count("frame skin/broken/other/3.png is 40000x40000 pixels; treating it as missing"), 1);
+    EXPECT_EQ(log.count("could not create pet surface: "), 3); // cut/2.png and the two above
+
+    // An empty WAV is silence, with its message; the loop flag stays.
+    const State& empty = *pet.states[2];
+    EXPECT_EQ(empty.clip.length, 0u);
+    EXPECT_EQ(empty.clip.buffer, nullptr);
+    EXPECT_TRUE(empty.clip.loop);
+    EXPECT_EQ(log.count("failed to load audio skin/broken/a/empty.wav: "), 1);
+
+    // A WAV that claims 4 GB either fails with its message or holds no
+    // more than the bytes that are really there.
+    const State& lying = *pet.states[3];
+    if (lying.clip.length == 0) {
+        EXPECT_EQ(lying.clip.buffer, nullptr);
+        EXPECT_EQ(log.count("failed to load audio skin/broken/a/lying.wav: "), 1);
+    } else {
+        EXPECT_LE(lying.clip.length, 16u);
+        ASSERT_NE(lying.clip.buffer, nullptr);
+        EXPECT_EQ(lying.clip.buffer[lying.clip.length - 1], 0x80);
+    }
+
+    // The Pet carries on with what it has.
+    EXPECT_EQ(pet.current, pet.states[4]);
+    for (uint64_t now = 0; now < 12000; now += 25) {
+        pet.update(now, false);
+    }
+}
+
+TEST_F(BrokenSkin, NamesOutsideTheSkinFolderAreNeverOpened)
+{
+    // Files planted where the escaping names would lead.
+    write("skin/outside/1.png", opaque2x2);
+    write("planted.wav", fixture::wav(8000, 8, "\x80\x80"));
+    write("skin/esc/a/1.png", opaque2x2);
+    const std::string absFolder = (dir.path / "skin" / "outside").string();
+    const std::string absWav = (dir.path / "planted.wav").string();
+
+    struct Case {
+        const char* what;
+        std::string img;
+        std::string sound;
+        std::string refused; // the message that names it
+    };
+    const Case cases[] = {
+        {"image ../", "../outside", "", "refused image name \"../outside\""},
+        {"image a/../../", "a/../../outside", "", "refused image name \"a/../../outside\""},
+        {"image backslash", "..\\outside", "", "refused image name \"..\\outside\""},
+        {"image absolute", absFolder, "", "refused image name \"" + absFolder + "\""},
+        {"sound ../", "a", "../../../planted.wav", "refused sound \"../../../planted.wav\""},
+        {"sound absolute", "a", absWav, "refused sound \"" + absWav + "\""},
+        {"sound via image", "../../", "planted.wav", "refused sound \"planted.wav\""},
+    };
+    std::string text;
+    for (const Case& c : cases) {
+        text += record(c.what, c.img, c.sound.empty() ? 1 : 0, c.sound.empty() ? "" : "sound=" + c.sound + "\n");
+    }
+    write("skin/esc.nvk", text);
+
+    Pet pet("esc");
+    ASSERT_EQ(pet.states.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        const State& state = *pet.states[i];
+        for (SDL_Surface* frame : state.frames) {
+            EXPECT_EQ(frame, nullptr);
+        }
+        EXPECT_EQ(state.clip.length, 0u);
+        EXPECT_EQ(state.clip.buffer, nullptr);
+        EXPECT_EQ(log.count(cases[i].refused), 1);
+    }
+    EXPECT_EQ(log.count("could not create pet surface"), 0);
+    EXPECT_EQ(log.count("failed to load audio"), 0);
+
+    // Skin names from the settings file get the same treatment.
+    for (const std::string& name : {"../skin/outside"s, absFolder, "..\\x"s}) {
+        ::testing::internal::CaptureStdout();
+        Pet other(name);
+        EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Skin file fail: skin/" + name + ".nvk\n");
+        EXPECT_TRUE(other.states.empty()) << name;
+    }
+}
+
+TEST_F(BrokenSkin, NonUtf8NamesAreOrdinaryBytes)
+{
+    // Latin-1 "ääni" and a lone 0xFF: not UTF-8, but plain file names here.
+    const std::string img = "\xe4\xe4ni";
+    const std::string sound = "\xff.wav";
+    write("skin/latin.nvk", record("stay", img, 2, "sound=" + sound + "\n") +
+                                record("drop", "\xfe\xfe", 1, "sound=\xfe.wav\n"));
+    write("skin/latin/" + img + "/1.png", opaque2x2);
+    write("skin/latin/" + img + "/" + sound, fixture::wav(8000, 8, "\x80\x81\x82"));
+
+    Pet pet("latin");
+    ASSERT_EQ(pet.states.size(), 2u);
+    const State& stay = *pet.states[0];
+    EXPECT_EQ(stay.img_name, img);
+    ASSERT_EQ(stay.frames.size(), 2u);
+    EXPECT_NE(stay.frames[0], nullptr);
+    EXPECT_EQ(stay.frames[1], nullptr);
+    EXPECT_EQ(stay.clip.length, 3u);
+
+    // Missing files under such names are reported like any other.
+    const State& drop = *pet.states[1];
+    EXPECT_EQ(drop.frames[0], nullptr);
+    EXPECT_EQ(drop.clip.length, 0u);
+    EXPECT_EQ(log.count("could not create pet surface: "), 2);
+    EXPECT_EQ(log.count("failed to load audio skin/latin/\xfe\xfe/\xfe.wav: "), 1);
+}
+
+TEST_F(BrokenSkin, HundredThousandRecordsStayBounded)
+{
+    // 100,000 records of two frames each, all on one 120 x 112 frame (and a
+    // missing second one): every State is built, but the skin gets at most
+    // 20,000 frame entries and about 256 MB of decoded pixels in all.
+    constexpr int RECORDS = 100000;
+    std::string text;
+    text.reserve(RECORDS * 64);
+    for (int i = 0; i < RECORDS; ++i) {
+        text += record(i + 1 == RECORDS ? "drop" : "r" + std::to_string(i), "a", 2);
+    }
+    write("skin/many.nvk", text);
+    write("skin/many/a/1.png", png(120, 112, 8, 6, std::vector<std::string>(112, std::string(480, '\x7f'))));
+
+    const long rssBefore = rssKilobytes();
+    const auto start = std::chrono::steady_clock::now();
+    Pet pet("many");
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::steady_clock::now() - start).count();
+    const long rssAfter = rssKilobytes();
+
+    ASSERT_EQ(pet.states.size(), size_t(RECORDS));
+    size_t entries = 0;
+    uint64_t pixelBytes = 0;
+    for (const State* state : pet.states) {
+        ASSERT_EQ(state->frames.size(), size_t(state->count));
+        entries += state->frames.size();
+        for (const SDL_Surface* frame : state->frames) {
+            if (frame) {
+                pixelBytes += uint64_t(frame->pitch) * uint64_t(frame->h);
+            }
+        }
+    }
+    EXPECT_EQ(entries, 20000u);
+    EXPECT_EQ(pet.states[9999]->count, 2);
+    EXPECT_EQ(pet.states[10000]->count, 0);
+    const uint64_t frameBytes = 120 * 112 * 4;
+    EXPECT_LE(pixelBytes, (256u << 20) + frameBytes);
+    EXPECT_GT(pixelBytes, (256u << 20) - frameBytes);
+    EXPECT_EQ(log.count("skin \"many\" has more than 20000 frames; State \"r10000\""), 1);
+    EXPECT_EQ(log.count("skin \"many\" has more than 256 MB of frames"), 1);
+
+    // The last State, drop, has no frames left, so nothing shows; the Pet
+    // carries on all the same.
+    EXPECT_EQ(pet.current, pet.states.back());
+    EXPECT_EQ(pet.currentFrame(), nullptr);
+    for (uint64_t now = 0; now < 12000; now += 25) {
+        pet.update(now, false);
+    }
+    std::cout << "[ figures  ] " << RECORDS << " records: " << ms << " ms, RSS " << rssBefore << " -> "
+              << rssAfter << " KB, " << pixelBytes / frameBytes << " frames decoded, " << log.lines.size()
+              << " log lines\n";
+
+    // A reload starts from a fresh budget.
+    write("skin/many.nvk", record("drop", "a", 1));
+    pet.loadSkin("many");
+    ASSERT_EQ(pet.states.size(), 1u);
+    EXPECT_NE(pet.states[0]->frames[0], nullptr);
+}
+
+} // namespace
