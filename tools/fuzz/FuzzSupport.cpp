@@ -34,7 +34,12 @@ void SDLCALL dropLog(void*, int, SDL_LogPriority, const char*)
 const std::string& enterScratchFolder()
 {
     if (scratch.empty()) {
-        const char* base = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
+        // libFuzzer may end the process without running atexit handlers,
+        // so scripts/fuzz names a folder of its own and removes it after.
+        const char* base = std::getenv("NALVU_FUZZ_SCRATCH");
+        if (!base || !*base) {
+            base = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
+        }
         std::string pattern = std::string(base) + "/nalvu-fuzz-XXXXXX";
         if (!mkdtemp(&pattern[0])) {
             std::perror("mkdtemp");

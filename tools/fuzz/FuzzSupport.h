@@ -10,9 +10,10 @@
 
 namespace fuzz {
 
-// Creates the scratch folder (under /dev/shm when it exists, so that the
-// per-input file writes stay in memory), makes it the working directory
-// and removes it again at exit. Returns its path.
+// Creates the scratch folder (under $NALVU_FUZZ_SCRATCH, else /dev/shm
+// when it exists, so that the per-input file writes stay in memory), makes
+// it the working directory and removes it again at a normal exit. Returns
+// its path.
 const std::string& enterScratchFolder();
 
 // Drops SDL_Log output: the loaders log every broken input, and printing
