@@ -1,0 +1,100 @@
+"""The Windows zip (scripts/build-windows): unpacked into a scratch folder,
+its nalvu.exe runs under Wine on a private X server and shows the dog in a
+window "Nalvu" the size of a built-in frame, with the desktop showing
+around it, and reads its settings from the user's application data. Needs
+only what is in the zip: no DLL from elsewhere."""
+
+import getpass
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+import zipfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
+from nalvu_e2e import XSession, wait_for  # noqa: E402
+
+ZIP = os.environ.get("NALVU_WINDOWS_ZIP", "dist/nalvu-windows-x64.zip")
+DOG_SIZE = (120, 112)
+# On top, no sound, menu closed, the first built-in skin.
+SETTINGS = b"1\n0\n0\n0\nTavallinen\n"
+
+
+class WindowsZipTest(unittest.TestCase):
+    def test_nalvu_exe_shows_the_dog_under_wine(self):
+        folder = tempfile.mkdtemp(prefix="nalvu-zip-")
+        self.addCleanup(shutil.rmtree, folder, True)
+        with zipfile.ZipFile(ZIP) as z:
+            z.extractall(folder)
+        self.assertTrue(os.path.isfile(os.path.join(folder, "nalvu.exe")))
+
+        session = XSession()
+        self.addCleanup(session.close)
+        prefix = os.path.join(folder, "wineprefix")
+        env = dict(session.env, WINEPREFIX=prefix, WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=",
+                   SDL_AUDIO_DRIVER="dummy")
+        env.pop("WINEPATH", None)  # the DLLs must come from the zip
+        subprocess.run(["wineboot", "-i"], env=env, capture_output=True, check=True)
+        # Settings live in the user's roaming application data.
+        roaming = os.path.join(prefix, "drive_c", "users", getpass.getuser(), "AppData", "Roaming")
+        self.assertTrue(os.path.isdir(roaming), roaming)
+        os.makedirs(os.path.join(roaming, "Kivikorento", "Nalvu"))
+        with open(os.path.join(roaming, "Kivikorento", "Nalvu", "mem.nvk"), "wb") as f:
+            f.write(SETTINGS)
+
+        log = open(os.path.join(folder, "nalvu.log"), "w+b")
+        self.addCleanup(log.close)
+        proc = subprocess.Popen(["wine", "nalvu.exe"], cwd=folder, env=env, stdout=log, stderr=subprocess.STDOUT)
+
+        def stop():
+            if proc.poll() is None:
+                proc.kill()
+                proc.wait()
+            subprocess.run(["wineserver", "-k"], env=env, capture_output=True)
+        self.addCleanup(stop)
+
+        def output():
+            log.flush()
+            log.seek(0)
+            return log.read().decode("utf-8", "replace")
+
+        seen = []
+
+        def dog_window():
+            ids = session.xdotool("search", "--onlyvisible", "--name", "^Nalvu$", check=False).split()
+            seen[:] = [session.geometry(w) for w in ids]
+            return next((g for g in seen if g and g[2:] == DOG_SIZE), None)
+        try:
+            wait_for(dog_window, 60, "a 120 x 112 window 'Nalvu'")
+        except AssertionError as e:
+            raise AssertionError(f"{e}; windows seen: {seen}; output:\n{output()}")
+        self.assertIsNone(proc.poll(), output())
+
+        # The dog moves, and Wine may draw a step behind the window's
+        # position: accept a screenshot taken while the window stood still.
+        counts = []
+
+        def dog_on_screen():
+            before = dog_window()
+            shot = session.screenshot(os.path.join(folder, "shot.png"))
+            if not before or dog_window() != before:
+                return None
+            x, y, w, h = before
+            desktop = session.rgb_at(shot, 5, 5)
+            dog = w * h - session.count_colour(shot, (x, y, w, h), desktop)
+            counts.append(dog)
+            return w * h // 10 < dog < w * h
+        try:
+            wait_for(dog_on_screen, 20, "the dog drawn in its window, with the desktop around it", interval=0.3)
+        except AssertionError as e:
+            raise AssertionError(f"{e}; pixels other than the desktop's: {counts[-5:]} of "
+                                 f"{DOG_SIZE[0] * DOG_SIZE[1]}; output:\n{output()}")
+        # The settings came from the user storage: the menu stays closed,
+        # where a first start would open it.
+        menu = session.xdotool("search", "--onlyvisible", "--name", "^Nalvun asetukset$", check=False)
+        self.assertEqual(menu, "", "the settings file should keep the menu closed")
+
+if __name__ == "__main__":
+    unittest.main()
