@@ -9,7 +9,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
-from nalvu_e2e import Nalvu, XSession, blob_frame, wait_for, write_skin  # noqa: E402
+from nalvu_e2e import Nalvu, XSession, blob_frame, resting_states, wait_for, write_skin  # noqa: E402
 
 BINARY = os.environ.get("NALVU_BINARY", "nalvu")
 FRAME_W, FRAME_H = 60, 50
@@ -27,22 +27,12 @@ def landed_on(ground):
     return lambda geometry: geometry if geometry and geometry[1] >= ground else None
 
 
-def skin_states():
-    base = {"count": 2, "interval": 100, "x": 0, "y": 0}
-    return [
-        dict(base, name="stay", img_name="paikka"),
-        dict(base, name="flop", img_name="platsahtaa"),
-        dict(base, name="hang", img_name="roikkuu"),
-        dict(base, name="drop", img_name="putoo", y=10),
-    ]
-
-
 class CompanionWindowTest(unittest.TestCase):
     def run_case(self, compositor):
         session = XSession(compositor=compositor)
         self.addCleanup(session.close)
         folder = tempfile.mkdtemp(prefix="nalvu-e2e-")
-        write_skin(folder, "Testi", skin_states(), blob_frame(FRAME_W, FRAME_H, RED, BOX))
+        write_skin(folder, "Testi", resting_states(), blob_frame(FRAME_W, FRAME_H, RED, BOX))
         nalvu = Nalvu(session, BINARY, settings=SETTINGS, folder=folder)
         self.addCleanup(nalvu.close)
 

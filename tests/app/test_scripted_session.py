@@ -10,7 +10,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
-from nalvu_e2e import Nalvu, XSession, blob_frame, wait_for, write_skin  # noqa: E402
+from nalvu_e2e import Nalvu, XSession, blob_frame, resting_states, wait_for, write_skin  # noqa: E402
 
 BINARY = os.environ.get("NALVU_BINARY", "nalvu")
 FRAME_W, FRAME_H = 60, 50
@@ -26,18 +26,6 @@ QUIT_BUTTON = (50, 333)
 CLOSE_BUTTON = (180, 333)
 
 
-def fixture_states():
-    base = {"count": 2, "interval": 100, "x": 0, "y": 0}
-    return [
-        dict(base, name="stay", img_name="paikka"),
-        dict(base, name="flop", img_name="platsahtaa"),
-        dict(base, name="hang", img_name="roikkuu"),
-        dict(base, name="drop", img_name="putoo", y=10),
-        dict(base, name="fast_right", img_name="laukka", x=5),
-        dict(base, name="fast_left", img_name="laukka2", x=-5),
-    ]
-
-
 def sized(w, h):
     return lambda g: g if g and g[2:] == (w, h) else None
 
@@ -47,7 +35,7 @@ class ScriptedSessionTest(unittest.TestCase):
         self.session = XSession(compositor=True, window_manager=True)
         self.addCleanup(self.session.close)
         folder = tempfile.mkdtemp(prefix="nalvu-e2e-")
-        write_skin(folder, "Testi", fixture_states(), blob_frame(FRAME_W, FRAME_H, (40, 160, 60), BOX))
+        write_skin(folder, "Testi", resting_states(moving=True), blob_frame(FRAME_W, FRAME_H, (40, 160, 60), BOX))
         # Sound off, menu closed at start, fixture skin.
         self.nalvu = Nalvu(self.session, BINARY, settings=b"1\n0\n0\n0\nTesti\n", folder=folder)
         self.addCleanup(self.nalvu.close)

@@ -212,6 +212,22 @@ def blob_frame(width, height, colour, box):
     return png_rgba(width, height, pixel)
 
 
+def resting_states(moving=False):
+    """States of a small fixture skin: it drops, flops and stands still; with
+    `moving`, it also has the two gallops that running away uses."""
+    base = {"count": 2, "interval": 100, "x": 0, "y": 0}
+    states = [
+        dict(base, name="stay", img_name="paikka"),
+        dict(base, name="flop", img_name="platsahtaa"),
+        dict(base, name="hang", img_name="roikkuu"),
+        dict(base, name="drop", img_name="putoo", y=10),
+    ]
+    if moving:
+        states += [dict(base, name="fast_right", img_name="laukka", x=5),
+                   dict(base, name="fast_left", img_name="laukka2", x=-5)]
+    return states
+
+
 def write_skin(folder, name, states, frame):
     """Writes skin/<name>.nvk and its frame folders. `states` is a list of dicts
     with name, img_name, count, interval, x, y; every frame is `frame` bytes."""
