@@ -12,14 +12,6 @@
 
 namespace {
 
-std::vector<std::string> names(int n)
-{
-    std::vector<std::string> v;
-    for (int i = 0; i < n; ++i)
-        v.push_back("Skini " + std::to_string(i));
-    return v;
-}
-
 // The menu's drop-down with `n` entries and its pop-up opened.
 struct OpenPopup {
     std::vector<Dialog*> popups;
@@ -29,7 +21,7 @@ struct OpenPopup {
 
     explicit OpenPopup(int n)
     {
-        box.reset(new DropDownList(names(n), &popups, SDL_Rect{16, 104, 200, 25}));
+        box.reset(new DropDownList(skinNames(n), &popups, SDL_Rect{16, 104, 200, 25}));
         box->setOnChange(&OpenPopup::changed, this);
         box->mouseDown(100, 110);
         box->mouseUp(100, 110);

@@ -10,14 +10,6 @@
 
 namespace {
 
-std::vector<std::string> names(int n)
-{
-    std::vector<std::string> v;
-    for (int i = 0; i < n; ++i)
-        v.push_back("Skini " + std::to_string(i));
-    return v;
-}
-
 struct Popups {
     std::vector<Dialog*> list;
     ~Popups()
@@ -94,7 +86,7 @@ TEST(DropDownList, PressAndReleaseInsideOpensThePopupBelow)
     for (const Case c : {Case{3, 60, false, 0}, Case{10, 200, false, 0}, Case{11, 200, true, 20},
                          Case{15, 200, true, 100}}) {
         Popups popups;
-        DropDownList box(names(c.entries), &popups.list, SDL_Rect{16, 104, 200, 25});
+        DropDownList box(skinNames(c.entries), &popups.list, SDL_Rect{16, 104, 200, 25});
         EXPECT_EQ(box.getListHeight(), c.entries * 20);
         EXPECT_TRUE(box.mouseDown(100, 110));
         box.mouseUp(100, 110);
@@ -117,7 +109,7 @@ TEST(DropDownList, PressAndReleaseInsideOpensThePopupBelow)
 TEST(DropDownList, OpensOnlyAfterAPressAndAReleaseBothInside)
 {
     Popups popups;
-    DropDownList box(names(3), &popups.list, SDL_Rect{16, 104, 200, 25});
+    DropDownList box(skinNames(3), &popups.list, SDL_Rect{16, 104, 200, 25});
     box.mouseDown(100, 110);
     box.mouseUp(100, 300); // released outside
     EXPECT_FALSE(box.pressed);

@@ -181,3 +181,11 @@ std::string systemDejaVuPath()
 {
     return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 }
+
+std::vector<std::string> skinNames(int n)
+{
+    std::vector<std::string> v;
+    for (int i = 0; i < n; ++i)
+        v.push_back("Skini " + std::to_string(i));
+    return v;
+}

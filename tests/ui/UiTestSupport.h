@@ -76,3 +76,6 @@ public:
 };
 
 std::string systemDejaVuPath();
+
+// Entry texts "Skini 0" .. "Skini n-1" for lists and drop-downs.
+std::vector<std::string> skinNames(int n);
