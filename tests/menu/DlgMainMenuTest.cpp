@@ -1,10 +1,13 @@
 #include "MenuTestSupport.h"
 
 #include "menu/DlgMainMenu.h"
+#include "skin/BuiltinSkins.h"
 #include "ui/Button.h"
 #include "ui/Checkbox.h"
 #include "ui/DropDownList.h"
 #include "ui/WidgetSurface.h"
+
+#include <SDL3_image/SDL_image.h>
 
 namespace fs = std::filesystem;
 
@@ -296,4 +299,47 @@ TEST_F(MainMenu, EmbeddedBackgroundIsDrawnFirst)
     for (auto p : {SDL_Point{0, 0}, SDL_Point{231, 0}, SDL_Point{100, 200}, SDL_Point{231, 349}})
         EXPECT_EQ(pixelAt(out, p.x, p.y), pixelAt(bg, p.x, p.y)) << p.x << "," << p.y;
     SDL_DestroySurface(bg);
+}
+
+// The whole menu as a user sees it, with the built-in dog as its preview,
+// written to the build tree as a test artefact to look at: artifacts/menu.png.
+TEST_F(MainMenu, RendersAFinishedMenuAsATestArtefact)
+{
+    const AssetList& paikka = builtinSkins[0].frameLists[lookupImageIndex("paikka")];
+    if (menu_png.size == 0 || paikka.count == 0)
+        GTEST_SKIP() << "the built-in pictures are not in this build";
+    SDL_Surface* decoded = IMG_Load_IO(SDL_IOFromConstMem(paikka.items[0].data, paikka.items[0].size), true);
+    ASSERT_NE(decoded, nullptr) << SDL_GetError();
+    SDL_Surface* dog = SDL_ConvertSurface(decoded, SDL_PIXELFORMAT_ABGR8888);
+    SDL_DestroySurface(decoded);
+    ASSERT_NE(dog, nullptr);
+
+    DlgMainMenu menu;
+    menu.setPreview(dog);
+    SDL_Surface* out = menu.render();
+    const fs::path folder = fs::path(NALVU_BINARY_DIR) / "artifacts";
+    fs::create_directories(folder);
+    EXPECT_TRUE(IMG_SavePNG(out, (folder / "menu.png").string().c_str())) << SDL_GetError();
+
+    // Every label is drawn: dark text pixels right of each box and on each button.
+    auto darkPixels = [&](int x0, int y0, int w, int h) {
+        int n = 0;
+        for (int y = y0; y < y0 + h; ++y)
+            for (int x = x0; x < x0 + w; ++x)
+                n += (pixelAt(out, x, y) & 0xFF) < 80; // red byte of a dark pixel
+        return n;
+    };
+    for (int y : {24, 40, 56, 72})
+        EXPECT_GT(darkPixels(16 + 12 + 8, y, 150, 12), 20) << "label of the switch at y " << y;
+    EXPECT_GT(darkPixels(24, 108, 100, 17), 20) << "the selected skin's name";
+    EXPECT_GT(darkPixels(9, 326, 90, 15), 20) << "\"Sulje Nalvu\"";
+    EXPECT_GT(darkPixels(137, 326, 90, 15), 20) << "\"Sulje valikko\"";
+    // The dog stands in the preview well: opaque dog pixels inside the well.
+    int dogPixels = 0;
+    for (int y = 128; y < 240; ++y)
+        for (int x = 57; x < 169; ++x)
+            dogPixels += pixelAt(out, x, y) != pixelAt(out, 100, 135);
+    EXPECT_GT(dogPixels, 500);
+    menu.setPreview(nullptr);
+    SDL_DestroySurface(dog);
 }
