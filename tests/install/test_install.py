@@ -13,7 +13,7 @@ import tempfile
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
-from nalvu_e2e import XSession, blob_frame, wait_for, write_skin  # noqa: E402
+from nalvu_e2e import XSession, blob_frame, resting_states, wait_for, write_skin  # noqa: E402
 
 BUILD_DIR = os.environ.get("NALVU_BUILD_DIR", "build")
 CMAKE = os.environ.get("CMAKE_COMMAND", "cmake")
@@ -150,10 +150,7 @@ class InstalledNalvuTest(unittest.TestCase):
 
     def test_skin_beside_the_installed_binary_is_listed_and_opened(self):
         bindir = self.entry["Path"]
-        base = {"count": 2, "interval": 100, "x": 0, "y": 0}
-        states = [dict(base, name="stay", img_name="paikka"), dict(base, name="flop", img_name="platsahtaa"),
-                  dict(base, name="hang", img_name="roikkuu"), dict(base, name="drop", img_name="putoo", y=10)]
-        write_skin(bindir, "Testi", states, blob_frame(*FIXTURE_SIZE, RED, BOX))
+        write_skin(bindir, "Testi", resting_states(), blob_frame(*FIXTURE_SIZE, RED, BOX))
         self.addCleanup(shutil.rmtree, os.path.join(bindir, "skin"), True)
 
         session = XSession()

@@ -28,6 +28,7 @@
 //
 // At exit it prints the number of passes and the passes per second.
 
+#include "app/PresentSurface.h"
 #include "app/X11Shape.h"
 
 #include <SDL3/SDL.h>
@@ -247,11 +248,7 @@ int main(int argc, char** argv)
         } else if (opt.shape == "sdl") {
             SDL_SetWindowShape(window, frame);
         }
-        SDL_UpdateTexture(texture, nullptr, frame->pixels, frame->pitch);
-        SDL_RenderClear(renderer);
-        SDL_RenderTexture(renderer, texture, nullptr, nullptr);
-        SDL_RenderPresent(renderer);
-        SDL_DestroyTexture(texture);
+        presentSurface(renderer, texture, frame);
 
         if (opt.settings == "open") {
             SDL_Texture* menu = SDL_CreateTexture(settingsRenderer, picture->format, SDL_TEXTUREACCESS_STREAMING,
