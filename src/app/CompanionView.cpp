@@ -10,7 +10,7 @@ constexpr int PLACEHOLDER_SIZE = 16;
 }
 
 CompanionView::CompanionView(SDL_Window* window, SDL_Renderer* renderer)
-    : window(window), renderer(renderer)
+    : window(window), renderer(renderer), x11Shape(X11Shape::supported(window))
 {
     // A missing frame still needs a surface for the texture, size and shape.
     placeholder = SDL_CreateSurface(PLACEHOLDER_SIZE, PLACEHOLDER_SIZE, SDL_PIXELFORMAT_ABGR8888);
@@ -39,7 +39,7 @@ bool CompanionView::show(SDL_Surface* frame, int x, int y)
     }
     SDL_SetWindowPosition(window, x, y);
     SDL_SetWindowSize(window, frame->w, frame->h);
-    if (X11Shape::supported(window)) {
+    if (x11Shape) {
         // SDL's X11 shape call leaves a server-side pixmap behind on every
         // call, which would grow the X server by megabytes an hour; shape the
         // window ourselves, and only when the frame changes.
