@@ -87,15 +87,17 @@ DlgMainMenu::DlgMainMenu(const AssetBlob& backgroundPng, const char* skinRoot)
     loadSettings();
 
     setClosed(false);
-    if (!openOnStartBox->isChecked())
+    if (!openOnStartBox->isChecked()) {
         setClosed(true);
+}
     quit = false;
 }
 
 DlgMainMenu::~DlgMainMenu()
 {
-    for (Dialog* popup : popups)
+    for (Dialog* popup : popups) {
         delete popup;
+}
 }
 
 Checkbox* DlgMainMenu::addSwitch(const char* label, const char* settingsKey, int y, bool checked)
@@ -125,10 +127,12 @@ bool DlgMainMenu::loadMenuBackground(const AssetBlob& png)
         SDL_DestroySurface(decoded);
         return false;
     }
-    if (background)
+    if (background) {
         SDL_DestroySurface(background);
-    if (surface)
+}
+    if (surface) {
         SDL_DestroySurface(surface);
+}
     background = decoded;
     surface = drawing;
     const SDL_Rect whole = {0, 0, surface->w, surface->h};
@@ -144,8 +148,9 @@ void DlgMainMenu::usePlainBackground()
         background = createWidgetSurface(WIDTH, HEIGHT);
         fillSurfaceBytes(background, 0xFF);
     }
-    if (!surface)
+    if (!surface) {
         surface = createWidgetSurface(WIDTH, HEIGHT);
+}
     rect.w = WIDTH;
     rect.h = HEIGHT;
 }
@@ -153,15 +158,17 @@ void DlgMainMenu::usePlainBackground()
 void DlgMainMenu::loadSettings()
 {
     std::string bytes;
-    if (!readSettingsFile(bytes))
+    if (!readSettingsFile(bytes)) {
         return;
+}
     const std::vector<std::string> lines = splitSettingsLines(bytes);
     Checkbox* switches[SETTINGS_SWITCH_COUNT] = {alwaysOnTopBox, soundBox, openOnStartBox, runAwayBox};
     for (size_t i = 0; i < lines.size(); ++i) {
-        if (i < SETTINGS_SWITCH_COUNT)
+        if (i < SETTINGS_SWITCH_COUNT) {
             switches[i]->setChecked(switchLineIsOn(lines[i]));
-        else
+        } else {
             skinList->selectByName(lines[i]);
+}
     }
 }
 
@@ -181,8 +188,9 @@ void DlgMainMenu::controlChanged(void* menu, Item* control)
     DlgMainMenu* self = static_cast<DlgMainMenu*>(menu);
     self->saveSettings();
     const std::string key = control->getKey();
-    if (!key.empty())
+    if (!key.empty()) {
         self->changedKeys.push_back(key);
+}
 }
 
 void DlgMainMenu::closeMenuClicked(void* menu)
@@ -198,16 +206,18 @@ void DlgMainMenu::quitClicked(void* menu)
 void DlgMainMenu::draw()
 {
     Dialog::draw();
-    if (!surface)
+    if (!surface) {
         return;
+}
     if (preview) {
         SDL_Rect at = {PREVIEW_X, PREVIEW_Y, preview->w, preview->h};
         SDL_BlitSurface(preview, nullptr, surface, &at);
     }
     for (Dialog* popup : popups) {
         SDL_Surface* image = popup->render();
-        if (!image)
+        if (!image) {
             continue;
+}
         SDL_Rect at = {popup->rect.x, popup->rect.y, image->w, image->h};
         SDL_BlitSurface(image, nullptr, surface, &at);
     }
@@ -222,8 +232,9 @@ void DlgMainMenu::mouseDown(int x, int y)
         const int py = y - popup->rect.y;
         // A row can lie over a control (a long list reaches the buttons):
         // such a press is the pop-up's alone.
-        if (insidePopup(popup, px, py))
+        if (insidePopup(popup, px, py)) {
             takenByPopup = true;
+}
         popup->mouseDown(px, py);
         if (popup->isClosed()) {
             popups.erase(popups.begin() + static_cast<std::ptrdiff_t>(i));
@@ -232,14 +243,16 @@ void DlgMainMenu::mouseDown(int x, int y)
             ++i;
         }
     }
-    if (!takenByPopup)
+    if (!takenByPopup) {
         Dialog::mouseDown(x, y);
+}
 }
 
 void DlgMainMenu::mouseUp(int x, int y)
 {
-    for (Dialog* popup : popups)
+    for (Dialog* popup : popups) {
         popup->mouseUp(x - popup->rect.x, y - popup->rect.y);
+}
     Dialog::mouseUp(x, y);
 }
 
@@ -275,8 +288,9 @@ std::string DlgMainMenu::selectedSkin() const
 
 std::string DlgMainMenu::popChangedKey()
 {
-    if (changedKeys.empty())
+    if (changedKeys.empty()) {
         return std::string();
+}
     std::string key = changedKeys.back();
     changedKeys.pop_back();
     return key;

@@ -18,8 +18,9 @@ SDL_Storage* openUserStorage()
 
 void closeStorage(SDL_Storage* storage)
 {
-    if (storage)
+    if (storage) {
         SDL_CloseStorage(storage);
+}
 }
 
 } // namespace
@@ -58,8 +59,9 @@ bool writeSettingsFile(const std::string& text)
     SDL_Storage* storage = openUserStorage();
     const bool written = SDL_WriteStorageFile(storage, TEMP_FILE_NAME, text.data(), text.size())
                          && SDL_RenameStoragePath(storage, TEMP_FILE_NAME, FILE_NAME);
-    if (!written)
+    if (!written) {
         SDL_Log("mem.nvk write failed %s", SDL_GetError());
+}
     closeStorage(storage);
     return written;
 }

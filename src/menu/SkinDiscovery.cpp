@@ -15,8 +15,9 @@ SDL_EnumerationResult SDLCALL addSkinFolder(void* userdata, const char* dirname,
     if (info.type == SDL_PATHTYPE_DIRECTORY) {
         SDL_Log("is dir");
         std::vector<std::string>& names = *context->names;
-        if (std::find(names.begin(), names.end(), fname) == names.end())
+        if (std::find(names.begin(), names.end(), fname) == names.end()) {
             names.push_back(fname);
+}
     }
     return SDL_ENUM_CONTINUE;
 }
@@ -27,17 +28,21 @@ void discoverSkins(std::vector<std::string>& names, const char* titleRoot)
     std::string root;
     if (titleRoot) {
         root = titleRoot;
-        if (root.empty() || root.back() != '/')
+        if (root.empty() || root.back() != '/') {
             root += '/';
+}
     }
     SDL_Storage* storage = SDL_OpenTitleStorage(titleRoot ? root.c_str() : nullptr, 0);
-    if (!storage)
+    if (!storage) {
         SDL_Log("Error opening title storage %s", SDL_GetError());
+}
 
     SkinFolderContext context = {storage, &names};
-    if (!SDL_EnumerateStorageDirectory(storage, "skin", addSkinFolder, &context))
+    if (!SDL_EnumerateStorageDirectory(storage, "skin", addSkinFolder, &context)) {
         SDL_Log("Error enumerating dir %s", SDL_GetError());
+}
 
-    if (storage)
+    if (storage) {
         SDL_CloseStorage(storage);
+}
 }

@@ -6,9 +6,9 @@
 
 namespace {
 
-const std::vector<std::string> kFonts = {"DejaVuSans.ttf", "ariblk.ttf", "FreeSans.ttf", "arial.ttf"};
-constexpr float kPointSize = 10.0f;
-constexpr int kRingStep = 50; // how much lighter / darker the bevel rings are
+const std::vector<std::string> FONTS = {"DejaVuSans.ttf", "ariblk.ttf", "FreeSans.ttf", "arial.ttf"};
+constexpr float POINT_SIZE = 10.0f;
+constexpr int RING_STEP = 50; // how much lighter / darker the bevel rings are
 
 } // namespace
 
@@ -37,20 +37,22 @@ Button::~Button()
 
 int Button::lighter(int c)
 {
-    return c > 255 - kRingStep ? 255 : c + kRingStep;
+    return c > 255 - RING_STEP ? 255 : c + RING_STEP;
 }
 
 int Button::darker(int c)
 {
-    return c < kRingStep ? 0 : c - kRingStep;
+    return c < RING_STEP ? 0 : c - RING_STEP;
 }
 
 void Button::releaseLooks()
 {
-    if (normalSurface)
+    if (normalSurface) {
         SDL_DestroySurface(normalSurface);
-    if (pressedSurface)
+}
+    if (pressedSurface) {
         SDL_DestroySurface(pressedSurface);
+}
     normalSurface = nullptr;
     pressedSurface = nullptr;
     setSurface(nullptr);
@@ -86,7 +88,7 @@ void Button::draw()
 
 void Button::drawLabel(MessageChannel channel, LabelPlace place)
 {
-    TTF_Font* font = openFont(kFonts, kPointSize, channel);
+    TTF_Font* font = openFont(FONTS, POINT_SIZE, channel);
     SDL_Surface* text = renderText(font, label);
     if (!text) {
         reportRenderFailure(channel);
@@ -96,21 +98,24 @@ void Button::drawLabel(MessageChannel channel, LabelPlace place)
         blitText(text, pressedSurface, at.x, at.y);
         SDL_DestroySurface(text);
     }
-    if (font)
+    if (font) {
         TTF_CloseFont(font);
+}
 }
 
 bool Button::mouseDown(int x, int y)
 {
-    if (!hitTest(x, y))
+    if (!hitTest(x, y)) {
         return false;
+}
     pressed = true;
     if (onPress) {
         onPress(userData, this);
-        if (pressed)
+        if (pressed) {
             setSurface(pressedSurface);
-        else
+        } else {
             refreshSurface();
+}
     } else {
         setSurface(pressedSurface);
     }
@@ -119,30 +124,36 @@ bool Button::mouseDown(int x, int y)
 
 void Button::mouseUp(int x, int y)
 {
-    if (!pressed)
+    if (!pressed) {
         return;
+}
     if (hitTest(x, y)) {
-        if (toggle)
+        if (toggle) {
             checked = !checked;
-        if (onClick)
+}
+        if (onClick) {
             onClick(userData, this);
+}
     }
-    if (onRelease)
+    if (onRelease) {
         onRelease(userData, this);
+}
     pressed = false;
     refreshSurface();
 }
 
 void Button::mouseButtonDown(int x, int y, int button)
 {
-    if (mouseDown(x, y))
+    if (mouseDown(x, y)) {
         pressButton = button;
+}
 }
 
 void Button::mouseButtonUp(int x, int y, int button)
 {
-    if (pressed && button == pressButton)
+    if (pressed && button == pressButton) {
         mouseUp(x, y);
+}
 }
 
 void Button::setOnClick(ButtonCallback callback, void* data)

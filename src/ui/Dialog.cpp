@@ -11,12 +11,15 @@ Dialog::Dialog()
 
 Dialog::~Dialog()
 {
-    if (background)
+    if (background) {
         SDL_DestroySurface(background);
-    if (surface)
+}
+    if (surface) {
         SDL_DestroySurface(surface);
-    for (Item* item : items)
+}
+    for (Item* item : items) {
         delete item;
+}
 }
 
 bool Dialog::needsRedraw()
@@ -26,14 +29,17 @@ bool Dialog::needsRedraw()
 
 void Dialog::draw()
 {
-    if (!surface)
+    if (!surface) {
         return;
-    if (background)
+}
+    if (background) {
         SDL_BlitSurface(background, nullptr, surface, nullptr);
+}
     for (Item* item : items) {
         SDL_Surface* image = item->getSurface();
-        if (!image)
+        if (!image) {
             continue;
+}
         SDL_Rect at = item->rect;
         SDL_BlitSurface(image, nullptr, surface, &at);
     }
@@ -53,20 +59,23 @@ void Dialog::mouseDown(int x, int y)
         closed = true;
         return;
     }
-    for (Item* item : items)
+    for (Item* item : items) {
         item->mouseDown(x, y);
+}
 }
 
 void Dialog::mouseUp(int x, int y)
 {
-    for (Item* item : items)
+    for (Item* item : items) {
         item->mouseUp(x, y);
+}
 }
 
 void Dialog::mouseMove(int x, int y)
 {
-    for (Item* item : items)
+    for (Item* item : items) {
         item->mouseMove(x, y);
+}
 }
 
 void Dialog::mouseButtonDown(int x, int y, int button)
@@ -75,39 +84,46 @@ void Dialog::mouseButtonDown(int x, int y, int button)
         closed = true;
         return;
     }
-    for (Item* item : items)
+    for (Item* item : items) {
         item->mouseButtonDown(x, y, button);
+}
 }
 
 void Dialog::mouseButtonUp(int x, int y, int button)
 {
-    for (Item* item : items)
+    for (Item* item : items) {
         item->mouseButtonUp(x, y, button);
+}
 }
 
 SDL_Surface* Dialog::render()
 {
-    if (needsRedraw())
+    if (needsRedraw()) {
         draw();
+}
     return surface;
 }
 
 void Dialog::addItem(Item* item)
 {
-    if (item)
+    if (item) {
         items.push_back(item);
+}
 }
 
 bool Dialog::loadBackground(const std::string& path)
 {
     SDL_Surface* loaded = IMG_Load(path.c_str());
-    if (!loaded)
+    if (!loaded) {
         return false;
+}
     // A second load replaces the first instead of leaking it.
-    if (background)
+    if (background) {
         SDL_DestroySurface(background);
-    if (surface)
+}
+    if (surface) {
         SDL_DestroySurface(surface);
+}
     background = loaded;
     surface = createWidgetSurface(background->w, background->h);
     if (surface) {

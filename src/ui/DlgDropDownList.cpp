@@ -8,8 +8,8 @@
 
 namespace {
 
-constexpr int kScrollbarWidth = 18;
-constexpr Uint8 kBlankByte = 0xFF; // opaque white behind the list
+constexpr int SCROLLBAR_WIDTH = 18;
+constexpr Uint8 BLANK_BYTE = 0xFF; // opaque white behind the list
 
 } // namespace
 
@@ -18,10 +18,10 @@ DlgDropDownList::DlgDropDownList(DropDownList* dropDown, SDL_Rect r, bool withSc
 {
     rect = r;
     background = createWidgetSurface(r.w, r.h);
-    fillSurfaceBytes(background, kBlankByte);
+    fillSurfaceBytes(background, BLANK_BYTE);
     surface = createWidgetSurface(r.w, r.h); // the background's size
 
-    const int listWidth = withScrollbar ? r.w - kScrollbarWidth : r.w;
+    const int listWidth = withScrollbar ? r.w - SCROLLBAR_WIDTH : r.w;
     const std::vector<std::string> entries = owner ? owner->getEntries() : std::vector<std::string>();
     const int rowHeight = owner ? owner->getRowHeight() : 0;
     const int listHeight = owner ? owner->getListHeight() : 0;
@@ -33,7 +33,7 @@ DlgDropDownList::DlgDropDownList(DropDownList* dropDown, SDL_Rect r, bool withSc
     addItem(view);
 
     if (withScrollbar) {
-        Scrollbar* bar = new Scrollbar(0, listHeight - r.h, 0, SDL_Rect{r.w - kScrollbarWidth, 0, kScrollbarWidth, r.h});
+        Scrollbar* bar = new Scrollbar(0, listHeight - r.h, 0, SDL_Rect{r.w - SCROLLBAR_WIDTH, 0, SCROLLBAR_WIDTH, r.h});
         bar->setOnChange(&DlgDropDownList::scrolled, this);
         addItem(bar);
     }
@@ -60,8 +60,9 @@ void DlgDropDownList::listSelected(void* popup)
 {
     DlgDropDownList* self = static_cast<DlgDropDownList*>(popup);
     Listbox* list = self->listbox();
-    if (self->owner && list)
+    if (self->owner && list) {
         self->owner->setSelected(list->getSelected());
+}
     self->setClosed(true);
 }
 
@@ -70,6 +71,7 @@ void DlgDropDownList::scrolled(void* popup)
     DlgDropDownList* self = static_cast<DlgDropDownList*>(popup);
     Listbox* list = self->listbox();
     Scrollbar* bar = self->scrollbar();
-    if (list && bar)
+    if (list && bar) {
         list->getRect()->y = -bar->value();
+}
 }

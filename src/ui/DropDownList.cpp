@@ -9,14 +9,14 @@
 
 namespace {
 
-const std::vector<std::string> kFonts = {"ariblk.ttf", "FreeSans.ttf", "DejaVuSans.ttf", "arial.ttf"};
-constexpr float kPointSize = 14.0f;
-constexpr int kRowHeight = 20;
-constexpr int kMaxPopupHeight = 200; // ten rows; longer lists scroll
-constexpr int kArrowCell = 18;       // the separator line's distance from the right edge
-constexpr int kArrowLeft = 13;       // the arrow's top row starts this far from the right edge
-constexpr int kArrowRows = 4;        // 8, 6, 4 and 2 pixels wide
-constexpr int kTextLeft = 8;
+const std::vector<std::string> FONTS = {"ariblk.ttf", "FreeSans.ttf", "DejaVuSans.ttf", "arial.ttf"};
+constexpr float POINT_SIZE = 14.0f;
+constexpr int ROW_HEIGHT = 20;
+constexpr int MAX_POPUP_HEIGHT = 200; // ten rows; longer lists scroll
+constexpr int ARROW_CELL = 18;       // the separator line's distance from the right edge
+constexpr int ARROW_LEFT = 13;       // the arrow's top row starts this far from the right edge
+constexpr int ARROW_ROWS = 4;        // 8, 6, 4 and 2 pixels wide
+constexpr int TEXT_LEFT = 8;
 
 } // namespace
 
@@ -25,7 +25,7 @@ DropDownList::DropDownList(const std::vector<std::string>& list, std::vector<Dia
       entries(list),
       popupList(popups),
       selected(0),
-      rowHeight(kRowHeight),
+      rowHeight(ROW_HEIGHT),
       listHeight(0),
       pressed(false),
       onChange(nullptr),
@@ -38,14 +38,16 @@ DropDownList::DropDownList(const std::vector<std::string>& list, std::vector<Dia
 
 DropDownList::~DropDownList()
 {
-    if (ownSurface)
+    if (ownSurface) {
         SDL_DestroySurface(ownSurface);
+}
 }
 
 bool DropDownList::mouseDown(int x, int y)
 {
-    if (!hitTest(x, y))
+    if (!hitTest(x, y)) {
         return false;
+}
     pressed = true;
     return true;
 }
@@ -53,8 +55,8 @@ bool DropDownList::mouseDown(int x, int y)
 void DropDownList::mouseUp(int x, int y)
 {
     if (hitTest(x, y) && pressed && popupList) {
-        const int height = listHeight > kMaxPopupHeight ? kMaxPopupHeight : listHeight;
-        const bool scrolls = listHeight > kMaxPopupHeight;
+        const int height = listHeight > MAX_POPUP_HEIGHT ? MAX_POPUP_HEIGHT : listHeight;
+        const bool scrolls = listHeight > MAX_POPUP_HEIGHT;
         const SDL_Rect at = {rect.x, rect.y + rect.h, rect.w, height};
         popupList->push_back(new DlgDropDownList(this, at, scrolls));
     }
@@ -70,8 +72,9 @@ void DropDownList::setOnChange(DropDownCallback callback, void* data)
 void DropDownList::setSelected(int index)
 {
     selected = index;
-    if (onChange)
+    if (onChange) {
         onChange(userData, this);
+}
     draw();
 }
 
@@ -88,8 +91,9 @@ bool DropDownList::selectByName(const std::string& name)
 
 std::string DropDownList::selectedName() const
 {
-    if (selected < 0 || static_cast<size_t>(selected) >= entries.size())
+    if (selected < 0 || static_cast<size_t>(selected) >= entries.size()) {
         return std::string();
+}
     return entries[static_cast<size_t>(selected)];
 }
 
@@ -119,23 +123,26 @@ void DropDownList::draw()
         Painter p(ownSurface);
         const Uint32 black = p.rgb(0, 0, 0);
         p.framedBox(black, p.rgb(255, 255, 255));
-        p.fillRect(w - kArrowCell, 0, 1, h, black);
-        p.downArrow(w - kArrowLeft, h / 2 - kArrowRows / 2, kArrowRows, black);
+        p.fillRect(w - ARROW_CELL, 0, 1, h, black);
+        p.downArrow(w - ARROW_LEFT, h / 2 - ARROW_ROWS / 2, ARROW_ROWS, black);
     }
 
     // An empty list has no text to show.
-    if (selected < 0 || static_cast<size_t>(selected) >= entries.size())
+    if (selected < 0 || static_cast<size_t>(selected) >= entries.size()) {
         return;
-    TTF_Font* font = openFont(kFonts, kPointSize, MessageChannel::StandardOutput);
+}
+    TTF_Font* font = openFont(FONTS, POINT_SIZE, MessageChannel::StandardOutput);
     SDL_Surface* text = renderText(font, entries[static_cast<size_t>(selected)]);
     if (!text) {
         reportRenderFailure(MessageChannel::StandardOutput);
-        if (font)
+        if (font) {
             TTF_CloseFont(font);
+}
         return;
     }
-    blitText(text, ownSurface, kTextLeft, h / 2 - text->h / 2);
+    blitText(text, ownSurface, TEXT_LEFT, h / 2 - text->h / 2);
     SDL_DestroySurface(text);
-    if (font)
+    if (font) {
         TTF_CloseFont(font);
+}
 }

@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr Uint8 kBlankByte = 0xFF; // an empty frame is opaque white
+constexpr Uint8 BLANK_BYTE = 0xFF; // an empty frame is opaque white
 
 } // namespace
 
@@ -13,15 +13,17 @@ Frame::Frame(SDL_Rect r)
 {
     setSurface(ownSurface);
     compose();
-    fillSurfaceBytes(ownSurface, kBlankByte);
+    fillSurfaceBytes(ownSurface, BLANK_BYTE);
 }
 
 Frame::~Frame()
 {
-    if (ownSurface)
+    if (ownSurface) {
         SDL_DestroySurface(ownSurface);
-    for (Item* item : children)
+}
+    for (Item* item : children) {
         delete item;
+}
 }
 
 SDL_Surface* Frame::getSurface()
@@ -32,12 +34,14 @@ SDL_Surface* Frame::getSurface()
 
 void Frame::compose()
 {
-    if (!surface)
+    if (!surface) {
         return;
+}
     for (Item* item : children) {
         SDL_Surface* image = item->getSurface();
-        if (!image)
+        if (!image) {
             continue;
+}
         const SDL_Rect r = item->rect;
         SDL_Rect from = {0, 0, r.w, r.h};
         SDL_Rect to = {r.x, r.y, 0, 0};
@@ -55,32 +59,37 @@ void Frame::compose()
 
 bool Frame::mouseDown(int x, int y)
 {
-    for (Item* item : children)
+    for (Item* item : children) {
         item->mouseDown(x - rect.x, y - rect.y);
+}
     return false;
 }
 
 void Frame::mouseUp(int x, int y)
 {
-    for (Item* item : children)
+    for (Item* item : children) {
         item->mouseUp(x - rect.x, y - rect.y);
+}
 }
 
 void Frame::mouseMove(int x, int y)
 {
-    for (Item* item : children)
+    for (Item* item : children) {
         item->mouseMove(x - rect.x, y - rect.y);
+}
 }
 
 void Frame::addChild(Item* item)
 {
-    if (item)
+    if (item) {
         children.push_back(item);
+}
 }
 
 Item* Frame::child(int index)
 {
-    if (index < 0 || static_cast<size_t>(index) >= children.size())
+    if (index < 0 || static_cast<size_t>(index) >= children.size()) {
         return nullptr;
+}
     return children[static_cast<size_t>(index)];
 }

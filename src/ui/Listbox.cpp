@@ -8,9 +8,9 @@
 
 namespace {
 
-const std::vector<std::string> kFonts = {"ariblk.ttf", "FreeSans.ttf", "DejaVuSans.ttf"};
-constexpr float kPointSize = 14.0f;
-constexpr int kTextLeft = 8;
+const std::vector<std::string> FONTS = {"ariblk.ttf", "FreeSans.ttf", "DejaVuSans.ttf"};
+constexpr float POINT_SIZE = 14.0f;
+constexpr int TEXT_LEFT = 8;
 
 } // namespace
 
@@ -29,8 +29,9 @@ Listbox::Listbox(const std::vector<std::string>& list, int height, SDL_Rect r)
 
 Listbox::~Listbox()
 {
-    if (ownSurface)
+    if (ownSurface) {
         SDL_DestroySurface(ownSurface);
+}
 }
 
 void Listbox::draw()
@@ -39,11 +40,13 @@ void Listbox::draw()
         Painter p(ownSurface);
         p.framedBox(p.rgb(0, 0, 0), p.rgb(255, 255, 255));
     }
-    if (!ownSurface)
+    if (!ownSurface) {
         return; // nothing to draw the rows into
-    TTF_Font* font = openFont(kFonts, kPointSize, MessageChannel::StandardOutput);
-    if (!font)
+}
+    TTF_Font* font = openFont(FONTS, POINT_SIZE, MessageChannel::StandardOutput);
+    if (!font) {
         return;
+}
     for (size_t i = 0; i < entries.size(); ++i) {
         const long long top = static_cast<long long>(i) * rowHeight;
         SDL_Surface* text = renderText(font, entries[i]);
@@ -51,8 +54,9 @@ void Listbox::draw()
             reportRenderFailure(MessageChannel::StandardOutput);
             continue;
         }
-        if (top >= INT_MIN && top <= INT_MAX)
-            blitText(text, ownSurface, kTextLeft, static_cast<int>(top));
+        if (top >= INT_MIN && top <= INT_MAX) {
+            blitText(text, ownSurface, TEXT_LEFT, static_cast<int>(top));
+}
         SDL_DestroySurface(text);
     }
     TTF_CloseFont(font);
@@ -61,11 +65,13 @@ void Listbox::draw()
 bool Listbox::mouseDown(int x, int y)
 {
     // Without a positive row height no press can name a row.
-    if (!hitTest(x, y) || rowHeight <= 0)
+    if (!hitTest(x, y) || rowHeight <= 0) {
         return false;
+}
     selected = static_cast<int>((static_cast<long long>(y) - rect.y) / rowHeight);
-    if (onSelect)
+    if (onSelect) {
         onSelect(userData);
+}
     return true;
 }
 

@@ -5,17 +5,20 @@
 Painter::Painter(SDL_Surface* target)
     : surface(target), details(nullptr), locked(false)
 {
-    if (!surface)
+    if (!surface) {
         return;
+}
     details = SDL_GetPixelFormatDetails(surface->format);
-    if (SDL_MUSTLOCK(surface))
+    if (SDL_MUSTLOCK(surface)) {
         locked = SDL_LockSurface(surface);
+}
 }
 
 Painter::~Painter()
 {
-    if (locked)
+    if (locked) {
         SDL_UnlockSurface(surface);
+}
 }
 
 bool Painter::ready() const
@@ -45,8 +48,9 @@ Uint32 Painter::rgba(Uint8 r, Uint8 g, Uint8 b, Uint8 a) const
 
 void Painter::put(int x, int y, Uint32 pixel)
 {
-    if (!ready() || x < 0 || y < 0 || x >= surface->w || y >= surface->h)
+    if (!ready() || x < 0 || y < 0 || x >= surface->w || y >= surface->h) {
         return;
+}
     Uint8* row = static_cast<Uint8*>(surface->pixels) + static_cast<size_t>(y) * surface->pitch;
     reinterpret_cast<Uint32*>(row)[x] = pixel;
 }
@@ -58,8 +62,9 @@ void Painter::fill(Uint32 pixel)
 
 void Painter::fillRect(int x, int y, int w, int h, Uint32 pixel)
 {
-    if (!ready() || w <= 0 || h <= 0)
+    if (!ready() || w <= 0 || h <= 0) {
         return;
+}
     // 64-bit ends, so rects reaching past INT_MAX still clip correctly.
     const long long x0 = std::max<long long>(x, 0);
     const long long y0 = std::max<long long>(y, 0);
@@ -89,21 +94,23 @@ void Painter::framedBox(Uint32 border, Uint32 inside)
 
 void Painter::bevel(Uint32 outlinePixel, Uint32 topLeft, Uint32 bottomRight, Uint32 faceEven, Uint32 faceOdd)
 {
-    if (!ready())
+    if (!ready()) {
         return;
+}
     const int w = width();
     const int h = height();
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             Uint32 pixel;
-            if (y == 0 || x == 0 || y == h - 1 || x == w - 1)
+            if (y == 0 || x == 0 || y == h - 1 || x == w - 1) {
                 pixel = outlinePixel;
-            else if (x == 1 || y == 1)
+            } else if (x == 1 || y == 1) {
                 pixel = topLeft;
-            else if (y == h - 2 || x == w - 2)
+            } else if (y == h - 2 || x == w - 2) {
                 pixel = bottomRight;
-            else
+            } else {
                 pixel = ((x + y) % 2 != 0) ? faceOdd : faceEven;
+}
             put(x, y, pixel);
         }
     }
@@ -111,8 +118,9 @@ void Painter::bevel(Uint32 outlinePixel, Uint32 topLeft, Uint32 bottomRight, Uin
 
 void Painter::sunkenBox(float size, float edge, const SunkenBox& c, bool (*onMark)(float, float, float))
 {
-    if (!ready())
+    if (!ready()) {
         return;
+}
     const int w = width();
     const int h = height();
     for (int y = 0; y < h; ++y) {
@@ -120,20 +128,21 @@ void Painter::sunkenBox(float size, float edge, const SunkenBox& c, bool (*onMar
         for (int x = 0; x < w; ++x) {
             const float fx = static_cast<float>(x);
             Uint32 pixel;
-            if (fx >= size)
+            if (fx >= size) {
                 pixel = c.outside;
-            else if (fy >= size - edge)
+            } else if (fy >= size - edge) {
                 pixel = c.light;
-            else if (fx >= size - edge)
+            } else if (fx >= size - edge) {
                 pixel = c.light;
-            else if (fy < edge || fx < edge)
+            } else if (fy < edge || fx < edge) {
                 pixel = c.shadow;
-            else if (fy < 2 * edge || fx < 2 * edge)
+            } else if (fy < 2 * edge || fx < 2 * edge) {
                 pixel = c.deepShadow;
-            else if (onMark && onMark(fx, fy, edge))
+            } else if (onMark && onMark(fx, fy, edge)) {
                 pixel = c.mark;
-            else
+            } else {
                 pixel = c.inside;
+}
             put(x, y, pixel);
         }
     }

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr int kThumbLength = 18;
+constexpr int THUMB_LENGTH = 18;
 
 int clampToInt(long long v)
 {
@@ -22,7 +22,7 @@ Scrollbar::Scrollbar(int lowest, int highest, int v, SDL_Rect r)
       minimum(lowest),
       maximum(highest),
       currentValue(v),
-      thumbLength(kThumbLength),
+      thumbLength(THUMB_LENGTH),
       trackOffset(0),
       tracking(false),
       onChange(nullptr),
@@ -35,8 +35,9 @@ Scrollbar::Scrollbar(int lowest, int highest, int v, SDL_Rect r)
 
 Scrollbar::~Scrollbar()
 {
-    if (ownSurface)
+    if (ownSurface) {
         SDL_DestroySurface(ownSurface);
+}
 }
 
 int Scrollbar::value() const
@@ -59,8 +60,9 @@ int Scrollbar::thumbPosition() const
     // 64-bit: long lists make the product overflow 32 bits.
     const long long travel = static_cast<long long>(length()) - thumbLength;
     const long long range = static_cast<long long>(maximum) - minimum;
-    if (travel <= 0 || range <= 0)
+    if (travel <= 0 || range <= 0) {
         return 0;
+}
     return clampToInt(travel * (static_cast<long long>(currentValue) - minimum) / range);
 }
 
@@ -72,13 +74,16 @@ void Scrollbar::setFromPosition(int p)
         currentValue = minimum;
         return;
     }
-    if (travel <= 0)
+    if (travel <= 0) {
         return; // the thumb cannot move, so the value stays
+}
     long long v = minimum + range * p / travel;
-    if (v < minimum)
+    if (v < minimum) {
         v = minimum;
-    if (v > maximum)
+}
+    if (v > maximum) {
         v = maximum;
+}
     currentValue = static_cast<int>(v);
 }
 
@@ -96,16 +101,18 @@ void Scrollbar::draw()
     // The thumb covers the coordinates strictly between p and p + thumbLength.
     const int from = clampToInt(static_cast<long long>(thumbPosition()) + 1);
     const int span = thumbLength - 1;
-    if (vertical)
+    if (vertical) {
         p.fillRect(0, from, rect.w, span, black);
-    else
+    } else {
         p.fillRect(from, 0, span, rect.h, black);
+}
 }
 
 bool Scrollbar::mouseDown(int x, int y)
 {
-    if (!hitTest(x, y))
+    if (!hitTest(x, y)) {
         return false;
+}
     trackOffset = clampToInt(static_cast<long long>(along(x, y)) - thumbPosition());
     tracking = true;
     return true;
@@ -115,19 +122,22 @@ void Scrollbar::follow(int x, int y)
 {
     setFromPosition(clampToInt(static_cast<long long>(along(x, y)) - trackOffset));
     draw();
-    if (onChange)
+    if (onChange) {
         onChange(userData);
+}
 }
 
 void Scrollbar::mouseMove(int x, int y)
 {
-    if (tracking)
+    if (tracking) {
         follow(x, y);
+}
 }
 
 void Scrollbar::mouseUp(int x, int y)
 {
-    if (tracking)
+    if (tracking) {
         follow(x, y);
+}
     tracking = false;
 }

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr unsigned kWindowsPathBuffer = 260; // MAX_PATH
+constexpr unsigned WINDOWS_PATH_BUFFER = 260; // MAX_PATH
 bool lookupDisabled = false;
 
 #ifndef _WIN32
@@ -28,27 +28,32 @@ std::map<std::string, std::string> listFontFiles()
 {
     std::map<std::string, std::string> files;
     FcConfig* config = FcInitLoadConfigAndFonts();
-    if (!config)
+    if (!config) {
         return files;
+}
     FcPattern* pattern = FcPatternCreate();
     FcObjectSet* objects = FcObjectSetBuild(FC_FILE, nullptr);
     FcFontSet* fonts = (pattern && objects) ? FcFontList(config, pattern, objects) : nullptr;
     if (fonts) {
         for (int i = 0; i < fonts->nfont; ++i) {
             FcChar8* file = nullptr;
-            if (FcPatternGetString(fonts->fonts[i], FC_FILE, 0, &file) != FcResultMatch || !file)
+            if (FcPatternGetString(fonts->fonts[i], FC_FILE, 0, &file) != FcResultMatch || !file) {
                 continue;
+}
             const std::string path(reinterpret_cast<const char*>(file));
             std::string& known = files[baseName(path)];
-            if (known.empty() || path < known)
+            if (known.empty() || path < known) {
                 known = path;
+}
         }
         FcFontSetDestroy(fonts);
     }
-    if (objects)
+    if (objects) {
         FcObjectSetDestroy(objects);
-    if (pattern)
+}
+    if (pattern) {
         FcPatternDestroy(pattern);
+}
     FcConfigDestroy(config);
     return files;
 }
@@ -58,18 +63,20 @@ std::map<std::string, std::string> listFontFiles()
 
 std::string windowsFontPath(const char* directory, unsigned reportedLength, const std::string& fileName)
 {
-    if (!directory || reportedLength == 0 || reportedLength >= kWindowsPathBuffer)
+    if (!directory || reportedLength == 0 || reportedLength >= WINDOWS_PATH_BUFFER) {
         return std::string();
+}
     return std::string(directory, reportedLength) + "/fonts/" + fileName;
 }
 
 std::string systemFontPath(const std::string& fileName)
 {
-    if (lookupDisabled)
+    if (lookupDisabled) {
         return std::string();
+}
 #ifdef _WIN32
-    char directory[kWindowsPathBuffer] = {};
-    const UINT length = GetWindowsDirectoryA(directory, kWindowsPathBuffer);
+    char directory[WINDOWS_PATH_BUFFER] = {};
+    const UINT length = GetWindowsDirectoryA(directory, WINDOWS_PATH_BUFFER);
     return windowsFontPath(directory, length, fileName);
 #else
     // Widgets open their fonts each time they build their look; the fonts

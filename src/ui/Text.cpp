@@ -6,8 +6,8 @@
 
 namespace {
 
-const char* const kFixedFontFolders[] = {"C:/windows/fonts/", "/usr/share/fonts/TTF/", "./"};
-const char* const kFontMissing = "TTF_OpenFont is broken!";
+const char* const FIXED_FONT_FOLDERS[] = {"C:/windows/fonts/", "/usr/share/fonts/TTF/", "./"};
+const char* const FONT_MISSING = "TTF_OpenFont is broken!";
 
 } // namespace
 
@@ -15,10 +15,12 @@ std::vector<std::string> fontPathsFor(const std::string& fileName)
 {
     std::vector<std::string> paths;
     const std::string system = systemFontPath(fileName);
-    if (!system.empty())
+    if (!system.empty()) {
         paths.push_back(system);
-    for (const char* folder : kFixedFontFolders)
+}
+    for (const char* folder : FIXED_FONT_FOLDERS) {
         paths.push_back(folder + fileName);
+}
     return paths;
 }
 
@@ -29,16 +31,18 @@ TTF_Font* openFont(const std::vector<std::string>& candidates, float pointSize,
         for (const std::string& path : fontPathsFor(name)) {
             TTF_Font* font = TTF_OpenFont(path.c_str(), pointSize);
             if (font) {
-                if (openedPath)
+                if (openedPath) {
                     *openedPath = path;
+}
                 return font;
             }
         }
     }
-    if (channel == MessageChannel::Log)
-        SDL_Log("%s", kFontMissing);
-    else
-        printLine(kFontMissing);
+    if (channel == MessageChannel::Log) {
+        SDL_Log("%s", FONT_MISSING);
+    } else {
+        printLine(FONT_MISSING);
+}
     return nullptr;
 }
 
@@ -50,8 +54,9 @@ SDL_Surface* renderText(TTF_Font* font, const std::string& text)
 
 void blitText(SDL_Surface* text, SDL_Surface* target, int x, int y)
 {
-    if (!text || !target)
+    if (!text || !target) {
         return;
+}
     const SDL_Rect at = {x, y, 0, 0};
     SDL_BlitSurface(text, nullptr, target, &at);
 }
@@ -63,8 +68,9 @@ void printLine(const char* text)
 
 void reportRenderFailure(MessageChannel channel)
 {
-    if (channel == MessageChannel::Log)
+    if (channel == MessageChannel::Log) {
         SDL_Log("RenderText failed %s", SDL_GetError());
-    else
+    } else {
         printLine(SDL_GetError());
+}
 }

@@ -175,9 +175,11 @@ TEST_F(MainMenu, SkinListPopupIsHostedOnTop)
     // Drawn over the menu at its rect.
     SDL_Surface* out = menu.render();
     SDL_Surface* own = popup->render();
-    for (int y : {0, 25, 59})
-        for (int x : {0, 100, 199})
+    for (int y : {0, 25, 59}) {
+        for (int x : {0, 100, 199}) {
             EXPECT_EQ(pixelAt(out, 16 + x, 129 + y), pixelAt(own, x, y)) << x << "," << y;
+}
+}
 
     // A press on the third row chooses Chibi and closes the pop-up.
     menu.mouseDown(100, 129 + 50);
@@ -284,8 +286,9 @@ TEST_F(MainMenu, UnusableBackgroundStillGivesAWorkingMenu)
 
 TEST_F(MainMenu, EmbeddedBackgroundIsDrawnFirst)
 {
-    if (menu_png.size == 0)
+    if (menu_png.size == 0) {
         GTEST_SKIP() << "the menu picture is not in this build";
+}
     testing::internal::CaptureStderr();
     DlgMainMenu menu;
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
@@ -296,8 +299,9 @@ TEST_F(MainMenu, EmbeddedBackgroundIsDrawnFirst)
     SDL_Surface* bg = SDL_ConvertSurface(menu.background, out->format);
     ASSERT_NE(bg, nullptr);
     // Corners and the inside of the preview well carry no control.
-    for (auto p : {SDL_Point{0, 0}, SDL_Point{231, 0}, SDL_Point{100, 200}, SDL_Point{231, 349}})
+    for (auto p : {SDL_Point{0, 0}, SDL_Point{231, 0}, SDL_Point{100, 200}, SDL_Point{231, 349}}) {
         EXPECT_EQ(pixelAt(out, p.x, p.y), pixelAt(bg, p.x, p.y)) << p.x << "," << p.y;
+}
     SDL_DestroySurface(bg);
 }
 
@@ -306,8 +310,9 @@ TEST_F(MainMenu, EmbeddedBackgroundIsDrawnFirst)
 TEST_F(MainMenu, RendersAFinishedMenuAsATestArtefact)
 {
     const AssetList& paikka = builtinSkins[0].frameLists[lookupImageIndex("paikka")];
-    if (menu_png.size == 0 || paikka.count == 0)
+    if (menu_png.size == 0 || paikka.count == 0) {
         GTEST_SKIP() << "the built-in pictures are not in this build";
+}
     SDL_Surface* decoded = IMG_Load_IO(SDL_IOFromConstMem(paikka.items[0].data, paikka.items[0].size), true);
     ASSERT_NE(decoded, nullptr) << SDL_GetError();
     SDL_Surface* dog = SDL_ConvertSurface(decoded, SDL_PIXELFORMAT_ABGR8888);
@@ -324,21 +329,26 @@ TEST_F(MainMenu, RendersAFinishedMenuAsATestArtefact)
     // Every label is drawn: dark text pixels right of each box and on each button.
     auto darkPixels = [&](int x0, int y0, int w, int h) {
         int n = 0;
-        for (int y = y0; y < y0 + h; ++y)
-            for (int x = x0; x < x0 + w; ++x)
+        for (int y = y0; y < y0 + h; ++y) {
+            for (int x = x0; x < x0 + w; ++x) {
                 n += (pixelAt(out, x, y) & 0xFF) < 80; // red byte of a dark pixel
+}
+}
         return n;
     };
-    for (int y : {24, 40, 56, 72})
+    for (int y : {24, 40, 56, 72}) {
         EXPECT_GT(darkPixels(16 + 12 + 8, y, 150, 12), 20) << "label of the switch at y " << y;
+}
     EXPECT_GT(darkPixels(24, 108, 100, 17), 20) << "the selected skin's name";
     EXPECT_GT(darkPixels(9, 326, 90, 15), 20) << "\"Sulje Nalvu\"";
     EXPECT_GT(darkPixels(137, 326, 90, 15), 20) << "\"Sulje valikko\"";
     // The dog stands in the preview well: opaque dog pixels inside the well.
     int dogPixels = 0;
-    for (int y = 128; y < 240; ++y)
-        for (int x = 57; x < 169; ++x)
+    for (int y = 128; y < 240; ++y) {
+        for (int x = 57; x < 169; ++x) {
             dogPixels += pixelAt(out, x, y) != pixelAt(out, 100, 135);
+}
+}
     EXPECT_GT(dogPixels, 500);
     menu.setPreview(nullptr);
     SDL_DestroySurface(dog);

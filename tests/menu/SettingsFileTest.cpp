@@ -31,15 +31,17 @@ TEST(SettingsText, SplitsAtLineFeedsOnly)
         {"1\n0\n1\n1\nA\nB\nC\n", {"1", "0", "1", "1", "A"}},
         {std::string("\0\n\xff", 3), {std::string("\0", 1), "\xff"}},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(splitSettingsLines(c.bytes), c.lines) << "bytes: " << c.bytes;
+}
 }
 
 TEST(SettingsText, OnlyTheSingleByteOneIsOn)
 {
     EXPECT_TRUE(switchLineIsOn("1"));
-    for (const char* off : {"0", "", "1\r", "01", "true", " 1", "1 "})
+    for (const char* off : {"0", "", "1\r", "01", "true", " 1", "1 "}) {
         EXPECT_FALSE(switchLineIsOn(off)) << off;
+}
 }
 
 TEST(SettingsText, FormatsFiveLines)

@@ -16,7 +16,7 @@ struct ClipFile {
 };
 
 // The built-in clips differ in format and rate; each must load as it is.
-const ClipFile kClips[] = {
+const ClipFile CLIPS[] = {
     {"Tavallinen", "bark", SDL_AUDIO_S16LE, 22050, 21190, 21234},
     {"Tavallinen", "flop", SDL_AUDIO_S16LE, 22050, 10534, 10578},
     {"Alppisusi", "bark", SDL_AUDIO_U8, 22050, 6651, 6708},
@@ -27,7 +27,7 @@ const ClipFile kClips[] = {
 
 TEST(BuiltinClipFiles, LoadInTheirOwnFormat)
 {
-    for (const ClipFile& c : kClips) {
+    for (const ClipFile& c : CLIPS) {
         SCOPED_TRACE(std::string(c.skin) + "/" + c.name);
         const std::string path =
             std::string(NALVU_SOURCE_DIR) + "/src/assets/skins/" + c.skin + "/" + c.name + ".wav";

@@ -121,7 +121,7 @@ protected:
     }
 };
 
-constexpr float kLoud = 0.01f;
+constexpr float LOUD = 0.01f;
 
 double clipSeconds(const SoundClip& clip)
 {
@@ -143,8 +143,8 @@ TEST_F(SoundPlayerDiskTest, LoopingBarkIsAudibleAndRepeats)
     Recording rec = recording();
     ASSERT_GT(rec.seconds(), 0.8);
     EXPECT_GT(rec.peak(), 0.3f);
-    const long first = rec.firstLoud(kLoud);
-    const long last = rec.lastLoud(kLoud);
+    const long first = rec.firstLoud(LOUD);
+    const long last = rec.lastLoud(LOUD);
     ASSERT_GE(first, 0);
     // Looping: sound again after one whole clip has gone by.
     EXPECT_GT(double(last - first) / rec.rate, clipSeconds(bark.clip));
@@ -164,8 +164,8 @@ TEST_F(SoundPlayerDiskTest, OneShotClipPlaysOnceThenSilence)
     Recording rec = recording();
     ASSERT_GT(rec.seconds(), 0.6);
     EXPECT_GT(rec.peak(), 0.3f);
-    const long first = rec.firstLoud(kLoud);
-    const long last = rec.lastLoud(kLoud);
+    const long first = rec.firstLoud(LOUD);
+    const long last = rec.lastLoud(LOUD);
     ASSERT_GE(first, 0);
     const double heard = double(last - first) / rec.rate;
     EXPECT_LE(heard, clipSeconds(flop.clip) + 0.01);
@@ -188,7 +188,7 @@ TEST_F(SoundPlayerDiskTest, StopCutsALongClipShort)
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 
     Recording rec = recording();
-    EXPECT_GT(rec.firstLoud(kLoud), -1);
+    EXPECT_GT(rec.firstLoud(LOUD), -1);
     EXPECT_LT(rec.seconds(), 1.5);
 }
 

@@ -39,8 +39,9 @@ void exercise(SDL_Rect rect, const std::string& label, const std::vector<std::st
             popup->mouseDown(-1, -1);
         }
     }
-    for (Dialog* popup : popups)
+    for (Dialog* popup : popups) {
         delete popup;
+}
 }
 
 TEST(BadInput, ZeroAndNegativeSizes)
@@ -48,8 +49,9 @@ TEST(BadInput, ZeroAndNegativeSizes)
     StdoutCapture quiet;
     LogCapture log;
     for (const SDL_Rect r : {SDL_Rect{0, 0, 0, 0}, SDL_Rect{10, 10, 0, 25}, SDL_Rect{10, 10, 200, 0},
-                             SDL_Rect{5, 5, -10, -3}, SDL_Rect{-50, -50, 1, 1}, SDL_Rect{3, 3, 2, 2}})
+                             SDL_Rect{5, 5, -10, -3}, SDL_Rect{-50, -50, 1, 1}, SDL_Rect{3, 3, 2, 2}}) {
         exercise(r, "Sulje", {"a", "b"});
+}
 }
 
 TEST(BadInput, EmptyAndHugeLists)
@@ -57,8 +59,9 @@ TEST(BadInput, EmptyAndHugeLists)
     StdoutCapture quiet;
     exercise(SDL_Rect{16, 104, 200, 25}, "x", {});
     std::vector<std::string> many;
-    for (int i = 0; i < 10000; ++i)
+    for (int i = 0; i < 10000; ++i) {
         many.push_back("Skini numero " + std::to_string(i));
+}
     std::vector<Dialog*> popups;
     DropDownList box(many, &popups, SDL_Rect{16, 104, 200, 25});
     EXPECT_EQ(box.getListHeight(), 200000);
@@ -84,8 +87,9 @@ TEST(BadInput, LongAndInvalidUtf8Labels)
     LogCapture log;
     const std::string longLabel(20000, 'W');
     for (const std::string& label : {longLabel, std::string("\xFF\xFE\xC3"), std::string("a\0b", 3),
-                                     std::string("\xC3\xA4\xE2\x82")})
+                                     std::string("\xC3\xA4\xE2\x82")}) {
         exercise(SDL_Rect{16, 104, 200, 25}, label, {label, "ok"});
+}
 }
 
 TEST(BadInput, SurfacesThatCannotBeCreatedLeaveUsableWidgets)

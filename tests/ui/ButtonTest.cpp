@@ -28,7 +28,7 @@ Ring ringOf(int colour)
 // c face, W white.
 void expectClasses(SDL_Surface* s, const Ring& ring, const std::vector<std::string>& rows)
 {
-    for (int y = 0; y < static_cast<int>(rows.size()); ++y)
+    for (int y = 0; y < static_cast<int>(rows.size()); ++y) {
         for (int x = 0; x < static_cast<int>(rows[y].size()); ++x) {
             Rgba want{};
             switch (rows[y][x]) {
@@ -40,6 +40,7 @@ void expectClasses(SDL_Surface* s, const Ring& ring, const std::vector<std::stri
             }
             EXPECT_EQ(pixelAt(s, x, y), want) << "at " << x << "," << y;
         }
+}
 }
 
 // A button without a label, so only the bevel shows.
@@ -96,7 +97,7 @@ TEST(Button, LabelIsCentredOnBothLooks)
     const Rgba face{180, 200, 180, 255};
     int solid = 0;
     SDL_Rect textInk{INT_MAX, INT_MAX, -1, -1}; // as x0, y0, x1, y1
-    for (int y = 0; y < text->h; ++y)
+    for (int y = 0; y < text->h; ++y) {
         for (int x = 0; x < text->w; ++x) {
             const int bx = left + x, by = top + y;
             const Rgba t = pixelAt(text, x, y);
@@ -110,14 +111,17 @@ TEST(Button, LabelIsCentredOnBothLooks)
                 EXPECT_EQ(pixelAt(b.pressedSurface, bx, by), (Rgba{0, 0, 0, 255}));
             }
         }
+}
     EXPECT_GT(solid, 5);
     SDL_Rect buttonInk{INT_MAX, INT_MAX, -1, -1};
-    for (int y = 2; y < 25; ++y)
-        for (int x = 2; x < 93; ++x)
+    for (int y = 2; y < 25; ++y) {
+        for (int x = 2; x < 93; ++x) {
             if (!(pixelAt(b.normalSurface, x, y) == face)) {
                 buttonInk = {std::min(buttonInk.x, x), std::min(buttonInk.y, y), std::max(buttonInk.w, x),
                              std::max(buttonInk.h, y)};
             }
+}
+}
     EXPECT_EQ(buttonInk.x, textInk.x);
     EXPECT_EQ(buttonInk.y, textInk.y);
     EXPECT_EQ(buttonInk.w, textInk.w);

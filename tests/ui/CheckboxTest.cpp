@@ -6,16 +6,16 @@
 
 namespace {
 
-const std::vector<std::string> kBox12 = {
+const std::vector<std::string> BOX_12 = {
     "DDDDDDDDDDDL", "DddddddddddL", "DdwwwwwwwwwL", "DdwwwwwwwwwL", "DdwwwwwwwXwL", "DdwXwwwwXXwL",
     "DdwXXwwXXXwL", "DdwXXXXXXwwL", "DdwwXXXXwwwL", "DdwwwXXwwwwL", "DdwwwwwwwwwL", "LLLLLLLLLLLL"};
 
 void expectBox(SDL_Surface* s, bool tickBlack, int columns)
 {
-    for (int y = 0; y < 12; ++y)
+    for (int y = 0; y < 12; ++y) {
         for (int x = 0; x < columns; ++x) {
             Rgba want{};
-            switch (kBox12[y][x]) {
+            switch (BOX_12[y][x]) {
             case 'D': want = {128, 128, 128, 255}; break;
             case 'd': want = {64, 64, 64, 255}; break;
             case 'L': want = {212, 208, 200, 255}; break;
@@ -24,6 +24,7 @@ void expectBox(SDL_Surface* s, bool tickBlack, int columns)
             }
             EXPECT_EQ(pixelAt(s, x, y), want) << "at " << x << "," << y << (tickBlack ? " ticked" : " empty");
         }
+}
 }
 
 TEST(Checkbox, TwelvePixelBoxWithAndWithoutTick)
@@ -40,12 +41,14 @@ TEST(Checkbox, RightOfTheBoxIsTransparentUntilTheLabelAtTwenty)
     Checkbox box("Juokse", 0, SDL_Rect{0, 0, 200, 12});
     for (SDL_Surface* s : {box.normalSurface, box.pressedSurface}) {
         int firstInk = -1;
-        for (int x = 12; x < 200 && firstInk < 0; ++x)
-            for (int y = 0; y < 12; ++y)
+        for (int x = 12; x < 200 && firstInk < 0; ++x) {
+            for (int y = 0; y < 12; ++y) {
                 if (pixelAt(s, x, y).a != 0) {
                     firstInk = x;
                     break;
                 }
+}
+}
         EXPECT_GE(firstInk, 20);
         EXPECT_LE(firstInk, 22); // the first glyph's own side bearing
         EXPECT_GT(countDark(s, 20, 0, 180, 12), 10);

@@ -78,9 +78,11 @@ TEST(Dialog, RenderWithOpaqueBackgroundAndNoItemsEqualsBackground)
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown, dialog.render()); // the same surface every time
     EXPECT_EQ(shown->format, SDL_PIXELFORMAT_ABGR8888);
-    for (int y = 0; y < 20; ++y)
-        for (int x = 0; x < 30; ++x)
+    for (int y = 0; y < 20; ++y) {
+        for (int x = 0; x < 30; ++x) {
             ASSERT_EQ(pixelAt(shown, x, y), pixelAt(picture, x, y));
+}
+}
     SDL_DestroySurface(picture);
     fs::remove(file);
 }
@@ -127,8 +129,9 @@ TEST(Item, HitTestIsStrictOnAllFourSides)
     Item item(SDL_Rect{10, 20, 30, 40});
     struct Case { int x, y; bool inside; };
     for (const Case c : {Case{10, 30, false}, Case{11, 30, true}, Case{20, 20, false}, Case{20, 21, true},
-                         Case{39, 30, true}, Case{40, 30, false}, Case{20, 59, true}, Case{20, 60, false}})
+                         Case{39, 30, true}, Case{40, 30, false}, Case{20, 59, true}, Case{20, 60, false}}) {
         EXPECT_EQ(item.hitTest(c.x, c.y), c.inside) << c.x << "," << c.y;
+}
     Item edge(SDL_Rect{INT_MAX - 5, 0, 100, 10}); // the far edge lies past INT_MAX
     EXPECT_TRUE(edge.hitTest(INT_MAX, 5));
 }

@@ -29,8 +29,9 @@ struct OpenPopup {
     }
     ~OpenPopup()
     {
-        for (Dialog* d : popups)
+        for (Dialog* d : popups) {
             delete d;
+}
     }
     static void changed(void* d, DropDownList* list) { static_cast<OpenPopup*>(d)->notified.push_back(list->selected); }
 };

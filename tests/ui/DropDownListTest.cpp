@@ -14,8 +14,9 @@ struct Popups {
     std::vector<Dialog*> list;
     ~Popups()
     {
-        for (Dialog* d : list)
+        for (Dialog* d : list) {
             delete d;
+}
     }
 };
 
@@ -44,12 +45,13 @@ TEST(DropDownList, FrameSeparatorAndArrowOfTheMenusBox)
     }
     // The arrow cell holds exactly the four arrow rows.
     const int from[4] = {187, 188, 189, 190}, to[4] = {194, 193, 192, 191};
-    for (int y = 1; y < 24; ++y)
+    for (int y = 1; y < 24; ++y) {
         for (int x = 183; x < 199; ++x) {
             const int k = y - 10;
             const bool arrow = k >= 0 && k < 4 && x >= from[k] && x <= to[k];
             EXPECT_EQ(pixelAt(s, x, y), arrow ? black : white) << x << "," << y;
         }
+}
     EXPECT_GT(countDark(s, 8, 1, 170, 23), 20); // the selected text
     EXPECT_EQ(countDark(s, 1, 1, 7, 23), 0);
 }

@@ -12,9 +12,11 @@ TEST(Frame, EmptyFrameIsOpaqueWhite)
     SDL_Surface* s = frame.getSurface();
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->format, SDL_PIXELFORMAT_ABGR8888);
-    for (int y = 0; y < 10; ++y)
-        for (int x = 0; x < 20; ++x)
+    for (int y = 0; y < 10; ++y) {
+        for (int x = 0; x < 20; ++x) {
             ASSERT_EQ(pixelAt(s, x, y), (Rgba{255, 255, 255, 255}));
+}
+}
 }
 
 TEST(Frame, ChildrenAboveOrLeftOfTheOriginAreClipped)

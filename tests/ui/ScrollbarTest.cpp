@@ -17,17 +17,20 @@ struct Counter {
 std::vector<int> blackRows(Scrollbar& bar)
 {
     std::vector<int> rows;
-    for (int y = 1; y < bar.rect.h - 1; ++y)
-        if (pixelAt(bar.getSurface(), bar.rect.w / 2, y) == (Rgba{0, 0, 0, 255}))
+    for (int y = 1; y < bar.rect.h - 1; ++y) {
+        if (pixelAt(bar.getSurface(), bar.rect.w / 2, y) == (Rgba{0, 0, 0, 255})) {
             rows.push_back(y);
+}
+}
     return rows;
 }
 
 std::vector<int> range(int from, int to)
 {
     std::vector<int> r;
-    for (int i = from; i <= to; ++i)
+    for (int i = from; i <= to; ++i) {
         r.push_back(i);
+}
     return r;
 }
 

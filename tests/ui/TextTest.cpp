@@ -13,13 +13,14 @@
 
 namespace {
 
-const std::vector<std::string> kButtonFonts = {"DejaVuSans.ttf", "ariblk.ttf", "FreeSans.ttf", "arial.ttf"};
-const std::vector<std::string> kListFonts = {"ariblk.ttf", "FreeSans.ttf", "DejaVuSans.ttf", "arial.ttf"};
+const std::vector<std::string> BUTTON_FONTS = {"DejaVuSans.ttf", "ariblk.ttf", "FreeSans.ttf", "arial.ttf"};
+const std::vector<std::string> LIST_FONTS = {"ariblk.ttf", "FreeSans.ttf", "DejaVuSans.ttf", "arial.ttf"};
 
 TEST(SystemFontDir, FindsTheExactFileThroughTheFontConfiguration)
 {
-    if (!std::filesystem::exists(systemDejaVuPath()))
+    if (!std::filesystem::exists(systemDejaVuPath())) {
         GTEST_SKIP() << "DejaVuSans.ttf is not installed";
+}
     EXPECT_EQ(systemFontPath("DejaVuSans.ttf"), systemDejaVuPath());
     EXPECT_EQ(systemFontPath("ariblk.ttf"), "");
     EXPECT_EQ(systemFontPath("DejaVuSans"), ""); // whole file names only
@@ -49,10 +50,11 @@ TEST(OpenFont, TriesTheSystemThenTheFixedFoldersThenTheCurrentDirectory)
 
 TEST(OpenFont, EachWidgetFindsItsFirstAvailableCandidate)
 {
-    if (!std::filesystem::exists(systemDejaVuPath()))
+    if (!std::filesystem::exists(systemDejaVuPath())) {
         GTEST_SKIP() << "DejaVuSans.ttf is not installed";
+}
     std::string path;
-    TTF_Font* font = openFont(kListFonts, 14.0f, MessageChannel::StandardOutput, &path);
+    TTF_Font* font = openFont(LIST_FONTS, 14.0f, MessageChannel::StandardOutput, &path);
     ASSERT_NE(font, nullptr);
     EXPECT_EQ(path, systemDejaVuPath());
     TTF_CloseFont(font);
@@ -61,12 +63,13 @@ TEST(OpenFont, EachWidgetFindsItsFirstAvailableCandidate)
 TEST(OpenFont, AFileInTheCurrentDirectoryWinsBeforeTheNextName)
 {
     NoFonts none;
-    if (!none.available || !std::filesystem::exists(systemDejaVuPath()))
+    if (!none.available || !std::filesystem::exists(systemDejaVuPath())) {
         GTEST_SKIP();
+}
     std::filesystem::copy_file(systemDejaVuPath(), none.folder + "/FreeSans.ttf");
     std::filesystem::copy_file(systemDejaVuPath(), none.folder + "/arial.ttf");
     std::string path;
-    TTF_Font* font = openFont(kButtonFonts, 10.0f, MessageChannel::StandardOutput, &path);
+    TTF_Font* font = openFont(BUTTON_FONTS, 10.0f, MessageChannel::StandardOutput, &path);
     ASSERT_NE(font, nullptr);
     EXPECT_EQ(path, "./FreeSans.ttf");
     TTF_CloseFont(font);
@@ -74,7 +77,7 @@ TEST(OpenFont, AFileInTheCurrentDirectoryWinsBeforeTheNextName)
 
 TEST(Text, FinnishLettersRenderAsSingleGlyphs)
 {
-    TTF_Font* font = openFont(kButtonFonts, 10.0f, MessageChannel::StandardOutput);
+    TTF_Font* font = openFont(BUTTON_FONTS, 10.0f, MessageChannel::StandardOutput);
     ASSERT_NE(font, nullptr);
     struct Pair { const char* plain; const char* dotted; };
     for (const Pair pair : {Pair{"a", "\xC3\xA4"}, Pair{"o", "\xC3\xB6"}}) {
@@ -99,8 +102,9 @@ TEST(Text, FinnishLabelLeavesDarkPixelsOnTheButton)
 TEST(Text, MissingFontsGiveEachWidgetsMessages)
 {
     NoFonts none;
-    if (!none.available)
+    if (!none.available) {
         GTEST_SKIP() << "a candidate font lies in a fixed folder";
+}
     const std::string broken = "TTF_OpenFont is broken!\n";
     {
         StdoutCapture out;

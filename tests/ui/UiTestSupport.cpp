@@ -44,29 +44,34 @@ std::ostream& operator<<(std::ostream& os, const Rgba& c)
 Rgba pixelAt(SDL_Surface* surface, int x, int y)
 {
     Uint8 r = 0, g = 0, b = 0, a = 0;
-    if (!SDL_ReadSurfacePixel(surface, x, y, &r, &g, &b, &a))
+    if (!SDL_ReadSurfacePixel(surface, x, y, &r, &g, &b, &a)) {
         return Rgba{-1, -1, -1, -1};
+}
     return Rgba{r, g, b, a};
 }
 
 int countDark(SDL_Surface* surface, int x, int y, int w, int h)
 {
     int dark = 0;
-    for (int j = y; j < y + h; ++j)
+    for (int j = y; j < y + h; ++j) {
         for (int i = x; i < x + w; ++i) {
             const Rgba c = pixelAt(surface, i, j);
-            if (c.a > 0 && c.r >= 0 && c.r < 100 && c.g < 100 && c.b < 100)
+            if (c.a > 0 && c.r >= 0 && c.r < 100 && c.g < 100 && c.b < 100) {
                 ++dark;
+}
         }
+}
     return dark;
 }
 
 SDL_Surface* makeCoordinateSurface(int w, int h)
 {
     SDL_Surface* s = createWidgetSurface(w, h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
             SDL_WriteSurfacePixel(s, x, y, static_cast<Uint8>(x), static_cast<Uint8>(y), 7, 255);
+}
+}
     return s;
 }
 
@@ -76,14 +81,16 @@ StdoutCapture::StdoutCapture()
     std::cout.flush();
     std::fflush(stdout);
     savedFd = dup(STDOUT_FILENO);
-    if (file)
+    if (file) {
         dup2(fileno(file), STDOUT_FILENO);
+}
 }
 
 std::string StdoutCapture::text()
 {
-    if (done)
+    if (done) {
         return captured;
+}
     done = true;
     std::cout.flush();
     std::fflush(stdout);
@@ -93,8 +100,9 @@ std::string StdoutCapture::text()
         std::rewind(file);
         char buffer[4096];
         size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+        while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
             captured.append(buffer, n);
+}
         std::fclose(file);
     }
     return captured;
@@ -126,10 +134,13 @@ NoFonts::NoFonts()
     fs::remove_all(folder);
     fs::create_directories(folder);
     fs::current_path(folder);
-    for (const char* dir : {"C:/windows/fonts/", "/usr/share/fonts/TTF/"})
-        for (const char* name : {"DejaVuSans.ttf", "ariblk.ttf", "FreeSans.ttf", "arial.ttf"})
-            if (fs::exists(std::string(dir) + name))
+    for (const char* dir : {"C:/windows/fonts/", "/usr/share/fonts/TTF/"}) {
+        for (const char* name : {"DejaVuSans.ttf", "ariblk.ttf", "FreeSans.ttf", "arial.ttf"}) {
+            if (fs::exists(std::string(dir) + name)) {
                 available = false;
+}
+}
+}
 }
 
 NoFonts::~NoFonts()
@@ -185,7 +196,8 @@ std::string systemDejaVuPath()
 std::vector<std::string> skinNames(int n)
 {
     std::vector<std::string> v;
-    for (int i = 0; i < n; ++i)
+    for (int i = 0; i < n; ++i) {
         v.push_back("Skini " + std::to_string(i));
+}
     return v;
 }

@@ -15,13 +15,13 @@
 
 namespace {
 
-constexpr int kWidth = 700;
-constexpr int kHeight = 760;
-constexpr int kCaptionGap = 4;
+constexpr int WIDTH = 700;
+constexpr int HEIGHT = 760;
+constexpr int CAPTION_GAP = 4;
 
 class Gallery {
 public:
-    Gallery() : canvas(createWidgetSurface(kWidth, kHeight))
+    Gallery() : canvas(createWidgetSurface(WIDTH, HEIGHT))
     {
         Painter p(canvas);
         p.fill(p.rgb(236, 236, 228));
@@ -29,8 +29,9 @@ public:
     }
     ~Gallery()
     {
-        if (captionFont)
+        if (captionFont) {
             TTF_CloseFont(captionFont);
+}
         SDL_DestroySurface(canvas);
     }
 
@@ -52,14 +53,15 @@ public:
             SDL_BlitSurface(image, nullptr, canvas, &at);
             below = y + image->h;
         }
-        caption(x, below + kCaptionGap, text);
+        caption(x, below + CAPTION_GAP, text);
     }
 
     void caption(int x, int y, const std::string& text)
     {
         SDL_Surface* rendered = renderText(captionFont, text);
-        if (!rendered)
+        if (!rendered) {
             return;
+}
         blitText(rendered, canvas, x, y);
         SDL_DestroySurface(rendered);
     }
@@ -67,8 +69,9 @@ public:
     bool save(const std::string& path)
     {
         const std::filesystem::path parent = std::filesystem::path(path).parent_path();
-        if (!parent.empty())
+        if (!parent.empty()) {
             std::filesystem::create_directories(parent);
+}
         return IMG_SavePNG(canvas, path.c_str());
     }
 
@@ -80,8 +83,9 @@ std::vector<std::string> skinNames(int n)
 {
     const std::vector<std::string> builtIn = {"Tavallinen", "Alppisusi", "Chibi"};
     std::vector<std::string> names;
-    for (int i = 0; i < n; ++i)
+    for (int i = 0; i < n; ++i) {
         names.push_back(i < 3 ? builtIn[i] : "Skini " + std::to_string(i + 1));
+}
     return names;
 }
 
@@ -160,8 +164,9 @@ void dropDowns(Gallery& g, int top)
     g.place(longList.getSurface(), 470, top + 18, "");
     g.place(longPopup->render(), longPopup->rect.x, longPopup->rect.y, "open, 15 entries, scrolled to 50");
 
-    for (Dialog* d : popups)
+    for (Dialog* d : popups) {
         delete d;
+}
 }
 
 void fonts(Gallery& g, int top)
@@ -201,8 +206,9 @@ int main(int argc, char** argv)
         dropDowns(g, 330);
         fonts(g, 620);
         saved = g.save(output);
-        if (!saved)
+        if (!saved) {
             std::fprintf(stderr, "could not write %s: %s\n", output.c_str(), SDL_GetError());
+}
     }
     TTF_Quit();
     return saved ? 0 : 1;

@@ -19,26 +19,26 @@
 
 namespace {
 
-constexpr int kWidth = 232;
-constexpr int kHeight = 350;
+constexpr int WIDTH = 232;
+constexpr int HEIGHT = 350;
 
-const char* const kFontDir = "/usr/share/fonts/truetype/dejavu/";
+const char* const FONT_DIR = "/usr/share/fonts/truetype/dejavu/";
 
-const Rgb kPanelTop{255, 255, 255};
-const Rgb kPanelBottom{233, 238, 245};
-const Rgb kWhite{255, 255, 255};
-const Rgb kFrameGrey{150, 156, 166};
-const Rgb kShadow{224, 228, 234};
-const Rgb kHeading{44, 68, 106};
-const Rgb kCaption{28, 28, 28};
-const Rgb kBlack{0, 0, 0};
-const Rgb kBubbleFill{255, 251, 233};
-const Rgb kBubbleEdge{204, 186, 138};
-const Rgb kBubbleText{74, 60, 34};
+const Rgb PANEL_TOP{255, 255, 255};
+const Rgb PANEL_BOTTOM{233, 238, 245};
+const Rgb WHITE{255, 255, 255};
+const Rgb FRAME_GREY{150, 156, 166};
+const Rgb SHADOW{224, 228, 234};
+const Rgb HEADING{44, 68, 106};
+const Rgb CAPTION{28, 28, 28};
+const Rgb BLACK{0, 0, 0};
+const Rgb BUBBLE_FILL{255, 251, 233};
+const Rgb BUBBLE_EDGE{204, 186, 138};
+const Rgb BUBBLE_TEXT{74, 60, 34};
 
 TTF_Font* font(const char* file, float points)
 {
-    TTF_Font* f = TTF_OpenFont((std::string(kFontDir) + file).c_str(), points);
+    TTF_Font* f = TTF_OpenFont((std::string(FONT_DIR) + file).c_str(), points);
     if (!f) {
         SDL_Log("Could not open %s: %s", file, SDL_GetError());
     }
@@ -87,37 +87,37 @@ std::vector<std::string> wrap(TTF_Font* f, const std::string& text, int width)
 // The group frame with its heading set into the top line.
 void groupFrame(Canvas& c, TTF_Font* bold)
 {
-    c.fillRect(9, 14, 214, 233, kWhite);
-    c.outline(8, 13, 223, 247, kFrameGrey);
+    c.fillRect(9, 14, 214, 233, WHITE);
+    c.outline(8, 13, 223, 247, FRAME_GREY);
     const char* heading = "Asetukset";
     int w = 0, h = 0;
     TTF_GetStringSize(bold, heading, 0, &w, &h);
     // Open the line behind the heading, in the panel's own colour.
-    c.verticalGradient(14, 13, w + 8, 1, kPanelTop, kPanelTop);
-    c.text(bold, heading, 18, 13 - h / 2, kHeading);
+    c.verticalGradient(14, 13, w + 8, 1, PANEL_TOP, PANEL_TOP);
+    c.text(bold, heading, 18, 13 - h / 2, HEADING);
 }
 
 // What the skin list looks like, so that nothing odd shows around it.
 void paintedDropDown(Canvas& c, TTF_Font* regular)
 {
     const int x = 16, y = 104, w = 200, h = 25;
-    c.fillRect(x, y, w, h, kWhite);
-    c.outline(x, y, x + w - 1, y + h - 1, kBlack);
-    c.fillRect(x + w - 18, y, 1, h, kBlack);
+    c.fillRect(x, y, w, h, WHITE);
+    c.outline(x, y, x + w - 1, y + h - 1, BLACK);
+    c.fillRect(x + w - 18, y, 1, h, BLACK);
     for (int k = 0; k < 4; ++k) {
-        c.fillRect(x + w - 13 + k, y + h / 2 - 2 + k, 8 - 2 * k, 1, kBlack);
+        c.fillRect(x + w - 13 + k, y + h / 2 - 2 + k, 8 - 2 * k, 1, BLACK);
     }
     int tw = 0, th = 0;
     TTF_GetStringSize(regular, "Skini:", 0, &tw, &th);
-    c.text(regular, "Skini:", x, y - th - 1, kCaption);
+    c.text(regular, "Skini:", x, y - th - 1, CAPTION);
 }
 
 void previewWell(Canvas& c)
 {
-    c.fillRect(171, 129, 1, 113, kShadow);
-    c.fillRect(58, 242, 114, 1, kShadow);
-    c.outline(56, 127, 169, 240, kFrameGrey);
-    c.fillRect(57, 128, 112, 112, kWhite);
+    c.fillRect(171, 129, 1, 113, SHADOW);
+    c.fillRect(58, 242, 114, 1, SHADOW);
+    c.outline(56, 127, 169, 240, FRAME_GREY);
+    c.fillRect(57, 128, 112, 112, WHITE);
 }
 
 // A sitting dog for when no companion frame is at hand.
@@ -161,7 +161,7 @@ void hintBubble(Canvas& c, TTF_Font* small, const char* framePath)
     const float tail[6] = {65, 275, 80, 268, 80, 283};
     c.paint([&](float x, float y) {
         return std::min(Canvas::roundRect(x, y, left, top, w, h, radius), Canvas::triangle(x, y, tail));
-    }, 60, 250, 170, 66, kBubbleFill, kBubbleEdge, 1.0f);
+    }, 60, 250, 170, 66, BUBBLE_FILL, BUBBLE_EDGE, 1.0f);
 
     const std::vector<std::string> lines =
         wrap(small, "Tuplaklikkaa Nalvua, niin valikko aukeaa uudelleen.", int(w) - 18);
@@ -171,7 +171,7 @@ void hintBubble(Canvas& c, TTF_Font* small, const char* framePath)
     int y = int(top + (h - lineStep * int(lines.size())) / 2.0f + 0.5f);
     for (const std::string& line : lines) {
         const int x = int(left + (w - textWidth(small, line)) / 2.0f + 0.5f);
-        c.text(small, line.c_str(), x, y, kBubbleText);
+        c.text(small, line.c_str(), x, y, BUBBLE_TEXT);
         y += lineStep;
     }
 }
@@ -186,7 +186,7 @@ void paintedButton(Canvas& c, TTF_Font* regular, int x, int y, int w, int h, Rgb
     }, x, y, w, h, base, edge, 1.0f);
     int tw = 0, th = 0;
     TTF_GetStringSize(regular, label, 0, &tw, &th);
-    c.text(regular, label, x + (w - tw) / 2, y + (h - th) / 2, kCaption);
+    c.text(regular, label, x + (w - tw) / 2, y + (h - th) / 2, CAPTION);
 }
 
 } // namespace
@@ -208,12 +208,12 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    Canvas c(kWidth, kHeight);
+    Canvas c(WIDTH, HEIGHT);
     if (!c.surface) {
         SDL_Log("Could not create the picture: %s", SDL_GetError());
         return 1;
     }
-    c.verticalGradient(0, 0, kWidth, kHeight, kPanelTop, kPanelBottom);
+    c.verticalGradient(0, 0, WIDTH, HEIGHT, PANEL_TOP, PANEL_BOTTOM);
     groupFrame(c, bold);
     paintedDropDown(c, regular);
     previewWell(c);

@@ -26,12 +26,14 @@ namespace {
 SDL_Surface* standingDog()
 {
     const AssetList& frames = builtinSkins[0].frameLists[lookupImageIndex("paikka")];
-    if (frames.count == 0 || !frames.items[0].data)
+    if (frames.count == 0 || !frames.items[0].data) {
         return nullptr;
+}
     SDL_IOStream* stream = SDL_IOFromConstMem(frames.items[0].data, frames.items[0].size);
     SDL_Surface* decoded = stream ? IMG_Load_IO(stream, true) : nullptr;
-    if (!decoded)
+    if (!decoded) {
         return nullptr;
+}
     SDL_Surface* converted = SDL_ConvertSurface(decoded, widgetPixelFormat());
     SDL_DestroySurface(decoded);
     return converted;
@@ -73,10 +75,11 @@ int main(int argc, char** argv)
     {
         DlgMainMenu menu;
         SDL_Surface* dog = standingDog();
-        if (dog)
+        if (dog) {
             menu.setPreview(dog);
-        else
+        } else {
             std::printf("no built-in frames in this build: the preview stays empty\n");
+}
 
         ok = save(menu.render(), out / "menu.png") && ok;
         // Press and release on the skin list open its pop-up.
@@ -85,8 +88,9 @@ int main(int argc, char** argv)
         ok = save(menu.render(), out / "menu-popup.png") && ok;
 
         menu.setPreview(nullptr);
-        if (dog)
+        if (dog) {
             SDL_DestroySurface(dog);
+}
     }
 
     TTF_Quit();
