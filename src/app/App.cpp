@@ -41,8 +41,8 @@ int App::startup()
     }
 
     companionWindow = SDL_CreateWindow("Nalvu", INITIAL_WINDOW_SIZE, INITIAL_WINDOW_SIZE,
-                                       SDL_WINDOW_TRANSPARENT | SDL_WINDOW_UTILITY |
-                                           SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_BORDERLESS);
+                                       SDL_WINDOW_TRANSPARENT | SDL_WINDOW_UTILITY | SDL_WINDOW_ALWAYS_ON_TOP |
+                                           SDL_WINDOW_BORDERLESS);
     companionId = companionWindow ? SDL_GetWindowID(companionWindow) : 0;
     settingsWindow = SDL_CreateWindow("Nalvun asetukset", INITIAL_WINDOW_SIZE, INITIAL_WINDOW_SIZE, SDL_WINDOW_HIDDEN);
     settingsId = settingsWindow ? SDL_GetWindowID(settingsWindow) : 0;
@@ -164,11 +164,8 @@ void App::handleEvent(const SDL_Event& event)
         break;
     case SDL_EVENT_MOUSE_BUTTON_DOWN:
     case SDL_EVENT_MOUSE_BUTTON_UP:
-    case SDL_EVENT_MOUSE_MOTION:
-        pointer.handle(event, *pet, *menu);
-        break;
-    default:
-        break;
+    case SDL_EVENT_MOUSE_MOTION: pointer.handle(event, *pet, *menu); break;
+    default: break;
     }
 }
 

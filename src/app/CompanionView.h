@@ -23,7 +23,7 @@ public:
 
     SDL_Window* window;
     SDL_Renderer* renderer;
-    SDL_Surface* placeholder;     // owned; fully transparent
+    SDL_Surface* placeholder;           // owned; fully transparent
     SDL_Surface* shapedFrame = nullptr; // frame whose outline the X11 window has now
     bool x11Shape;                      // the window is shaped by our X11 layer
 };

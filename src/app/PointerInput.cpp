@@ -8,20 +8,15 @@
 void PointerInput::handle(const SDL_Event& event, Pet& pet, DlgMainMenu& menu)
 {
     switch (event.type) {
-    case SDL_EVENT_MOUSE_BUTTON_DOWN:
-        buttonDown(event.button, pet, menu);
-        break;
-    case SDL_EVENT_MOUSE_BUTTON_UP:
-        buttonUp(event.button, pet, menu);
-        break;
+    case SDL_EVENT_MOUSE_BUTTON_DOWN: buttonDown(event.button, pet, menu); break;
+    case SDL_EVENT_MOUSE_BUTTON_UP: buttonUp(event.button, pet, menu); break;
     case SDL_EVENT_MOUSE_MOTION:
         // Motion over the settings window never reaches the menu.
         if (event.motion.windowID == companionId) {
             motion(event.motion, pet, menu);
         }
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

@@ -17,7 +17,7 @@ public:
 
     SDL_WindowID companionId = 0;
     bool dragging = false;
-    float grabX = 0;        // pointer position inside the companion window at the press
+    float grabX = 0; // pointer position inside the companion window at the press
     float grabY = 0;
     Uint64 lastPressTime = 0; // previous press on the companion; 0 before the first
 

@@ -13,7 +13,8 @@ bool SettingsView::show(DlgMainMenu& menu, SDL_Surface* preview)
     }
     menu.setPreview(preview);
     SDL_Surface* surface = menu.render();
-    SDL_Texture* texture = SDL_CreateTexture(renderer, surface->format, SDL_TEXTUREACCESS_STREAMING, surface->w, surface->h);
+    SDL_Texture* texture =
+        SDL_CreateTexture(renderer, surface->format, SDL_TEXTUREACCESS_STREAMING, surface->w, surface->h);
     if (!texture) {
         SDL_Log("Couldn't create texture: %s\n", SDL_GetError());
         return false;

@@ -9,7 +9,7 @@ class DlgMainMenu;
 // hides the window while it is closed. The window manager places it.
 class SettingsView {
 public:
-    SettingsView(SDL_Window* window, SDL_Renderer* renderer) : window(window), renderer(renderer) {}
+    SettingsView(SDL_Window* window, SDL_Renderer* renderer) : window(window), renderer(renderer) { }
 
     // One pass. `preview` is the skin's resting frame shown in the menu.
     // Returns false only when the texture cannot be created, after logging it.
@@ -17,6 +17,6 @@ public:
 
     SDL_Window* window;
     SDL_Renderer* renderer;
-    int menuWidth = 0;  // size last given to the window
+    int menuWidth = 0; // size last given to the window
     int menuHeight = 0;
 };

@@ -11,7 +11,7 @@ namespace {
 // retries its toolkit set-up on every call, and a second set-up after a
 // failed one crashes inside that toolkit).
 bool trayUnavailable = false;
-}
+} // namespace
 
 TrayIcon::TrayIcon(SDL_Surface* icon, DlgMainMenu* menu)
 {

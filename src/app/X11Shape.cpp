@@ -66,8 +66,8 @@ bool X11Shape::apply(SDL_Window* window, SDL_Surface* surface)
     SDL_DestroySurface(rgba);
 
     for (int kind : {ShapeBounding, ShapeInput}) {
-        XShapeCombineRectangles(display, xwindow, kind, 0, 0, runs.data(), static_cast<int>(runs.size()),
-                                ShapeSet, YXBanded);
+        XShapeCombineRectangles(display, xwindow, kind, 0, 0, runs.data(), static_cast<int>(runs.size()), ShapeSet,
+                                YXBanded);
     }
     XFlush(display);
     return true;

@@ -50,13 +50,8 @@ bool insidePopup(const Dialog* popup, int x, int y)
 } // namespace
 
 DlgMainMenu::DlgMainMenu(const AssetBlob& backgroundPng, const char* skinRoot)
-    : alwaysOnTopBox(nullptr),
-      soundBox(nullptr),
-      openOnStartBox(nullptr),
-      runAwayBox(nullptr),
-      skinList(nullptr),
-      quit(false),
-      preview(nullptr)
+    : alwaysOnTopBox(nullptr), soundBox(nullptr), openOnStartBox(nullptr), runAwayBox(nullptr), skinList(nullptr),
+      quit(false), preview(nullptr)
 {
     if (!loadMenuBackground(backgroundPng)) {
         std::cerr << "Background open failed menu_png! " << SDL_GetError() << "\n";
@@ -89,7 +84,7 @@ DlgMainMenu::DlgMainMenu(const AssetBlob& backgroundPng, const char* skinRoot)
     setClosed(false);
     if (!openOnStartBox->isChecked()) {
         setClosed(true);
-}
+    }
     quit = false;
 }
 
@@ -97,7 +92,7 @@ DlgMainMenu::~DlgMainMenu()
 {
     for (Dialog* popup : popups) {
         delete popup;
-}
+    }
 }
 
 Checkbox* DlgMainMenu::addSwitch(const char* label, const char* settingsKey, int y, bool checked)
@@ -129,10 +124,10 @@ bool DlgMainMenu::loadMenuBackground(const AssetBlob& png)
     }
     if (background) {
         SDL_DestroySurface(background);
-}
+    }
     if (surface) {
         SDL_DestroySurface(surface);
-}
+    }
     background = decoded;
     surface = drawing;
     const SDL_Rect whole = {0, 0, surface->w, surface->h};
@@ -150,7 +145,7 @@ void DlgMainMenu::usePlainBackground()
     }
     if (!surface) {
         surface = createWidgetSurface(WIDTH, HEIGHT);
-}
+    }
     rect.w = WIDTH;
     rect.h = HEIGHT;
 }
@@ -160,7 +155,7 @@ void DlgMainMenu::loadSettings()
     std::string bytes;
     if (!readSettingsFile(bytes)) {
         return;
-}
+    }
     const std::vector<std::string> lines = splitSettingsLines(bytes);
     Checkbox* switches[SETTINGS_SWITCH_COUNT] = {alwaysOnTopBox, soundBox, openOnStartBox, runAwayBox};
     for (size_t i = 0; i < lines.size(); ++i) {
@@ -168,7 +163,7 @@ void DlgMainMenu::loadSettings()
             switches[i]->setChecked(switchLineIsOn(lines[i]));
         } else {
             skinList->selectByName(lines[i]);
-}
+        }
     }
 }
 
@@ -190,7 +185,7 @@ void DlgMainMenu::controlChanged(void* menu, Item* control)
     const std::string key = control->getKey();
     if (!key.empty()) {
         self->changedKeys.push_back(key);
-}
+    }
 }
 
 void DlgMainMenu::closeMenuClicked(void* menu)
@@ -208,7 +203,7 @@ void DlgMainMenu::draw()
     Dialog::draw();
     if (!surface) {
         return;
-}
+    }
     if (preview) {
         SDL_Rect at = {PREVIEW_X, PREVIEW_Y, preview->w, preview->h};
         SDL_BlitSurface(preview, nullptr, surface, &at);
@@ -217,7 +212,7 @@ void DlgMainMenu::draw()
         SDL_Surface* image = popup->render();
         if (!image) {
             continue;
-}
+        }
         SDL_Rect at = {popup->rect.x, popup->rect.y, image->w, image->h};
         SDL_BlitSurface(image, nullptr, surface, &at);
     }
@@ -234,7 +229,7 @@ void DlgMainMenu::mouseDown(int x, int y)
         // such a press is the pop-up's alone.
         if (insidePopup(popup, px, py)) {
             takenByPopup = true;
-}
+        }
         popup->mouseDown(px, py);
         if (popup->isClosed()) {
             popups.erase(popups.begin() + static_cast<std::ptrdiff_t>(i));
@@ -245,14 +240,14 @@ void DlgMainMenu::mouseDown(int x, int y)
     }
     if (!takenByPopup) {
         Dialog::mouseDown(x, y);
-}
+    }
 }
 
 void DlgMainMenu::mouseUp(int x, int y)
 {
     for (Dialog* popup : popups) {
         popup->mouseUp(x - popup->rect.x, y - popup->rect.y);
-}
+    }
     Dialog::mouseUp(x, y);
 }
 
@@ -290,7 +285,7 @@ std::string DlgMainMenu::popChangedKey()
 {
     if (changedKeys.empty()) {
         return std::string();
-}
+    }
     std::string key = changedKeys.back();
     changedKeys.pop_back();
     return key;

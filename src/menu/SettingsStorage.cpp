@@ -20,7 +20,7 @@ void closeStorage(SDL_Storage* storage)
 {
     if (storage) {
         SDL_CloseStorage(storage);
-}
+    }
 }
 
 } // namespace
@@ -36,8 +36,7 @@ bool readSettingsFile(std::string& bytes)
     }
     if (length > SETTINGS_FILE_MAX_BYTES) {
         SDL_SetError("%s is %llu bytes, more than a settings file can be (%llu)", FILE_NAME,
-                     static_cast<unsigned long long>(length),
-                     static_cast<unsigned long long>(SETTINGS_FILE_MAX_BYTES));
+                     static_cast<unsigned long long>(length), static_cast<unsigned long long>(SETTINGS_FILE_MAX_BYTES));
         SDL_Log("mem.nvk read failed %s", SDL_GetError());
         closeStorage(storage);
         return false;
@@ -57,11 +56,11 @@ bool readSettingsFile(std::string& bytes)
 bool writeSettingsFile(const std::string& text)
 {
     SDL_Storage* storage = openUserStorage();
-    const bool written = SDL_WriteStorageFile(storage, TEMP_FILE_NAME, text.data(), text.size())
-                         && SDL_RenameStoragePath(storage, TEMP_FILE_NAME, FILE_NAME);
+    const bool written = SDL_WriteStorageFile(storage, TEMP_FILE_NAME, text.data(), text.size()) &&
+                         SDL_RenameStoragePath(storage, TEMP_FILE_NAME, FILE_NAME);
     if (!written) {
         SDL_Log("mem.nvk write failed %s", SDL_GetError());
-}
+    }
     closeStorage(storage);
     return written;
 }

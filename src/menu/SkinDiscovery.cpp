@@ -17,7 +17,7 @@ SDL_EnumerationResult SDLCALL addSkinFolder(void* userdata, const char* dirname,
         std::vector<std::string>& names = *context->names;
         if (std::find(names.begin(), names.end(), fname) == names.end()) {
             names.push_back(fname);
-}
+        }
     }
     return SDL_ENUM_CONTINUE;
 }
@@ -30,19 +30,19 @@ void discoverSkins(std::vector<std::string>& names, const char* titleRoot)
         root = titleRoot;
         if (root.empty() || root.back() != '/') {
             root += '/';
-}
+        }
     }
     SDL_Storage* storage = SDL_OpenTitleStorage(titleRoot ? root.c_str() : nullptr, 0);
     if (!storage) {
         SDL_Log("Error opening title storage %s", SDL_GetError());
-}
+    }
 
     SkinFolderContext context = {storage, &names};
     if (!SDL_EnumerateStorageDirectory(storage, "skin", addSkinFolder, &context)) {
         SDL_Log("Error enumerating dir %s", SDL_GetError());
-}
+    }
 
     if (storage) {
         SDL_CloseStorage(storage);
-}
+    }
 }

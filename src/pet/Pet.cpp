@@ -14,8 +14,8 @@ constexpr uint64_t CHOICE_CATCH_UP = 30000;
 
 const char* roleName(int32_t role)
 {
-    static const char* const names[ROLE_COUNT] = {
-        "none", "stay", "drop", "jump", "jump_end", "flop", "hang", "fast_right", "fast_left"};
+    static const char* const names[ROLE_COUNT] = {"none", "stay", "drop",       "jump",     "jump_end",
+                                                  "flop", "hang", "fast_right", "fast_left"};
     return role >= 0 && role < ROLE_COUNT ? names[role] : "?";
 }
 

@@ -20,9 +20,9 @@ public:
     int32_t screenWidth = 1920;
     int32_t screenHeight = 1080;
 
-    std::vector<State*> states; // owned, in definition order
-    RoleSlots roleSlots;        // nine non-owning slots by role number
-    State* current = nullptr;   // non-owning; null only when the skin has no States
+    std::vector<State*> states;     // owned, in definition order
+    RoleSlots roleSlots;            // nine non-owning slots by role number
+    State* current = nullptr;       // non-owning; null only when the skin has no States
     std::vector<State*> randomPool; // non-owning, in definition order
     int32_t frameIndex = 0;
 
@@ -58,13 +58,13 @@ public:
     // Runs the due clocks and returns how long the caller may sleep (ms).
     uint64_t update(uint64_t now, bool dragging);
 
-    SDL_Surface* currentFrame() const;   // null: nothing to show
-    SoundClip* currentSound();           // null when there is no current State
+    SDL_Surface* currentFrame() const; // null: nothing to show
+    SoundClip* currentSound();         // null when there is no current State
     bool soundChanged();
     void setRole(int32_t role);
     void release(uint64_t now);
     void runAway(int8_t direction);
-    SDL_Surface* iconFrame() const;      // first frame of stay, or null
+    SDL_Surface* iconFrame() const; // first frame of stay, or null
 
     void enterState(State* state);
     void pickRandomState();

@@ -153,8 +153,7 @@ void Pet::buildState(const std::string& skinName, const State& record)
     if (state->count < 0) {
         state->count = 0;
     } else if (state->count > MAX_FRAMES) {
-        SDL_Log("State \"%s\" asks for %d frames; loading the first %d", state->name.c_str(),
-                state->count, MAX_FRAMES);
+        SDL_Log("State \"%s\" asks for %d frames; loading the first %d", state->name.c_str(), state->count, MAX_FRAMES);
         state->count = MAX_FRAMES;
     }
     const uint64_t framesLeft = MAX_SKIN_FRAMES - std::min(skinFrameEntries, MAX_SKIN_FRAMES);
@@ -206,8 +205,8 @@ SDL_Surface* Pet::loadFrame(const std::string& skinName, const std::string& imag
         if (!skinPixelLimitLogged) {
             skinPixelLimitLogged = true;
             SDL_Log("skin \"%s\" has more than %llu MB of frames; image \"%s\" frame %d and later ones are not loaded",
-                    skinName.c_str(), static_cast<unsigned long long>(MAX_SKIN_PIXEL_BYTES >> 20),
-                    imageName.c_str(), i + 1);
+                    skinName.c_str(), static_cast<unsigned long long>(MAX_SKIN_PIXEL_BYTES >> 20), imageName.c_str(),
+                    i + 1);
         }
         return nullptr;
     }
@@ -225,8 +224,8 @@ SDL_Surface* Pet::loadFrame(const std::string& skinName, const std::string& imag
         uint32_t width = 0, height = 0;
         SDL_IOStream* io = openPngFrame(path, width, height);
         if (io && (width > MAX_FRAME_SIDE || height > MAX_FRAME_SIDE)) {
-            SDL_Log("frame %s is %ux%u pixels; treating it as missing", path.c_str(),
-                    static_cast<unsigned>(width), static_cast<unsigned>(height));
+            SDL_Log("frame %s is %ux%u pixels; treating it as missing", path.c_str(), static_cast<unsigned>(width),
+                    static_cast<unsigned>(height));
             SDL_CloseIO(io);
             return nullptr;
         }
@@ -239,10 +238,8 @@ SDL_Surface* Pet::loadFrame(const std::string& skinName, const std::string& imag
         SDL_Log("could not create pet surface: %s\n", SDL_GetError());
         return nullptr;
     }
-    if (surface->w <= 0 || surface->h <= 0 || surface->w > MAX_FRAME_SIDE ||
-        surface->h > MAX_FRAME_SIDE) {
-        SDL_Log("frame %s is %dx%d pixels; treating it as missing", path.c_str(), surface->w,
-                surface->h);
+    if (surface->w <= 0 || surface->h <= 0 || surface->w > MAX_FRAME_SIDE || surface->h > MAX_FRAME_SIDE) {
+        SDL_Log("frame %s is %dx%d pixels; treating it as missing", path.c_str(), surface->w, surface->h);
         SDL_DestroySurface(surface);
         return nullptr;
     }
@@ -250,8 +247,7 @@ SDL_Surface* Pet::loadFrame(const std::string& skinName, const std::string& imag
     // Every indexed depth (1, 2, 4 and 8 bits) becomes 32-bit RGBA, so the
     // palette's transparent entry turns into alpha 0.
     if (surface->format == SDL_PIXELFORMAT_UNKNOWN || SDL_ISPIXELFORMAT_INDEXED(surface->format)) {
-        const SDL_PixelFormat rgba =
-            SDL_GetPixelFormatForMasks(32, 0x000000FF, 0x0000FF00, 0x00FF0000, 0xFF000000);
+        const SDL_PixelFormat rgba = SDL_GetPixelFormatForMasks(32, 0x000000FF, 0x0000FF00, 0x00FF0000, 0xFF000000);
         SDL_Surface* converted = SDL_ConvertSurface(surface, rgba);
         SDL_DestroySurface(surface);
         if (!converted) {
@@ -294,10 +290,9 @@ void Pet::loadSound(const std::string& skinName, State& state)
         return;
     }
 
-    if ((!builtin && !isSafeSkinName(skinName)) || !isSafeSkinPart(state.img_name) ||
-        !isSafeSkinPart(state.sound)) {
-        SDL_Log("refused sound \"%s\" of State \"%s\": not a plain path inside the skin folder",
-                state.sound.c_str(), state.name.c_str());
+    if ((!builtin && !isSafeSkinName(skinName)) || !isSafeSkinPart(state.img_name) || !isSafeSkinPart(state.sound)) {
+        SDL_Log("refused sound \"%s\" of State \"%s\": not a plain path inside the skin folder", state.sound.c_str(),
+                state.name.c_str());
         return;
     }
     const std::string path = skinSoundPath(skinName, state.img_name, state.sound);

@@ -5,10 +5,7 @@
 #include <cstring>
 #include <limits>
 
-SkinParser::SkinParser(const std::string& skinName, Pet* pet)
-    : skinName(skinName), pet(pet)
-{
-}
+SkinParser::SkinParser(const std::string& skinName, Pet* pet) : skinName(skinName), pet(pet) { }
 
 int32_t SkinParser::parseNumber(const std::string& text)
 {
@@ -25,8 +22,8 @@ int32_t SkinParser::parseNumber(const std::string& text)
     }
     // Accumulate as a negative number so INT32_MIN fits, and stop growing
     // once the limit is passed.
-    const int64_t limit = negative ? -static_cast<int64_t>(std::numeric_limits<int32_t>::min())
-                                   : std::numeric_limits<int32_t>::max();
+    const int64_t limit =
+        negative ? -static_cast<int64_t>(std::numeric_limits<int32_t>::min()) : std::numeric_limits<int32_t>::max();
     int64_t magnitude = 0;
     while (i < n && text[i] >= '0' && text[i] <= '9') {
         if (magnitude <= limit) {

@@ -57,8 +57,7 @@ std::string skinFramePath(const std::string& skinName, const std::string& imageN
     return "skin/" + skinName + "/" + imageName + "/" + std::to_string(static_cast<long long>(i) + 1) + ".png";
 }
 
-std::string skinSoundPath(const std::string& skinName, const std::string& imageName,
-                          const std::string& sound)
+std::string skinSoundPath(const std::string& skinName, const std::string& imageName, const std::string& sound)
 {
     return "skin/" + skinName + "/" + imageName + "/" + sound;
 }

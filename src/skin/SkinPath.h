@@ -18,5 +18,4 @@ std::string skinDefinitionPath(const std::string& skinName);
 // "skin/<name>/<imageName>/<i + 1>.png"
 std::string skinFramePath(const std::string& skinName, const std::string& imageName, int i);
 // "skin/<name>/<imageName>/<sound>"
-std::string skinSoundPath(const std::string& skinName, const std::string& imageName,
-                          const std::string& sound);
+std::string skinSoundPath(const std::string& skinName, const std::string& imageName, const std::string& sound);

@@ -19,8 +19,7 @@ void SoundPlayer::play(SoundClip* clip)
         return;
     }
     if (!open) {
-        stream = SDL_OpenAudioDeviceStream(SDL_AUDIO_DEVICE_DEFAULT_PLAYBACK, &clip->spec,
-                                           fillStream, clip);
+        stream = SDL_OpenAudioDeviceStream(SDL_AUDIO_DEVICE_DEFAULT_PLAYBACK, &clip->spec, fillStream, clip);
         if (stream == nullptr) {
             SDL_Log("Could not open audio stream %s", SDL_GetError());
             return;

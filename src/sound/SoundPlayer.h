@@ -25,6 +25,5 @@ public:
     void stop();
 
     // Stream get-callback; userdata is the bound SoundClip.
-    static void SDLCALL fillStream(void* userdata, SDL_AudioStream* stream, int additional_amount,
-                                   int total_amount);
+    static void SDLCALL fillStream(void* userdata, SDL_AudioStream* stream, int additional_amount, int total_amount);
 };

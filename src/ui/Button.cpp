@@ -13,19 +13,8 @@ constexpr int RING_STEP = 50; // how much lighter / darker the bevel rings are
 } // namespace
 
 Button::Button(const std::string& text, int c, SDL_Rect r)
-    : Item(r),
-      label(text),
-      colour(c),
-      normalSurface(nullptr),
-      pressedSurface(nullptr),
-      toggle(false),
-      pressed(false),
-      checked(false),
-      pressButton(0),
-      onClick(nullptr),
-      onPress(nullptr),
-      onRelease(nullptr),
-      userData(nullptr)
+    : Item(r), label(text), colour(c), normalSurface(nullptr), pressedSurface(nullptr), toggle(false), pressed(false),
+      checked(false), pressButton(0), onClick(nullptr), onPress(nullptr), onRelease(nullptr), userData(nullptr)
 {
     Button::draw(); // shows normalSurface
 }
@@ -49,10 +38,10 @@ void Button::releaseLooks()
 {
     if (normalSurface) {
         SDL_DestroySurface(normalSurface);
-}
+    }
     if (pressedSurface) {
         SDL_DestroySurface(pressedSurface);
-}
+    }
     normalSurface = nullptr;
     pressedSurface = nullptr;
     setSurface(nullptr);
@@ -70,8 +59,8 @@ void Button::draw()
     {
         Painter up(normalSurface);
         const Uint32 face = up.rgb(r, g, b);
-        up.bevel(up.rgb(0, 0, 0), up.rgb(lighter(r), lighter(g), lighter(b)),
-                 up.rgb(darker(r), darker(g), darker(b)), face, face);
+        up.bevel(up.rgb(0, 0, 0), up.rgb(lighter(r), lighter(g), lighter(b)), up.rgb(darker(r), darker(g), darker(b)),
+                 face, face);
     }
     {
         Painter down(pressedSurface);
@@ -100,14 +89,14 @@ void Button::drawLabel(MessageChannel channel, LabelPlace place)
     }
     if (font) {
         TTF_CloseFont(font);
-}
+    }
 }
 
 bool Button::mouseDown(int x, int y)
 {
     if (!hitTest(x, y)) {
         return false;
-}
+    }
     pressed = true;
     if (onPress) {
         onPress(userData, this);
@@ -115,7 +104,7 @@ bool Button::mouseDown(int x, int y)
             setSurface(pressedSurface);
         } else {
             refreshSurface();
-}
+        }
     } else {
         setSurface(pressedSurface);
     }
@@ -126,18 +115,18 @@ void Button::mouseUp(int x, int y)
 {
     if (!pressed) {
         return;
-}
+    }
     if (hitTest(x, y)) {
         if (toggle) {
             checked = !checked;
-}
+        }
         if (onClick) {
             onClick(userData, this);
-}
+        }
     }
     if (onRelease) {
         onRelease(userData, this);
-}
+    }
     pressed = false;
     refreshSurface();
 }
@@ -146,14 +135,14 @@ void Button::mouseButtonDown(int x, int y, int button)
 {
     if (mouseDown(x, y)) {
         pressButton = button;
-}
+    }
 }
 
 void Button::mouseButtonUp(int x, int y, int button)
 {
     if (pressed && button == pressButton) {
         mouseUp(x, y);
-}
+    }
 }
 
 void Button::setOnClick(ButtonCallback callback, void* data)

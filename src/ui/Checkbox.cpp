@@ -21,8 +21,7 @@ constexpr double LONG_BOTTOM = 10.0;
 
 } // namespace
 
-Checkbox::Checkbox(const std::string& text, int c, SDL_Rect r)
-    : Button(std::string(text), c, r)
+Checkbox::Checkbox(const std::string& text, int c, SDL_Rect r) : Button(std::string(text), c, r)
 {
     toggle = true;
     releaseLooks();
@@ -34,7 +33,7 @@ bool Checkbox::onTick(float x, float y, float z)
     const double zd = z;
     if (!(x >= static_cast<float>(TICK_LEFT * zd) && x < static_cast<float>(TICK_RIGHT * zd))) {
         return false;
-}
+    }
     if (x < static_cast<float>(TICK_BEND * zd)) {
         const float top = static_cast<float>(SHORT_TOP * zd + x);
         const float bottom = static_cast<float>(SHORT_BOTTOM * zd + x);

@@ -4,22 +4,19 @@
 
 #include <SDL3_image/SDL_image.h>
 
-Dialog::Dialog()
-    : surface(nullptr), background(nullptr), rect{0, 0, 0, 0}, closed(false)
-{
-}
+Dialog::Dialog() : surface(nullptr), background(nullptr), rect{0, 0, 0, 0}, closed(false) { }
 
 Dialog::~Dialog()
 {
     if (background) {
         SDL_DestroySurface(background);
-}
+    }
     if (surface) {
         SDL_DestroySurface(surface);
-}
+    }
     for (Item* item : items) {
         delete item;
-}
+    }
 }
 
 bool Dialog::needsRedraw()
@@ -31,15 +28,15 @@ void Dialog::draw()
 {
     if (!surface) {
         return;
-}
+    }
     if (background) {
         SDL_BlitSurface(background, nullptr, surface, nullptr);
-}
+    }
     for (Item* item : items) {
         SDL_Surface* image = item->getSurface();
         if (!image) {
             continue;
-}
+        }
         SDL_Rect at = item->rect;
         SDL_BlitSurface(image, nullptr, surface, &at);
     }
@@ -61,21 +58,21 @@ void Dialog::mouseDown(int x, int y)
     }
     for (Item* item : items) {
         item->mouseDown(x, y);
-}
+    }
 }
 
 void Dialog::mouseUp(int x, int y)
 {
     for (Item* item : items) {
         item->mouseUp(x, y);
-}
+    }
 }
 
 void Dialog::mouseMove(int x, int y)
 {
     for (Item* item : items) {
         item->mouseMove(x, y);
-}
+    }
 }
 
 void Dialog::mouseButtonDown(int x, int y, int button)
@@ -86,21 +83,21 @@ void Dialog::mouseButtonDown(int x, int y, int button)
     }
     for (Item* item : items) {
         item->mouseButtonDown(x, y, button);
-}
+    }
 }
 
 void Dialog::mouseButtonUp(int x, int y, int button)
 {
     for (Item* item : items) {
         item->mouseButtonUp(x, y, button);
-}
+    }
 }
 
 SDL_Surface* Dialog::render()
 {
     if (needsRedraw()) {
         draw();
-}
+    }
     return surface;
 }
 
@@ -108,7 +105,7 @@ void Dialog::addItem(Item* item)
 {
     if (item) {
         items.push_back(item);
-}
+    }
 }
 
 bool Dialog::loadBackground(const std::string& path)
@@ -116,14 +113,14 @@ bool Dialog::loadBackground(const std::string& path)
     SDL_Surface* loaded = IMG_Load(path.c_str());
     if (!loaded) {
         return false;
-}
+    }
     // A second load replaces the first instead of leaking it.
     if (background) {
         SDL_DestroySurface(background);
-}
+    }
     if (surface) {
         SDL_DestroySurface(surface);
-}
+    }
     background = loaded;
     surface = createWidgetSurface(background->w, background->h);
     if (surface) {

@@ -13,8 +13,7 @@ constexpr Uint8 BLANK_BYTE = 0xFF; // opaque white behind the list
 
 } // namespace
 
-DlgDropDownList::DlgDropDownList(DropDownList* dropDown, SDL_Rect r, bool withScrollbar)
-    : owner(dropDown)
+DlgDropDownList::DlgDropDownList(DropDownList* dropDown, SDL_Rect r, bool withScrollbar) : owner(dropDown)
 {
     rect = r;
     background = createWidgetSurface(r.w, r.h);
@@ -33,7 +32,8 @@ DlgDropDownList::DlgDropDownList(DropDownList* dropDown, SDL_Rect r, bool withSc
     addItem(view);
 
     if (withScrollbar) {
-        Scrollbar* bar = new Scrollbar(0, listHeight - r.h, 0, SDL_Rect{r.w - SCROLLBAR_WIDTH, 0, SCROLLBAR_WIDTH, r.h});
+        Scrollbar* bar =
+            new Scrollbar(0, listHeight - r.h, 0, SDL_Rect{r.w - SCROLLBAR_WIDTH, 0, SCROLLBAR_WIDTH, r.h});
         bar->setOnChange(&DlgDropDownList::scrolled, this);
         addItem(bar);
     }
@@ -62,7 +62,7 @@ void DlgDropDownList::listSelected(void* popup)
     Listbox* list = self->listbox();
     if (self->owner && list) {
         self->owner->setSelected(list->getSelected());
-}
+    }
     self->setClosed(true);
 }
 
@@ -73,5 +73,5 @@ void DlgDropDownList::scrolled(void* popup)
     Scrollbar* bar = self->scrollbar();
     if (list && bar) {
         list->getRect()->y = -bar->value();
-}
+    }
 }

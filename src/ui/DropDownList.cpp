@@ -13,24 +13,16 @@ const std::vector<std::string> FONTS = {"ariblk.ttf", "FreeSans.ttf", "DejaVuSan
 constexpr float POINT_SIZE = 14.0f;
 constexpr int ROW_HEIGHT = 20;
 constexpr int MAX_POPUP_HEIGHT = 200; // ten rows; longer lists scroll
-constexpr int ARROW_CELL = 18;       // the separator line's distance from the right edge
-constexpr int ARROW_LEFT = 13;       // the arrow's top row starts this far from the right edge
-constexpr int ARROW_ROWS = 4;        // 8, 6, 4 and 2 pixels wide
+constexpr int ARROW_CELL = 18;        // the separator line's distance from the right edge
+constexpr int ARROW_LEFT = 13;        // the arrow's top row starts this far from the right edge
+constexpr int ARROW_ROWS = 4;         // 8, 6, 4 and 2 pixels wide
 constexpr int TEXT_LEFT = 8;
 
 } // namespace
 
 DropDownList::DropDownList(const std::vector<std::string>& list, std::vector<Dialog*>* popups, SDL_Rect r)
-    : Item(r),
-      entries(list),
-      popupList(popups),
-      selected(0),
-      rowHeight(ROW_HEIGHT),
-      listHeight(0),
-      pressed(false),
-      onChange(nullptr),
-      userData(nullptr),
-      ownSurface(createWidgetSurface(r.w, r.h))
+    : Item(r), entries(list), popupList(popups), selected(0), rowHeight(ROW_HEIGHT), listHeight(0), pressed(false),
+      onChange(nullptr), userData(nullptr), ownSurface(createWidgetSurface(r.w, r.h))
 {
     setSurface(ownSurface);
     draw();
@@ -40,14 +32,14 @@ DropDownList::~DropDownList()
 {
     if (ownSurface) {
         SDL_DestroySurface(ownSurface);
-}
+    }
 }
 
 bool DropDownList::mouseDown(int x, int y)
 {
     if (!hitTest(x, y)) {
         return false;
-}
+    }
     pressed = true;
     return true;
 }
@@ -74,7 +66,7 @@ void DropDownList::setSelected(int index)
     selected = index;
     if (onChange) {
         onChange(userData, this);
-}
+    }
     draw();
 }
 
@@ -93,7 +85,7 @@ std::string DropDownList::selectedName() const
 {
     if (selected < 0 || static_cast<size_t>(selected) >= entries.size()) {
         return std::string();
-}
+    }
     return entries[static_cast<size_t>(selected)];
 }
 
@@ -130,19 +122,19 @@ void DropDownList::draw()
     // An empty list has no text to show.
     if (selected < 0 || static_cast<size_t>(selected) >= entries.size()) {
         return;
-}
+    }
     TTF_Font* font = openFont(FONTS, POINT_SIZE, MessageChannel::StandardOutput);
     SDL_Surface* text = renderText(font, entries[static_cast<size_t>(selected)]);
     if (!text) {
         reportRenderFailure(MessageChannel::StandardOutput);
         if (font) {
             TTF_CloseFont(font);
-}
+        }
         return;
     }
     blitText(text, ownSurface, TEXT_LEFT, h / 2 - text->h / 2);
     SDL_DestroySurface(text);
     if (font) {
         TTF_CloseFont(font);
-}
+    }
 }

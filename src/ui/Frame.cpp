@@ -8,8 +8,7 @@ constexpr Uint8 BLANK_BYTE = 0xFF; // an empty frame is opaque white
 
 } // namespace
 
-Frame::Frame(SDL_Rect r)
-    : Item(r), ownSurface(createWidgetSurface(r.w, r.h))
+Frame::Frame(SDL_Rect r) : Item(r), ownSurface(createWidgetSurface(r.w, r.h))
 {
     setSurface(ownSurface);
     compose();
@@ -20,10 +19,10 @@ Frame::~Frame()
 {
     if (ownSurface) {
         SDL_DestroySurface(ownSurface);
-}
+    }
     for (Item* item : children) {
         delete item;
-}
+    }
 }
 
 SDL_Surface* Frame::getSurface()
@@ -36,12 +35,12 @@ void Frame::compose()
 {
     if (!surface) {
         return;
-}
+    }
     for (Item* item : children) {
         SDL_Surface* image = item->getSurface();
         if (!image) {
             continue;
-}
+        }
         const SDL_Rect r = item->rect;
         SDL_Rect from = {0, 0, r.w, r.h};
         SDL_Rect to = {r.x, r.y, 0, 0};
@@ -61,7 +60,7 @@ bool Frame::mouseDown(int x, int y)
 {
     for (Item* item : children) {
         item->mouseDown(x - rect.x, y - rect.y);
-}
+    }
     return false;
 }
 
@@ -69,27 +68,27 @@ void Frame::mouseUp(int x, int y)
 {
     for (Item* item : children) {
         item->mouseUp(x - rect.x, y - rect.y);
-}
+    }
 }
 
 void Frame::mouseMove(int x, int y)
 {
     for (Item* item : children) {
         item->mouseMove(x - rect.x, y - rect.y);
-}
+    }
 }
 
 void Frame::addChild(Item* item)
 {
     if (item) {
         children.push_back(item);
-}
+    }
 }
 
 Item* Frame::child(int index)
 {
     if (index < 0 || static_cast<size_t>(index) >= children.size()) {
         return nullptr;
-}
+    }
     return children[static_cast<size_t>(index)];
 }

@@ -1,9 +1,6 @@
 #include "ui/Item.h"
 
-Item::Item(SDL_Rect r)
-    : surface(nullptr), rect(r)
-{
-}
+Item::Item(SDL_Rect r) : surface(nullptr), rect(r) { }
 
 Item::~Item() = default;
 
@@ -17,10 +14,10 @@ bool Item::mouseDown(int, int)
     return false;
 }
 
-void Item::mouseUp(int, int) {}
-void Item::mouseMove(int, int) {}
-void Item::mouseButtonDown(int, int, int) {}
-void Item::mouseButtonUp(int, int, int) {}
+void Item::mouseUp(int, int) { }
+void Item::mouseMove(int, int) { }
+void Item::mouseButtonDown(int, int, int) { }
+void Item::mouseButtonUp(int, int, int) { }
 
 void Item::setSurface(SDL_Surface* s)
 {
@@ -50,6 +47,6 @@ std::string Item::getKey() const
 bool Item::hitTest(int x, int y) const
 {
     // 64-bit sums: a rect near the int limits must not wrap around.
-    return rect.x < x && static_cast<long long>(x) < static_cast<long long>(rect.x) + rect.w
-        && rect.y < y && static_cast<long long>(y) < static_cast<long long>(rect.y) + rect.h;
+    return rect.x < x && static_cast<long long>(x) < static_cast<long long>(rect.x) + rect.w && rect.y < y &&
+           static_cast<long long>(y) < static_cast<long long>(rect.y) + rect.h;
 }

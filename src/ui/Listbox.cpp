@@ -15,12 +15,7 @@ constexpr int TEXT_LEFT = 8;
 } // namespace
 
 Listbox::Listbox(const std::vector<std::string>& list, int height, SDL_Rect r)
-    : Item(r),
-      entries(list),
-      selected(-1),
-      rowHeight(height),
-      onSelect(nullptr),
-      userData(nullptr),
+    : Item(r), entries(list), selected(-1), rowHeight(height), onSelect(nullptr), userData(nullptr),
       ownSurface(createWidgetSurface(r.w, r.h))
 {
     setSurface(ownSurface);
@@ -31,7 +26,7 @@ Listbox::~Listbox()
 {
     if (ownSurface) {
         SDL_DestroySurface(ownSurface);
-}
+    }
 }
 
 void Listbox::draw()
@@ -42,11 +37,11 @@ void Listbox::draw()
     }
     if (!ownSurface) {
         return; // nothing to draw the rows into
-}
+    }
     TTF_Font* font = openFont(FONTS, POINT_SIZE, MessageChannel::StandardOutput);
     if (!font) {
         return;
-}
+    }
     for (size_t i = 0; i < entries.size(); ++i) {
         const long long top = static_cast<long long>(i) * rowHeight;
         SDL_Surface* text = renderText(font, entries[i]);
@@ -56,7 +51,7 @@ void Listbox::draw()
         }
         if (top >= INT_MIN && top <= INT_MAX) {
             blitText(text, ownSurface, TEXT_LEFT, static_cast<int>(top));
-}
+        }
         SDL_DestroySurface(text);
     }
     TTF_CloseFont(font);
@@ -67,11 +62,11 @@ bool Listbox::mouseDown(int x, int y)
     // Without a positive row height no press can name a row.
     if (!hitTest(x, y) || rowHeight <= 0) {
         return false;
-}
+    }
     selected = static_cast<int>((static_cast<long long>(y) - rect.y) / rowHeight);
     if (onSelect) {
         onSelect(userData);
-}
+    }
     return true;
 }
 

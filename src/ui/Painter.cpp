@@ -2,23 +2,22 @@
 
 #include <algorithm>
 
-Painter::Painter(SDL_Surface* target)
-    : surface(target), details(nullptr), locked(false)
+Painter::Painter(SDL_Surface* target) : surface(target), details(nullptr), locked(false)
 {
     if (!surface) {
         return;
-}
+    }
     details = SDL_GetPixelFormatDetails(surface->format);
     if (SDL_MUSTLOCK(surface)) {
         locked = SDL_LockSurface(surface);
-}
+    }
 }
 
 Painter::~Painter()
 {
     if (locked) {
         SDL_UnlockSurface(surface);
-}
+    }
 }
 
 bool Painter::ready() const
@@ -50,7 +49,7 @@ void Painter::put(int x, int y, Uint32 pixel)
 {
     if (!ready() || x < 0 || y < 0 || x >= surface->w || y >= surface->h) {
         return;
-}
+    }
     Uint8* row = static_cast<Uint8*>(surface->pixels) + static_cast<size_t>(y) * surface->pitch;
     reinterpret_cast<Uint32*>(row)[x] = pixel;
 }
@@ -64,7 +63,7 @@ void Painter::fillRect(int x, int y, int w, int h, Uint32 pixel)
 {
     if (!ready() || w <= 0 || h <= 0) {
         return;
-}
+    }
     // 64-bit ends, so rects reaching past INT_MAX still clip correctly.
     const long long x0 = std::max<long long>(x, 0);
     const long long y0 = std::max<long long>(y, 0);
@@ -96,7 +95,7 @@ void Painter::bevel(Uint32 outlinePixel, Uint32 topLeft, Uint32 bottomRight, Uin
 {
     if (!ready()) {
         return;
-}
+    }
     const int w = width();
     const int h = height();
     for (int y = 0; y < h; ++y) {
@@ -110,7 +109,7 @@ void Painter::bevel(Uint32 outlinePixel, Uint32 topLeft, Uint32 bottomRight, Uin
                 pixel = bottomRight;
             } else {
                 pixel = ((x + y) % 2 != 0) ? faceOdd : faceEven;
-}
+            }
             put(x, y, pixel);
         }
     }
@@ -120,7 +119,7 @@ void Painter::sunkenBox(float size, float edge, const SunkenBox& c, bool (*onMar
 {
     if (!ready()) {
         return;
-}
+    }
     const int w = width();
     const int h = height();
     for (int y = 0; y < h; ++y) {
@@ -142,7 +141,7 @@ void Painter::sunkenBox(float size, float edge, const SunkenBox& c, bool (*onMar
                 pixel = c.mark;
             } else {
                 pixel = c.inside;
-}
+            }
             put(x, y, pixel);
         }
     }

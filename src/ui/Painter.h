@@ -46,7 +46,7 @@ public:
         Uint32 shadow;     // top and left edge
         Uint32 deepShadow; // inner top and left edge
         Uint32 inside;
-        Uint32 mark;       // pixels for which `onMark` answers true
+        Uint32 mark; // pixels for which `onMark` answers true
     };
     // A square box of `size` columns at the left with a sunken edge `edge`
     // pixels wide, and an optional mark inside it (null: none). Comparisons

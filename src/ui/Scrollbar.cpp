@@ -17,17 +17,8 @@ int clampToInt(long long v)
 } // namespace
 
 Scrollbar::Scrollbar(int lowest, int highest, int v, SDL_Rect r)
-    : Item(r),
-      vertical(r.h > r.w),
-      minimum(lowest),
-      maximum(highest),
-      currentValue(v),
-      thumbLength(THUMB_LENGTH),
-      trackOffset(0),
-      tracking(false),
-      onChange(nullptr),
-      userData(nullptr),
-      ownSurface(createWidgetSurface(r.w, r.h))
+    : Item(r), vertical(r.h > r.w), minimum(lowest), maximum(highest), currentValue(v), thumbLength(THUMB_LENGTH),
+      trackOffset(0), tracking(false), onChange(nullptr), userData(nullptr), ownSurface(createWidgetSurface(r.w, r.h))
 {
     setSurface(ownSurface);
     draw();
@@ -37,7 +28,7 @@ Scrollbar::~Scrollbar()
 {
     if (ownSurface) {
         SDL_DestroySurface(ownSurface);
-}
+    }
 }
 
 int Scrollbar::value() const
@@ -62,7 +53,7 @@ int Scrollbar::thumbPosition() const
     const long long range = static_cast<long long>(maximum) - minimum;
     if (travel <= 0 || range <= 0) {
         return 0;
-}
+    }
     return clampToInt(travel * (static_cast<long long>(currentValue) - minimum) / range);
 }
 
@@ -76,14 +67,14 @@ void Scrollbar::setFromPosition(int p)
     }
     if (travel <= 0) {
         return; // the thumb cannot move, so the value stays
-}
+    }
     long long v = minimum + range * p / travel;
     if (v < minimum) {
         v = minimum;
-}
+    }
     if (v > maximum) {
         v = maximum;
-}
+    }
     currentValue = static_cast<int>(v);
 }
 
@@ -105,14 +96,14 @@ void Scrollbar::draw()
         p.fillRect(0, from, rect.w, span, black);
     } else {
         p.fillRect(from, 0, span, rect.h, black);
-}
+    }
 }
 
 bool Scrollbar::mouseDown(int x, int y)
 {
     if (!hitTest(x, y)) {
         return false;
-}
+    }
     trackOffset = clampToInt(static_cast<long long>(along(x, y)) - thumbPosition());
     tracking = true;
     return true;
@@ -124,20 +115,20 @@ void Scrollbar::follow(int x, int y)
     draw();
     if (onChange) {
         onChange(userData);
-}
+    }
 }
 
 void Scrollbar::mouseMove(int x, int y)
 {
     if (tracking) {
         follow(x, y);
-}
+    }
 }
 
 void Scrollbar::mouseUp(int x, int y)
 {
     if (tracking) {
         follow(x, y);
-}
+    }
     tracking = false;
 }

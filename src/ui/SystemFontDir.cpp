@@ -30,7 +30,7 @@ std::map<std::string, std::string> listFontFiles()
     FcConfig* config = FcInitLoadConfigAndFonts();
     if (!config) {
         return files;
-}
+    }
     FcPattern* pattern = FcPatternCreate();
     FcObjectSet* objects = FcObjectSetBuild(FC_FILE, nullptr);
     FcFontSet* fonts = (pattern && objects) ? FcFontList(config, pattern, objects) : nullptr;
@@ -39,21 +39,21 @@ std::map<std::string, std::string> listFontFiles()
             FcChar8* file = nullptr;
             if (FcPatternGetString(fonts->fonts[i], FC_FILE, 0, &file) != FcResultMatch || !file) {
                 continue;
-}
+            }
             const std::string path(reinterpret_cast<const char*>(file));
             std::string& known = files[baseName(path)];
             if (known.empty() || path < known) {
                 known = path;
-}
+            }
         }
         FcFontSetDestroy(fonts);
     }
     if (objects) {
         FcObjectSetDestroy(objects);
-}
+    }
     if (pattern) {
         FcPatternDestroy(pattern);
-}
+    }
     FcConfigDestroy(config);
     return files;
 }
@@ -65,7 +65,7 @@ std::string windowsFontPath(const char* directory, unsigned reportedLength, cons
 {
     if (!directory || reportedLength == 0 || reportedLength >= WINDOWS_PATH_BUFFER) {
         return std::string();
-}
+    }
     return std::string(directory, reportedLength) + "/fonts/" + fileName;
 }
 
@@ -73,7 +73,7 @@ std::string systemFontPath(const std::string& fileName)
 {
     if (lookupDisabled) {
         return std::string();
-}
+    }
 #ifdef _WIN32
     char directory[WINDOWS_PATH_BUFFER] = {};
     const UINT length = GetWindowsDirectoryA(directory, WINDOWS_PATH_BUFFER);

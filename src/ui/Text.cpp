@@ -17,15 +17,15 @@ std::vector<std::string> fontPathsFor(const std::string& fileName)
     const std::string system = systemFontPath(fileName);
     if (!system.empty()) {
         paths.push_back(system);
-}
+    }
     for (const char* folder : FIXED_FONT_FOLDERS) {
         paths.push_back(folder + fileName);
-}
+    }
     return paths;
 }
 
-TTF_Font* openFont(const std::vector<std::string>& candidates, float pointSize,
-                   MessageChannel channel, std::string* openedPath)
+TTF_Font* openFont(const std::vector<std::string>& candidates, float pointSize, MessageChannel channel,
+                   std::string* openedPath)
 {
     for (const std::string& name : candidates) {
         for (const std::string& path : fontPathsFor(name)) {
@@ -33,7 +33,7 @@ TTF_Font* openFont(const std::vector<std::string>& candidates, float pointSize,
             if (font) {
                 if (openedPath) {
                     *openedPath = path;
-}
+                }
                 return font;
             }
         }
@@ -42,7 +42,7 @@ TTF_Font* openFont(const std::vector<std::string>& candidates, float pointSize,
         SDL_Log("%s", FONT_MISSING);
     } else {
         printLine(FONT_MISSING);
-}
+    }
     return nullptr;
 }
 
@@ -56,7 +56,7 @@ void blitText(SDL_Surface* text, SDL_Surface* target, int x, int y)
 {
     if (!text || !target) {
         return;
-}
+    }
     const SDL_Rect at = {x, y, 0, 0};
     SDL_BlitSurface(text, nullptr, target, &at);
 }
@@ -72,5 +72,5 @@ void reportRenderFailure(MessageChannel channel)
         SDL_Log("RenderText failed %s", SDL_GetError());
     } else {
         printLine(SDL_GetError());
-}
+    }
 }

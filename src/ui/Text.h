@@ -24,8 +24,8 @@ std::vector<std::string> fontPathsFor(const std::string& fileName);
 // the next name. When none opens, reports "TTF_OpenFont is broken!" on
 // `channel` and returns null. `openedPath`, when given, receives the path
 // that opened.
-TTF_Font* openFont(const std::vector<std::string>& candidates, float pointSize,
-                   MessageChannel channel, std::string* openedPath = nullptr);
+TTF_Font* openFont(const std::vector<std::string>& candidates, float pointSize, MessageChannel channel,
+                   std::string* openedPath = nullptr);
 
 // `text` (UTF-8, full byte length) in opaque black, anti-aliased; null on
 // failure, with SDL's error text set. The caller destroys the result.

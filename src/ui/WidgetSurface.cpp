@@ -16,6 +16,6 @@ void fillSurfaceBytes(SDL_Surface* surface, Uint8 value)
 {
     if (!surface || !surface->pixels || surface->h <= 0) {
         return;
-}
+    }
     std::memset(surface->pixels, value, static_cast<size_t>(surface->pitch) * static_cast<size_t>(surface->h));
 }

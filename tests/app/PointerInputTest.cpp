@@ -18,7 +18,10 @@ Uint64 fakeNow = 0;
 float fakeGlobalX = 0;
 float fakeGlobalY = 0;
 
-Uint64 fakeTicks() { return fakeNow; }
+Uint64 fakeTicks()
+{
+    return fakeNow;
+}
 
 SDL_MouseButtonFlags fakeGlobalMouse(float* x, float* y)
 {

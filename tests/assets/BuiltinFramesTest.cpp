@@ -182,11 +182,8 @@ TEST_P(BuiltinFrames, EveryFrameDecodesToADogOnATransparentGround)
 }
 
 INSTANTIATE_TEST_SUITE_P(Skins, BuiltinFrames,
-                         ::testing::Values(FrameCase{"Tavallinen", true},
-                                           FrameCase{"Alppisusi", false},
+                         ::testing::Values(FrameCase{"Tavallinen", true}, FrameCase{"Alppisusi", false},
                                            FrameCase{"Chibi", true}),
-                         [](const ::testing::TestParamInfo<FrameCase>& info) {
-                             return std::string(info.param.skin);
-                         });
+                         [](const ::testing::TestParamInfo<FrameCase>& info) { return std::string(info.param.skin); });
 
 } // namespace

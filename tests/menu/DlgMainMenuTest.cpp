@@ -37,7 +37,7 @@ void openSkinList(DlgMainMenu& menu)
 
 } // namespace
 
-class MainMenu : public MenuTest {};
+class MainMenu : public MenuTest { };
 
 TEST_F(MainMenu, ControlsInTheirPlaces)
 {
@@ -178,8 +178,8 @@ TEST_F(MainMenu, SkinListPopupIsHostedOnTop)
     for (int y : {0, 25, 59}) {
         for (int x : {0, 100, 199}) {
             EXPECT_EQ(pixelAt(out, 16 + x, 129 + y), pixelAt(own, x, y)) << x << "," << y;
-}
-}
+        }
+    }
 
     // A press on the third row chooses Chibi and closes the pop-up.
     menu.mouseDown(100, 129 + 50);
@@ -288,7 +288,7 @@ TEST_F(MainMenu, EmbeddedBackgroundIsDrawnFirst)
 {
     if (menu_png.size == 0) {
         GTEST_SKIP() << "the menu picture is not in this build";
-}
+    }
     testing::internal::CaptureStderr();
     DlgMainMenu menu;
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
@@ -301,7 +301,7 @@ TEST_F(MainMenu, EmbeddedBackgroundIsDrawnFirst)
     // Corners and the inside of the preview well carry no control.
     for (auto p : {SDL_Point{0, 0}, SDL_Point{231, 0}, SDL_Point{100, 200}, SDL_Point{231, 349}}) {
         EXPECT_EQ(pixelAt(out, p.x, p.y), pixelAt(bg, p.x, p.y)) << p.x << "," << p.y;
-}
+    }
     SDL_DestroySurface(bg);
 }
 
@@ -312,7 +312,7 @@ TEST_F(MainMenu, RendersAFinishedMenuAsATestArtefact)
     const AssetList& paikka = builtinSkins[0].frameLists[lookupImageIndex("paikka")];
     if (menu_png.size == 0 || paikka.count == 0) {
         GTEST_SKIP() << "the built-in pictures are not in this build";
-}
+    }
     SDL_Surface* decoded = IMG_Load_IO(SDL_IOFromConstMem(paikka.items[0].data, paikka.items[0].size), true);
     ASSERT_NE(decoded, nullptr) << SDL_GetError();
     SDL_Surface* dog = SDL_ConvertSurface(decoded, SDL_PIXELFORMAT_ABGR8888);
@@ -332,13 +332,13 @@ TEST_F(MainMenu, RendersAFinishedMenuAsATestArtefact)
         for (int y = y0; y < y0 + h; ++y) {
             for (int x = x0; x < x0 + w; ++x) {
                 n += (pixelAt(out, x, y) & 0xFF) < 80; // red byte of a dark pixel
-}
-}
+            }
+        }
         return n;
     };
     for (int y : {24, 40, 56, 72}) {
         EXPECT_GT(darkPixels(16 + 12 + 8, y, 150, 12), 20) << "label of the switch at y " << y;
-}
+    }
     EXPECT_GT(darkPixels(24, 108, 100, 17), 20) << "the selected skin's name";
     EXPECT_GT(darkPixels(9, 326, 90, 15), 20) << "\"Sulje Nalvu\"";
     EXPECT_GT(darkPixels(137, 326, 90, 15), 20) << "\"Sulje valikko\"";
@@ -347,8 +347,8 @@ TEST_F(MainMenu, RendersAFinishedMenuAsATestArtefact)
     for (int y = 128; y < 240; ++y) {
         for (int x = 57; x < 169; ++x) {
             dogPixels += pixelAt(out, x, y) != pixelAt(out, 100, 135);
-}
-}
+        }
+    }
     EXPECT_GT(dogPixels, 500);
     menu.setPreview(nullptr);
     SDL_DestroySurface(dog);

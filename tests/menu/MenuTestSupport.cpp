@@ -68,7 +68,7 @@ void MenuTest::makeSkinFolders(const std::vector<std::string>& names) const
 {
     for (const std::string& name : names) {
         fs::create_directories(titleRoot() / "skin" / fs::u8path(name));
-}
+    }
 }
 
 bool MenuTest::logged(const std::string& prefix) const
@@ -76,8 +76,8 @@ bool MenuTest::logged(const std::string& prefix) const
     for (const std::string& line : logLines) {
         if (line.compare(0, prefix.size(), prefix) == 0) {
             return true;
-}
-}
+        }
+    }
     return false;
 }
 
@@ -86,7 +86,7 @@ std::string MenuTest::logText() const
     std::string all;
     for (const std::string& line : logLines) {
         all += line + "\n";
-}
+    }
     return all;
 }
 

@@ -33,7 +33,7 @@ TEST(SettingsText, SplitsAtLineFeedsOnly)
     };
     for (const Case& c : cases) {
         EXPECT_EQ(splitSettingsLines(c.bytes), c.lines) << "bytes: " << c.bytes;
-}
+    }
 }
 
 TEST(SettingsText, OnlyTheSingleByteOneIsOn)
@@ -41,7 +41,7 @@ TEST(SettingsText, OnlyTheSingleByteOneIsOn)
     EXPECT_TRUE(switchLineIsOn("1"));
     for (const char* off : {"0", "", "1\r", "01", "true", " 1", "1 "}) {
         EXPECT_FALSE(switchLineIsOn(off)) << off;
-}
+    }
 }
 
 TEST(SettingsText, FormatsFiveLines)
@@ -57,48 +57,131 @@ TEST(SettingsText, FormatsFiveLines)
 
 namespace {
 
-enum class Setup { Absent, Bytes, Directory, Sparse };
+enum class Setup {
+    Absent,
+    Bytes,
+    Directory,
+    Sparse
+};
 
 struct LoadCase {
     const char* name;
     Setup setup;
-    std::string bytes;     // Setup::Bytes
-    uint64_t sparseSize;   // Setup::Sparse
-    bool switches[4];      // always on top, sound, open on start, run away
+    std::string bytes;   // Setup::Bytes
+    uint64_t sparseSize; // Setup::Sparse
+    bool switches[4];    // always on top, sound, open on start, run away
     std::string skin;
     std::optional<std::string> rewritten; // the file's bytes after a rewrite; none: left alone
-    const char* logPrefix; // a line that must be logged, or null
+    const char* logPrefix;                // a line that must be logged, or null
 };
 
 const std::vector<LoadCase>& loadCases()
 {
     static const std::vector<LoadCase> cases = {
-        {"no file", Setup::Absent, "", 0, {true, true, true, false}, "Tavallinen", std::nullopt,
+        {"no file",
+         Setup::Absent,
+         "",
+         0,
+         {true, true, true, false},
+         "Tavallinen",
+         std::nullopt,
          "could not get mem.nvk size "},
-        {"CRLF lines", Setup::Bytes, "1\r\n1\r\n1\r\n1\r\nChibi\r\n", 0, {false, false, false, false},
-         "Tavallinen", std::nullopt, nullptr},
-        {"defaults and Chibi", Setup::Bytes, "1\n1\n1\n0\nChibi\n", 0, {true, true, true, false}, "Chibi",
-         "1\n1\n1\n0\nChibi\n", nullptr},
-        {"sound off, run away, Alppisusi", Setup::Bytes, "1\n0\n1\n1\nAlppisusi\n", 0,
-         {true, false, true, true}, "Alppisusi", "1\n0\n1\n1\nAlppisusi\n", nullptr},
-        {"saved Tavallinen", Setup::Bytes, "0\n1\n1\n0\nTavallinen\n", 0, {false, true, true, false},
-         "Tavallinen", "0\n1\n1\n0\nTavallinen\n", nullptr},
-        {"single 0, no line feed", Setup::Bytes, "0", 0, {false, true, true, false}, "Tavallinen",
-         std::nullopt, nullptr},
-        {"skin folder removed", Setup::Bytes, "1\n1\n1\n1\nPoistettu\n", 0, {true, true, true, true},
-         "Tavallinen", std::nullopt, nullptr},
-        {"more than five lines", Setup::Bytes, "0\n0\n1\n1\nChibi\nAlppisusi\n1\n\n", 0,
-         {false, false, true, true}, "Chibi", "0\n0\n1\n1\nChibi\n", nullptr},
+        {"CRLF lines",
+         Setup::Bytes,
+         "1\r\n1\r\n1\r\n1\r\nChibi\r\n",
+         0,
+         {false, false, false, false},
+         "Tavallinen",
+         std::nullopt,
+         nullptr},
+        {"defaults and Chibi",
+         Setup::Bytes,
+         "1\n1\n1\n0\nChibi\n",
+         0,
+         {true, true, true, false},
+         "Chibi",
+         "1\n1\n1\n0\nChibi\n",
+         nullptr},
+        {"sound off, run away, Alppisusi",
+         Setup::Bytes,
+         "1\n0\n1\n1\nAlppisusi\n",
+         0,
+         {true, false, true, true},
+         "Alppisusi",
+         "1\n0\n1\n1\nAlppisusi\n",
+         nullptr},
+        {"saved Tavallinen",
+         Setup::Bytes,
+         "0\n1\n1\n0\nTavallinen\n",
+         0,
+         {false, true, true, false},
+         "Tavallinen",
+         "0\n1\n1\n0\nTavallinen\n",
+         nullptr},
+        {"single 0, no line feed",
+         Setup::Bytes,
+         "0",
+         0,
+         {false, true, true, false},
+         "Tavallinen",
+         std::nullopt,
+         nullptr},
+        {"skin folder removed",
+         Setup::Bytes,
+         "1\n1\n1\n1\nPoistettu\n",
+         0,
+         {true, true, true, true},
+         "Tavallinen",
+         std::nullopt,
+         nullptr},
+        {"more than five lines",
+         Setup::Bytes,
+         "0\n0\n1\n1\nChibi\nAlppisusi\n1\n\n",
+         0,
+         {false, false, true, true},
+         "Chibi",
+         "0\n0\n1\n1\nChibi\n",
+         nullptr},
         {"empty file", Setup::Bytes, "", 0, {true, true, true, false}, "Tavallinen", std::nullopt, nullptr},
-        {"binary junk", Setup::Bytes, std::string("\x01\x00\xff\n1\n\x80\x81\n", 9), 0,
-         {false, true, false, false}, "Tavallinen", std::nullopt, nullptr},
-        {"third line 0 starts closed", Setup::Bytes, "1\n1\n0\n0\nNope\n", 0, {true, true, false, false},
-         "Tavallinen", std::nullopt, nullptr},
-        {"10 MB file", Setup::Bytes, std::string(10 * 1024 * 1024, '1'), 0, {true, true, true, false},
-         "Tavallinen", std::nullopt, "mem.nvk read failed "},
-        {"8 GB sparse file", Setup::Sparse, "", 8ull << 30, {true, true, true, false}, "Tavallinen",
-         std::nullopt, "mem.nvk read failed "},
-        {"a directory", Setup::Directory, "", 0, {true, true, true, false}, "Tavallinen", std::nullopt,
+        {"binary junk",
+         Setup::Bytes,
+         std::string("\x01\x00\xff\n1\n\x80\x81\n", 9),
+         0,
+         {false, true, false, false},
+         "Tavallinen",
+         std::nullopt,
+         nullptr},
+        {"third line 0 starts closed",
+         Setup::Bytes,
+         "1\n1\n0\n0\nNope\n",
+         0,
+         {true, true, false, false},
+         "Tavallinen",
+         std::nullopt,
+         nullptr},
+        {"10 MB file",
+         Setup::Bytes,
+         std::string(10 * 1024 * 1024, '1'),
+         0,
+         {true, true, true, false},
+         "Tavallinen",
+         std::nullopt,
+         "mem.nvk read failed "},
+        {"8 GB sparse file",
+         Setup::Sparse,
+         "",
+         8ull << 30,
+         {true, true, true, false},
+         "Tavallinen",
+         std::nullopt,
+         "mem.nvk read failed "},
+        {"a directory",
+         Setup::Directory,
+         "",
+         0,
+         {true, true, true, false},
+         "Tavallinen",
+         std::nullopt,
          "mem.nvk read failed "},
     };
     return cases;
@@ -106,13 +189,13 @@ const std::vector<LoadCase>& loadCases()
 
 ino_t inodeOf(const fs::path& path)
 {
-    struct stat info {};
+    struct stat info { };
     return stat(path.c_str(), &info) == 0 ? info.st_ino : 0;
 }
 
 } // namespace
 
-class SettingsLoad : public MenuTest {};
+class SettingsLoad : public MenuTest { };
 
 TEST_F(SettingsLoad, TableOfFiles)
 {
@@ -122,14 +205,9 @@ TEST_F(SettingsLoad, TableOfFiles)
         SetUp();
         fs::create_directories(storageDir());
         switch (c.setup) {
-        case Setup::Absent:
-            break;
-        case Setup::Bytes:
-            writeFileBytes(settingsPath(), c.bytes);
-            break;
-        case Setup::Directory:
-            fs::create_directories(settingsPath() / "inside");
-            break;
+        case Setup::Absent: break;
+        case Setup::Bytes: writeFileBytes(settingsPath(), c.bytes); break;
+        case Setup::Directory: fs::create_directories(settingsPath() / "inside"); break;
         case Setup::Sparse:
             writeFileBytes(settingsPath(), "");
             ASSERT_EQ(truncate(settingsPath().c_str(), static_cast<off_t>(c.sparseSize)), 0);

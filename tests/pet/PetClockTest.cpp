@@ -123,8 +123,7 @@ TEST(PetClock, ResultIsTheNextDeadlineAndNeverAbove25)
         now += jumps[round % (sizeof jumps / sizeof jumps[0])];
         const uint64_t wait = w.pet.update(now, false);
         ASSERT_LE(wait, 25u) << "now " << now;
-        const uint64_t due = std::min({w.pet.stepTime + 25, w.pet.choiceTime + 5000,
-                                       w.pet.frameTime + 40});
+        const uint64_t due = std::min({w.pet.stepTime + 25, w.pet.choiceTime + 5000, w.pet.frameTime + 40});
         EXPECT_EQ(wait, due > now ? due - now : 0) << "now " << now;
     }
 }

@@ -101,7 +101,7 @@ TEST(PetModel, RandomChoiceDrawsEveryPoolStateAndOnlyThose)
         ASSERT_NE(pet.current, flop);
         ++seen[pet.current->name];
     }
-    const std::map<std::string, int> pool = {{"stay", 0},       {"jump", 0},  {"fast_right", 0},
+    const std::map<std::string, int> pool = {{"stay", 0},      {"jump", 0},  {"fast_right", 0},
                                              {"fast_left", 0}, {"right", 0}, {"left", 0}};
     EXPECT_EQ(seen.size(), pool.size());
     for (const auto& [name, n] : seen) {

@@ -41,7 +41,7 @@ const MotionCase motionCases[] = {
     {"rising without the name jump has no top", 1920, 1080, "rise", 500, 100, 50, "rise", 500, -400, 0},
 };
 
-class MotionTable : public ::testing::TestWithParam<MotionCase> {};
+class MotionTable : public ::testing::TestWithParam<MotionCase> { };
 
 TEST_P(MotionTable, EndsWhereExpected)
 {

@@ -20,11 +20,10 @@ using namespace std::string_literals;
 using fixture::png;
 using fixture::write;
 
-std::string record(const std::string& name, const std::string& img, int count,
-                   const std::string& extra = "")
+std::string record(const std::string& name, const std::string& img, int count, const std::string& extra = "")
 {
-    return "name=" + name + "\nimg_name=" + img + "\ncount=" + std::to_string(count) +
-           "\ninterval=100\nx=0\ny=0\n" + extra + "\n";
+    return "name=" + name + "\nimg_name=" + img + "\ncount=" + std::to_string(count) + "\ninterval=100\nx=0\ny=0\n" +
+           extra + "\n";
 }
 
 const std::string opaque2x2 = png(2, 2, 8, 6, {std::string(8, '\x40'), std::string(8, '\xff')});
@@ -84,9 +83,8 @@ protected:
 };
 
 // 51 bytes that make SDL_image's GIF reader dereference a null pointer.
-const std::string crashingGif =
-    "GIF89a\x03\x00\x02\xf0\x00\x00\xff\x00\x00\x00GIF89\xf9!\x00\x00\x00GIF89\xf9!"
-    "\x00\x00\x00\x00\x00\x00,a\x03\x00\x00\x00\x00\x00,a\x03\x00"s;
+const std::string crashingGif = "GIF89a\x03\x00\x02\xf0\x00\x00\xff\x00\x00\x00GIF89\xf9!\x00\x00\x00GIF89\xf9!"
+                                "\x00\x00\x00\x00\x00\x00,a\x03\x00\x00\x00\x00\x00,a\x03\x00"s;
 
 // A PNG header that claims 40000 x 40000 pixels over a few bytes of data;
 // decoding it would first allocate and clear 6.4 GB.
@@ -107,10 +105,9 @@ TEST_F(BrokenSkin, BrokenFilesLoadWhatTheyCan)
 {
     const std::string jpeg = jpegBytes();
     ASSERT_FALSE(jpeg.empty()) << SDL_GetError();
-    write("skin/broken.nvk",
-          record("stay", "cut", 2) + record("pictures", "other", 4) +
-              record("empty", "a", 0, "sound=empty.wav\nloop=1\n") +
-              record("lying", "a", 0, "sound=lying.wav\n") + record("drop", "a", 1));
+    write("skin/broken.nvk", record("stay", "cut", 2) + record("pictures", "other", 4) +
+                                 record("empty", "a", 0, "sound=empty.wav\nloop=1\n") +
+                                 record("lying", "a", 0, "sound=lying.wav\n") + record("drop", "a", 1));
     write("skin/broken/cut/1.png", opaque2x2);
     write("skin/broken/cut/2.png", opaque2x2.substr(0, opaque2x2.size() / 2));
     write("skin/broken/other/1.png", jpeg);
@@ -228,8 +225,8 @@ TEST_F(BrokenSkin, NonUtf8NamesAreOrdinaryBytes)
     // Latin-1 "ääni" and a lone 0xFF: not UTF-8, but plain file names here.
     const std::string img = "\xe4\xe4ni";
     const std::string sound = "\xff.wav";
-    write("skin/latin.nvk", record("stay", img, 2, "sound=" + sound + "\n") +
-                                record("drop", "\xfe\xfe", 1, "sound=\xfe.wav\n"));
+    write("skin/latin.nvk",
+          record("stay", img, 2, "sound=" + sound + "\n") + record("drop", "\xfe\xfe", 1, "sound=\xfe.wav\n"));
     write("skin/latin/" + img + "/1.png", opaque2x2);
     write("skin/latin/" + img + "/" + sound, fixture::wav(8000, 8, "\x80\x81\x82"));
 
@@ -267,8 +264,8 @@ TEST_F(BrokenSkin, HundredThousandRecordsStayBounded)
     const long rssBefore = rssKilobytes();
     const auto start = std::chrono::steady_clock::now();
     Pet pet("many");
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                        std::chrono::steady_clock::now() - start).count();
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
     const long rssAfter = rssKilobytes();
 
     ASSERT_EQ(pet.states.size(), size_t(RECORDS));
@@ -299,9 +296,8 @@ TEST_F(BrokenSkin, HundredThousandRecordsStayBounded)
     for (uint64_t now = 0; now < 12000; now += 25) {
         pet.update(now, false);
     }
-    std::cout << "[ figures  ] " << RECORDS << " records: " << ms << " ms, RSS " << rssBefore << " -> "
-              << rssAfter << " KB, " << pixelBytes / frameBytes << " frames decoded, " << log.lines.size()
-              << " log lines\n";
+    std::cout << "[ figures  ] " << RECORDS << " records: " << ms << " ms, RSS " << rssBefore << " -> " << rssAfter
+              << " KB, " << pixelBytes / frameBytes << " frames decoded, " << log.lines.size() << " log lines\n";
 
     // A reload starts from a fresh budget.
     write("skin/many.nvk", record("drop", "a", 1));

@@ -34,8 +34,7 @@ TEST_P(BuiltinSkinLoad, StatesRolesPoolAndSounds)
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
     ASSERT_EQ(pet.states.size(), 17u);
 
-    const char* slotNames[] = {nullptr,  "stay", "drop", "jump",      "jump_end",
-                               "flop",   "hang", "fast_right", "fast_left"};
+    const char* slotNames[] = {nullptr, "stay", "drop", "jump", "jump_end", "flop", "hang", "fast_right", "fast_left"};
     ASSERT_EQ(pet.roleSlots.size(), 9u);
     EXPECT_EQ(pet.roleSlots[0], nullptr);
     for (int role = 1; role < ROLE_COUNT; ++role) {
@@ -43,7 +42,7 @@ TEST_P(BuiltinSkinLoad, StatesRolesPoolAndSounds)
         EXPECT_EQ(pet.roleSlots[role]->name, slotNames[role]);
         EXPECT_EQ(pet.roleSlots[role]->role, role);
     }
-    const char* pool[] = {"jump", "pee",  "roll_left", "roll_right", "notice",    "tongue", "crunch",
+    const char* pool[] = {"jump", "pee",  "roll_left", "roll_right", "notice",     "tongue", "crunch",
                           "bark", "left", "right",     "fast_left",  "fast_right", "stay"};
     ASSERT_EQ(pet.randomPool.size(), 13u);
     for (size_t i = 0; i < 13; ++i) {
@@ -109,8 +108,7 @@ TEST_P(BuiltinSkinLoad, SeventySixFramesOf120By112)
     EXPECT_EQ(clear + solid, icon->w * icon->h);
 }
 
-INSTANTIATE_TEST_SUITE_P(Skin, BuiltinSkinLoad,
-                         ::testing::Values("Tavallinen", "Alppisusi", "Chibi"));
+INSTANTIATE_TEST_SUITE_P(Skin, BuiltinSkinLoad, ::testing::Values("Tavallinen", "Alppisusi", "Chibi"));
 
 TEST(BuiltinSkinFrames, UnknownImageNameGivesFallingAndTooFarIsMissing)
 {
@@ -152,8 +150,7 @@ TEST(BuiltinSkinNames, OnlyExactNamesAreBuiltIn)
     for (const char* name : {"tavallinen", "Tavallinen ", "CHIBI"}) {
         ::testing::internal::CaptureStdout();
         Pet pet(name);
-        EXPECT_EQ(::testing::internal::GetCapturedStdout(),
-                  std::string("Skin file fail: skin/") + name + ".nvk\n");
+        EXPECT_EQ(::testing::internal::GetCapturedStdout(), std::string("Skin file fail: skin/") + name + ".nvk\n");
         EXPECT_TRUE(pet.states.empty());
     }
 }

@@ -34,11 +34,10 @@ Rgba pixel(SDL_Surface* surface, int x, int y)
 const std::string palette = "\xff\x00\xff\x0a\x14\x1e\xc8\x64\x32\x00\xff\x00"s;
 const std::string oneTransparent = "\x00"s;
 
-std::string record(const std::string& name, const std::string& img, int count,
-                   const std::string& extra = "")
+std::string record(const std::string& name, const std::string& img, int count, const std::string& extra = "")
 {
-    return "name=" + name + "\nimg_name=" + img + "\ncount=" + std::to_string(count) +
-           "\ninterval=100\nx=0\ny=0\n" + extra;
+    return "name=" + name + "\nimg_name=" + img + "\ncount=" + std::to_string(count) + "\ninterval=100\nx=0\ny=0\n" +
+           extra;
 }
 
 // A skin that shows every kind of frame and every failure once.
@@ -68,8 +67,7 @@ void writeFixtureSkin()
     write("skin/fix.nvk", text);
 
     // 8-bit palette 4x2 and 4-bit palette 3x1, both with a transparent entry 0.
-    write("skin/fix/pal/1.png", png(4, 2, 8, 3, {"\x00\x01\x02\x01"s, "\x01\x01\x00\x02"s},
-                                    palette, oneTransparent));
+    write("skin/fix/pal/1.png", png(4, 2, 8, 3, {"\x00\x01\x02\x01"s, "\x01\x01\x00\x02"s}, palette, oneTransparent));
     write("skin/fix/pal/2.png", png(3, 1, 4, 3, {"\x01\x20"s}, palette, oneTransparent));
     write("skin/fix/pal/roh.wav", fixture::wav(8000, 8, std::string(100, '\x80')));
     // 2-bit: indices 0 1 2 3 0 / 3 3 3 3 3.

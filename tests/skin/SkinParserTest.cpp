@@ -1,7 +1,7 @@
 // Definition texts in, States out.
+#include "skin/SkinParser.h"
 #include "pet/PetTestSupport.h"
 #include "skin/SkinFixtures.h"
-#include "skin/SkinParser.h"
 
 #include <gtest/gtest.h>
 
@@ -53,42 +53,47 @@ const ParseCase parseCases[] = {
     {"CRLF gives one State named with a trailing CR",
      "name=stay\r\nimg_name=paikka\r\ncount=1\r\n\r\nname=drop\r\ninterval=5\r\n",
      {{"drop\r", "paikka\r", 0, 5, 0, 0, "", false}}},
-    {"blanks around = make a key that is ignored", "name=a\nx = 5\nname = b\ny=3\n",
+    {"blanks around = make a key that is ignored",
+     "name=a\nx = 5\nname = b\ny=3\n",
      {{"a", "", 0, 0, 0, 3, "", false}}},
     {"count of digits then letters", "name=a\ncount=12abc\n", {{"a", "", 12, 0, 0, 0, "", false}}},
     {"empty count is 0", "name=a\ncount=7\ncount=\n", {{"a", "", 0, 0, 0, 0, "", false}}},
     {"negative count gives no frames", "name=a\ncount=-3\n", {{"a", "", 0, 0, 0, 0, "", false}}},
-    {"atoi white space and sign", "name=a\ninterval= \t+42\nx=\v-7z\ny=--1\n",
-     {{"a", "", 0, 42, -7, 0, "", false}}},
+    {"atoi white space and sign", "name=a\ninterval= \t+42\nx=\v-7z\ny=--1\n", {{"a", "", 0, 42, -7, 0, "", false}}},
     {"loop in hex reads 0", "name=a\nsound=s\nloop=0x1\n", {{"a", "", 0, 0, 0, 0, "s", false}}},
-    {"any nonzero loop loops", "name=a\nsound=s\nloop=-2\n\nname=b\nsound=t\nloop=9x\n",
+    {"any nonzero loop loops",
+     "name=a\nsound=s\nloop=-2\n\nname=b\nsound=t\nloop=9x\n",
      {{"a", "", 0, 0, 0, 0, "s", true}, {"b", "", 0, 0, 0, 0, "t", true}}},
-    {"left-out count is reused", "name=a\ncount=3\nx=1\n\nname=b\n",
+    {"left-out count is reused",
+     "name=a\ncount=3\nx=1\n\nname=b\n",
      {{"a", "", 3, 0, 1, 0, "", false}, {"b", "", 3, 0, 0, 0, "", false}}},
-    {"count as the last line is cleared by the empty line", "name=a\nx=1\ncount=3\n\nname=b\n",
+    {"count as the last line is cleared by the empty line",
+     "name=a\nx=1\ncount=3\n\nname=b\n",
      {{"a", "", 3, 0, 1, 0, "", false}, {"b", "", 0, 0, 1, 0, "", false}}},
-    {"last line without a line feed is not applied", "name=a\ny=5\nx=1\n\nname=b\ny=9",
+    {"last line without a line feed is not applied",
+     "name=a\ny=5\nx=1\n\nname=b\ny=9",
      {{"a", "", 0, 0, 1, 5, "", false}, {"b", "", 0, 0, 0, 5, "", false}}},
-    {"several empty lines act as one", "name=a\nx=4\n\n\n\nname=b\n",
+    {"several empty lines act as one",
+     "name=a\nx=4\n\n\n\nname=b\n",
      {{"a", "", 0, 0, 4, 0, "", false}, {"b", "", 0, 0, 0, 0, "", false}}},
     {"a record without a name is not built and its sound carries",
-     "img_name=i\nsound=s.wav\nloop=1\n\nname=b\n", {{"b", "i", 0, 0, 0, 0, "s.wav", false}}},
+     "img_name=i\nsound=s.wav\nloop=1\n\nname=b\n",
+     {{"b", "i", 0, 0, 0, 0, "s.wav", false}}},
     {"a line without = replaces the name", "name=a\nhello\n", {{"hello", "", 0, 0, 0, 0, "", false}}},
-    {"several = take the middle text as key", "name=q\nname=x=7\nfoo=name=r\n",
-     {{"r", "", 0, 0, 7, 0, "", false}}},
-    {"sound ends at NUL; names keep it", "name=a\0b\nsound=ab\0cd\n"s,
-     {{"a\0b"s, "", 0, 0, 0, 0, "ab", false}}},
+    {"several = take the middle text as key", "name=q\nname=x=7\nfoo=name=r\n", {{"r", "", 0, 0, 7, 0, "", false}}},
+    {"sound ends at NUL; names keep it", "name=a\0b\nsound=ab\0cd\n"s, {{"a\0b"s, "", 0, 0, 0, 0, "ab", false}}},
     {"numbers out of range saturate",
      "name=a\ninterval=99999999999999999999\nx=-2147483649\ny=2147483648\n",
      {{"a", "", 0, INT_MAX, INT_MIN, INT_MAX, "", false}}},
-    {"the int32 limits themselves", "name=a\nx=-2147483648\ny=2147483647\n",
+    {"the int32 limits themselves",
+     "name=a\nx=-2147483648\ny=2147483647\n",
      {{"a", "", 0, 0, INT_MIN, INT_MAX, "", false}}},
     {"empty text", "", {}},
     {"only empty lines", "\n\n\n\n", {}},
     {"no line feed at all", "name=a", {}},
 };
 
-class ParserTable : public ::testing::TestWithParam<ParseCase> {};
+class ParserTable : public ::testing::TestWithParam<ParseCase> { };
 
 void PrintTo(const ParseCase& c, std::ostream* os)
 {
@@ -120,9 +125,8 @@ INSTANTIATE_TEST_SUITE_P(Skin, ParserTable, ::testing::ValuesIn(parseCases));
 
 TEST(SkinParser, ParseNumberMatchesAtoiInRange)
 {
-    const char* texts[] = {"0",     "42",  "-42",   "+7",   "  12",         "\n\t 3x", "abc", "",
-                           "- 1",   "1 2", "007",   "-0",   "2147483647", "-2147483648",
-                           "12abc", "\r5", "0x10", "+-3"};
+    const char* texts[] = {"0",   "42",  "-42", "+7",         "  12",        "\n\t 3x", "abc", "",     "- 1",
+                           "1 2", "007", "-0",  "2147483647", "-2147483648", "12abc",   "\r5", "0x10", "+-3"};
     for (const char* text : texts) {
         EXPECT_EQ(SkinParser::parseNumber(text), std::atoi(text)) << '"' << text << '"';
     }
@@ -134,14 +138,12 @@ TEST(SkinParser, ParseNumberMatchesAtoiInRange)
 
 TEST(SkinParser, BuiltinDefinitionGivesSeventeenRecordsInOrder)
 {
-    std::ifstream file(NALVU_SOURCE_DIR "/src/assets/skins/Tavallinen/definition.nvk",
-                       std::ios::binary);
+    std::ifstream file(NALVU_SOURCE_DIR "/src/assets/skins/Tavallinen/definition.nvk", std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     ASSERT_EQ(text.size(), 1059u);
     auto pet = parse(text);
-    const char* names[] = {"jump",     "pee",  "roll_left", "roll_right", "notice", "tongue",
-                           "crunch",   "bark", "jump_end",  "left",       "right",  "fast_left",
-                           "fast_right", "drop", "stay",    "flop",       "hang"};
+    const char* names[] = {"jump", "pee",   "roll_left", "roll_right", "notice", "tongue", "crunch", "bark", "jump_end",
+                           "left", "right", "fast_left", "fast_right", "drop",   "stay",   "flop",   "hang"};
     ASSERT_EQ(pet->states.size(), 17u);
     for (size_t i = 0; i < 17; ++i) {
         EXPECT_EQ(pet->states[i]->name, names[i]);

@@ -10,8 +10,8 @@ using namespace std::string_literals;
 TEST(SkinPath, SkinNames)
 {
     const std::string good[] = {"Foo", "My skin", "a.b", "a..b", "Tavallinen ", "ääkköset"};
-    const std::string bad[] = {"", ".", "..", "../x", "a/b", "a\\b", "/abs", "C:x", "x\n",
-                               "x\0y"s, "tab\there", "\x7f"};
+    const std::string bad[] = {"",     ".",   "..",  "../x",  "a/b",       "a\\b",
+                               "/abs", "C:x", "x\n", "x\0y"s, "tab\there", "\x7f"};
     for (const std::string& name : good) {
         EXPECT_TRUE(isSafeSkinName(name)) << name;
     }
@@ -23,9 +23,8 @@ TEST(SkinPath, SkinNames)
 TEST(SkinPath, ImageAndSoundNames)
 {
     const std::string good[] = {"paikka", "roh.wav", "sub/dir", "a..b", "...", "", "x.y/z.wav"};
-    const std::string bad[] = {"..",      "../x",   "a/../../b", "a\\..\\b", "x/..",
-                               "/etc",    "\\x",     "C:x",       "a:b",      "x\r",
-                               "x\0y"s,   "\x1b[0m", "..\\x"};
+    const std::string bad[] = {"..",  "../x", "a/../../b", "a\\..\\b", "x/..",    "/etc", "\\x",
+                               "C:x", "a:b",  "x\r",       "x\0y"s,    "\x1b[0m", "..\\x"};
     for (const std::string& part : good) {
         EXPECT_TRUE(isSafeSkinPart(part)) << part;
     }

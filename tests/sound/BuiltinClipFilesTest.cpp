@@ -29,8 +29,7 @@ TEST(BuiltinClipFiles, LoadInTheirOwnFormat)
 {
     for (const ClipFile& c : CLIPS) {
         SCOPED_TRACE(std::string(c.skin) + "/" + c.name);
-        const std::string path =
-            std::string(NALVU_SOURCE_DIR) + "/src/assets/skins/" + c.skin + "/" + c.name + ".wav";
+        const std::string path = std::string(NALVU_SOURCE_DIR) + "/src/assets/skins/" + c.skin + "/" + c.name + ".wav";
         EXPECT_EQ(std::filesystem::file_size(path), c.fileBytes);
         WavClip wav(c.skin, c.name, false);
         ASSERT_NE(wav.clip.buffer, nullptr) << SDL_GetError();

@@ -33,8 +33,7 @@ struct WavClip {
 
     WavClip(const std::string& skin, const std::string& name, bool loop)
     {
-        const std::string path =
-            std::string(NALVU_SOURCE_DIR) + "/src/assets/skins/" + skin + "/" + name + ".wav";
+        const std::string path = std::string(NALVU_SOURCE_DIR) + "/src/assets/skins/" + skin + "/" + name + ".wav";
         if (!SDL_LoadWAV(path.c_str(), &clip.spec, &clip.buffer, &clip.length)) {
             clip.buffer = nullptr;
             clip.length = 0;
@@ -81,8 +80,7 @@ struct LogCapture {
 };
 
 // Polls `done` every 5 ms for at most `ms` milliseconds.
-template <typename F>
-bool waitFor(F done, Uint64 ms)
+template <typename F> bool waitFor(F done, Uint64 ms)
 {
     const Uint64 end = SDL_GetTicks() + ms;
     while (!done()) {

@@ -64,8 +64,7 @@ protected:
         output = dir / "played.raw";
         // The test runner sets SDL_AUDIO_DRIVER in the environment; override it.
         SDL_SetHintWithPriority(SDL_HINT_AUDIO_DRIVER, "disk", SDL_HINT_OVERRIDE);
-        SDL_SetHintWithPriority(SDL_HINT_AUDIO_DISK_OUTPUT_FILE, output.string().c_str(),
-                                SDL_HINT_OVERRIDE);
+        SDL_SetHintWithPriority(SDL_HINT_AUDIO_DISK_OUTPUT_FILE, output.string().c_str(), SDL_HINT_OVERRIDE);
         ASSERT_TRUE(SDL_Init(SDL_INIT_AUDIO)) << SDL_GetError();
         ASSERT_STREQ(SDL_GetCurrentAudioDriver(), "disk");
     }
@@ -83,8 +82,7 @@ protected:
     {
         ASSERT_NE(player.stream, nullptr);
         int frames = 0;
-        ASSERT_TRUE(SDL_GetAudioDeviceFormat(SDL_GetAudioStreamDevice(player.stream), &deviceSpec,
-                                             &frames))
+        ASSERT_TRUE(SDL_GetAudioDeviceFormat(SDL_GetAudioStreamDevice(player.stream), &deviceSpec, &frames))
             << SDL_GetError();
     }
 
@@ -101,8 +99,7 @@ protected:
         const SDL_AudioSpec mono{SDL_AUDIO_F32, 1, deviceSpec.freq};
         Uint8* converted = nullptr;
         int length = 0;
-        EXPECT_TRUE(SDL_ConvertAudioSamples(&deviceSpec, raw.data(), int(raw.size()), &mono,
-                                            &converted, &length))
+        EXPECT_TRUE(SDL_ConvertAudioSamples(&deviceSpec, raw.data(), int(raw.size()), &mono, &converted, &length))
             << SDL_GetError();
         const float* f = reinterpret_cast<const float*>(converted);
         rec.samples.assign(f, f + length / sizeof(float));
@@ -214,8 +211,7 @@ TEST(SoundPlayerNoDevice, UnopenableDeviceIsLoggedAndSilent)
     // which is how a missing playback device looks to the player.
     const fs::path missing = fs::temp_directory_path() / "nalvu-no-such-folder" / "x" / "out.raw";
     SDL_SetHintWithPriority(SDL_HINT_AUDIO_DRIVER, "disk", SDL_HINT_OVERRIDE);
-    SDL_SetHintWithPriority(SDL_HINT_AUDIO_DISK_OUTPUT_FILE, missing.string().c_str(),
-                            SDL_HINT_OVERRIDE);
+    SDL_SetHintWithPriority(SDL_HINT_AUDIO_DISK_OUTPUT_FILE, missing.string().c_str(), SDL_HINT_OVERRIDE);
     ASSERT_TRUE(SDL_Init(SDL_INIT_AUDIO)) << SDL_GetError();
     {
         LogCapture log;

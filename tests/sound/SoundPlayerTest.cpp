@@ -1,5 +1,5 @@
-#include "ClipFixture.h"
 #include "sound/SoundPlayer.h"
+#include "ClipFixture.h"
 
 #include <gtest/gtest.h>
 

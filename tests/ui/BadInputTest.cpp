@@ -41,7 +41,7 @@ void exercise(SDL_Rect rect, const std::string& label, const std::vector<std::st
     }
     for (Dialog* popup : popups) {
         delete popup;
-}
+    }
 }
 
 TEST(BadInput, ZeroAndNegativeSizes)
@@ -51,7 +51,7 @@ TEST(BadInput, ZeroAndNegativeSizes)
     for (const SDL_Rect r : {SDL_Rect{0, 0, 0, 0}, SDL_Rect{10, 10, 0, 25}, SDL_Rect{10, 10, 200, 0},
                              SDL_Rect{5, 5, -10, -3}, SDL_Rect{-50, -50, 1, 1}, SDL_Rect{3, 3, 2, 2}}) {
         exercise(r, "Sulje", {"a", "b"});
-}
+    }
 }
 
 TEST(BadInput, EmptyAndHugeLists)
@@ -61,7 +61,7 @@ TEST(BadInput, EmptyAndHugeLists)
     std::vector<std::string> many;
     for (int i = 0; i < 10000; ++i) {
         many.push_back("Skini numero " + std::to_string(i));
-}
+    }
     std::vector<Dialog*> popups;
     DropDownList box(many, &popups, SDL_Rect{16, 104, 200, 25});
     EXPECT_EQ(box.getListHeight(), 200000);
@@ -86,10 +86,10 @@ TEST(BadInput, LongAndInvalidUtf8Labels)
     StdoutCapture quiet;
     LogCapture log;
     const std::string longLabel(20000, 'W');
-    for (const std::string& label : {longLabel, std::string("\xFF\xFE\xC3"), std::string("a\0b", 3),
-                                     std::string("\xC3\xA4\xE2\x82")}) {
+    for (const std::string& label :
+         {longLabel, std::string("\xFF\xFE\xC3"), std::string("a\0b", 3), std::string("\xC3\xA4\xE2\x82")}) {
         exercise(SDL_Rect{16, 104, 200, 25}, label, {label, "ok"});
-}
+    }
 }
 
 TEST(BadInput, SurfacesThatCannotBeCreatedLeaveUsableWidgets)

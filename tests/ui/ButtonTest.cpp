@@ -19,8 +19,7 @@ struct Ring {
 Ring ringOf(int colour)
 {
     const int r = colour & 0xFF, g = (colour >> 8) & 0xFF, b = (colour >> 16) & 0xFF;
-    return Ring{Rgba{r, g, b, 255},
-                Rgba{Button::lighter(r), Button::lighter(g), Button::lighter(b), 255},
+    return Ring{Rgba{r, g, b, 255}, Rgba{Button::lighter(r), Button::lighter(g), Button::lighter(b), 255},
                 Rgba{Button::darker(r), Button::darker(g), Button::darker(b), 255}};
 }
 
@@ -40,7 +39,7 @@ void expectClasses(SDL_Surface* s, const Ring& ring, const std::vector<std::stri
             }
             EXPECT_EQ(pixelAt(s, x, y), want) << "at " << x << "," << y;
         }
-}
+    }
 }
 
 // A button without a label, so only the bevel shows.
@@ -52,7 +51,10 @@ Button* bareButton(int colour, SDL_Rect rect)
 
 TEST(Button, RingColoursFollowTheBaseColour)
 {
-    struct Case { int colour; Rgba face, light, dark; };
+    struct Case {
+        int colour;
+        Rgba face, light, dark;
+    };
     for (const Case c : {Case{11847860, {180, 200, 180, 255}, {230, 250, 230, 255}, {130, 150, 130, 255}},
                          Case{11842760, {200, 180, 180, 255}, {250, 230, 230, 255}, {150, 130, 130, 255}},
                          // above 205 the light ring clamps to 255, below 50 the dark one to 0
@@ -84,8 +86,8 @@ TEST(Button, LabelIsCentredOnBothLooks)
 {
     const std::string label = "Sulje valikko";
     Button b(label, 11847860, SDL_Rect{135, 320, 95, 27});
-    TTF_Font* font = openFont({"DejaVuSans.ttf", "ariblk.ttf", "FreeSans.ttf", "arial.ttf"}, 10.0f,
-                              MessageChannel::StandardOutput);
+    TTF_Font* font =
+        openFont({"DejaVuSans.ttf", "ariblk.ttf", "FreeSans.ttf", "arial.ttf"}, 10.0f, MessageChannel::StandardOutput);
     ASSERT_NE(font, nullptr);
     SDL_Surface* text = renderText(font, label);
     TTF_CloseFont(font);
@@ -111,7 +113,7 @@ TEST(Button, LabelIsCentredOnBothLooks)
                 EXPECT_EQ(pixelAt(b.pressedSurface, bx, by), (Rgba{0, 0, 0, 255}));
             }
         }
-}
+    }
     EXPECT_GT(solid, 5);
     SDL_Rect buttonInk{INT_MAX, INT_MAX, -1, -1};
     for (int y = 2; y < 25; ++y) {
@@ -120,8 +122,8 @@ TEST(Button, LabelIsCentredOnBothLooks)
                 buttonInk = {std::min(buttonInk.x, x), std::min(buttonInk.y, y), std::max(buttonInk.w, x),
                              std::max(buttonInk.h, y)};
             }
-}
-}
+        }
+    }
     EXPECT_EQ(buttonInk.x, textInk.x);
     EXPECT_EQ(buttonInk.y, textInk.y);
     EXPECT_EQ(buttonInk.w, textInk.w);

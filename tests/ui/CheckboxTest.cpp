@@ -6,9 +6,9 @@
 
 namespace {
 
-const std::vector<std::string> BOX_12 = {
-    "DDDDDDDDDDDL", "DddddddddddL", "DdwwwwwwwwwL", "DdwwwwwwwwwL", "DdwwwwwwwXwL", "DdwXwwwwXXwL",
-    "DdwXXwwXXXwL", "DdwXXXXXXwwL", "DdwwXXXXwwwL", "DdwwwXXwwwwL", "DdwwwwwwwwwL", "LLLLLLLLLLLL"};
+const std::vector<std::string> BOX_12 = {"DDDDDDDDDDDL", "DddddddddddL", "DdwwwwwwwwwL", "DdwwwwwwwwwL",
+                                         "DdwwwwwwwXwL", "DdwXwwwwXXwL", "DdwXXwwXXXwL", "DdwXXXXXXwwL",
+                                         "DdwwXXXXwwwL", "DdwwwXXwwwwL", "DdwwwwwwwwwL", "LLLLLLLLLLLL"};
 
 void expectBox(SDL_Surface* s, bool tickBlack, int columns)
 {
@@ -24,7 +24,7 @@ void expectBox(SDL_Surface* s, bool tickBlack, int columns)
             }
             EXPECT_EQ(pixelAt(s, x, y), want) << "at " << x << "," << y << (tickBlack ? " ticked" : " empty");
         }
-}
+    }
 }
 
 TEST(Checkbox, TwelvePixelBoxWithAndWithoutTick)
@@ -47,8 +47,8 @@ TEST(Checkbox, RightOfTheBoxIsTransparentUntilTheLabelAtTwenty)
                     firstInk = x;
                     break;
                 }
-}
-}
+            }
+        }
         EXPECT_GE(firstInk, 20);
         EXPECT_LE(firstInk, 22); // the first glyph's own side bearing
         EXPECT_GT(countDark(s, 20, 0, 180, 12), 10);

@@ -55,9 +55,9 @@ TEST_F(RoutedDialog, ReleaseMoveAndButtonUpReachEveryItemEvenOutside)
     dialog.mouseMove(7, 8);
     dialog.mouseButtonUp(300, 1, 3);
     dialog.mouseButtonDown(4, 5, 2);
-    EXPECT_EQ(log, (std::vector<std::string>{"a up -50,500", "b up -50,500", "a move 7,8", "b move 7,8",
-                                              "a buttonup 300,1 3", "b buttonup 300,1 3",
-                                              "a buttondown 4,5 2", "b buttondown 4,5 2"}));
+    EXPECT_EQ(
+        log, (std::vector<std::string>{"a up -50,500", "b up -50,500", "a move 7,8", "b move 7,8", "a buttonup 300,1 3",
+                                       "b buttonup 300,1 3", "a buttondown 4,5 2", "b buttondown 4,5 2"}));
     EXPECT_FALSE(dialog.isClosed());
 }
 
@@ -81,8 +81,8 @@ TEST(Dialog, RenderWithOpaqueBackgroundAndNoItemsEqualsBackground)
     for (int y = 0; y < 20; ++y) {
         for (int x = 0; x < 30; ++x) {
             ASSERT_EQ(pixelAt(shown, x, y), pixelAt(picture, x, y));
-}
-}
+        }
+    }
     SDL_DestroySurface(picture);
     fs::remove(file);
 }
@@ -127,11 +127,14 @@ TEST(Dialog, DestroyingThroughBasePointerDestroysItemsInOrder)
 TEST(Item, HitTestIsStrictOnAllFourSides)
 {
     Item item(SDL_Rect{10, 20, 30, 40});
-    struct Case { int x, y; bool inside; };
+    struct Case {
+        int x, y;
+        bool inside;
+    };
     for (const Case c : {Case{10, 30, false}, Case{11, 30, true}, Case{20, 20, false}, Case{20, 21, true},
                          Case{39, 30, true}, Case{40, 30, false}, Case{20, 59, true}, Case{20, 60, false}}) {
         EXPECT_EQ(item.hitTest(c.x, c.y), c.inside) << c.x << "," << c.y;
-}
+    }
     Item edge(SDL_Rect{INT_MAX - 5, 0, 100, 10}); // the far edge lies past INT_MAX
     EXPECT_TRUE(edge.hitTest(INT_MAX, 5));
 }

@@ -31,7 +31,7 @@ struct OpenPopup {
     {
         for (Dialog* d : popups) {
             delete d;
-}
+        }
     }
     static void changed(void* d, DropDownList* list) { static_cast<OpenPopup*>(d)->notified.push_back(list->selected); }
 };

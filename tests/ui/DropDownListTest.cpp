@@ -16,7 +16,7 @@ struct Popups {
     {
         for (Dialog* d : list) {
             delete d;
-}
+        }
     }
 };
 
@@ -51,7 +51,7 @@ TEST(DropDownList, FrameSeparatorAndArrowOfTheMenusBox)
             const bool arrow = k >= 0 && k < 4 && x >= from[k] && x <= to[k];
             EXPECT_EQ(pixelAt(s, x, y), arrow ? black : white) << x << "," << y;
         }
-}
+    }
     EXPECT_GT(countDark(s, 8, 1, 170, 23), 20); // the selected text
     EXPECT_EQ(countDark(s, 1, 1, 7, 23), 0);
 }
@@ -65,7 +65,7 @@ TEST(DropDownList, SelectByNameIsExactAndNotifiesBeforeRedrawing)
     const auto mark = [&] { SDL_WriteSurfacePixel(box.getSurface(), 100, 1, 255, 0, 0, 255); };
 
     mark();
-    EXPECT_FALSE(box.selectByName("chibi"));  // case matters
+    EXPECT_FALSE(box.selectByName("chibi")); // case matters
     EXPECT_FALSE(box.selectByName("Chib"));
     EXPECT_FALSE(box.selectByName("Chibi ")); // whole entry only
     EXPECT_TRUE(changes.seen.empty());
@@ -84,9 +84,14 @@ TEST(DropDownList, SelectByNameIsExactAndNotifiesBeforeRedrawing)
 
 TEST(DropDownList, PressAndReleaseInsideOpensThePopupBelow)
 {
-    struct Case { int entries; int height; bool scrolls; int maximum; };
-    for (const Case c : {Case{3, 60, false, 0}, Case{10, 200, false, 0}, Case{11, 200, true, 20},
-                         Case{15, 200, true, 100}}) {
+    struct Case {
+        int entries;
+        int height;
+        bool scrolls;
+        int maximum;
+    };
+    for (const Case c :
+         {Case{3, 60, false, 0}, Case{10, 200, false, 0}, Case{11, 200, true, 20}, Case{15, 200, true, 100}}) {
         Popups popups;
         DropDownList box(skinNames(c.entries), &popups.list, SDL_Rect{16, 104, 200, 25});
         EXPECT_EQ(box.getListHeight(), c.entries * 20);
@@ -115,8 +120,8 @@ TEST(DropDownList, OpensOnlyAfterAPressAndAReleaseBothInside)
     box.mouseDown(100, 110);
     box.mouseUp(100, 300); // released outside
     EXPECT_FALSE(box.pressed);
-    box.mouseUp(100, 110); // released inside without a press
-    EXPECT_FALSE(box.mouseDown(16, 110)); // leftmost column
+    box.mouseUp(100, 110);                 // released inside without a press
+    EXPECT_FALSE(box.mouseDown(16, 110));  // leftmost column
     EXPECT_FALSE(box.mouseDown(100, 104)); // top row
     box.mouseUp(100, 110);
     EXPECT_TRUE(popups.list.empty());

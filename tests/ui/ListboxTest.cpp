@@ -40,7 +40,11 @@ TEST(Listbox, StrictHitTestAndRowFromTheListsOwnTop)
     Selections sel;
     Listbox list({"a", "b", "c"}, 20, SDL_Rect{10, 20, 100, 60});
     list.setOnSelect(&Selections::selected, &sel);
-    struct Case { int x, y; bool taken; int row; };
+    struct Case {
+        int x, y;
+        bool taken;
+        int row;
+    };
     for (const Case c : {Case{10, 40, false, -1}, Case{50, 20, false, -1}, Case{109, 21, true, 0},
                          Case{50, 79, true, 2}, Case{50, 70, true, 2}, Case{50, 39, true, 0}, Case{50, 40, true, 1},
                          Case{110, 40, false, -1}, Case{50, 80, false, -1}}) {

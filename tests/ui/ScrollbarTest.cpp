@@ -20,8 +20,8 @@ std::vector<int> blackRows(Scrollbar& bar)
     for (int y = 1; y < bar.rect.h - 1; ++y) {
         if (pixelAt(bar.getSurface(), bar.rect.w / 2, y) == (Rgba{0, 0, 0, 255})) {
             rows.push_back(y);
-}
-}
+        }
+    }
     return rows;
 }
 
@@ -30,13 +30,17 @@ std::vector<int> range(int from, int to)
     std::vector<int> r;
     for (int i = from; i <= to; ++i) {
         r.push_back(i);
-}
+    }
     return r;
 }
 
 TEST(Scrollbar, ThumbCoversSeventeenPixelsFromItsPosition)
 {
-    struct Case { int value; int thumb; std::vector<int> rows; };
+    struct Case {
+        int value;
+        int thumb;
+        std::vector<int> rows;
+    };
     for (const Case& c : {Case{0, 0, range(1, 17)}, Case{50, 91, range(92, 108)}, Case{100, 182, range(183, 198)}}) {
         Scrollbar bar(0, 100, c.value, SDL_Rect{0, 0, 18, 200});
         EXPECT_TRUE(bar.vertical);
@@ -66,10 +70,10 @@ TEST(Scrollbar, ThumbFollowsThePointersDisplacement)
 
     EXPECT_TRUE(bar.mouseDown(59, 150)); // far from the thumb
     EXPECT_EQ(bar.trackOffset, 150);
-    EXPECT_EQ(bar.value(), 0);           // the thumb does not jump
+    EXPECT_EQ(bar.value(), 0); // the thumb does not jump
     EXPECT_EQ(counter.calls, 0);
 
-    bar.mouseMove(59, 241);              // 91 pixels down: half way
+    bar.mouseMove(59, 241); // 91 pixels down: half way
     EXPECT_EQ(bar.value(), 50);
     EXPECT_EQ(bar.thumbPosition(), 91);
     EXPECT_EQ(counter.calls, 1);

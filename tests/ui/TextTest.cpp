@@ -20,7 +20,7 @@ TEST(SystemFontDir, FindsTheExactFileThroughTheFontConfiguration)
 {
     if (!std::filesystem::exists(systemDejaVuPath())) {
         GTEST_SKIP() << "DejaVuSans.ttf is not installed";
-}
+    }
     EXPECT_EQ(systemFontPath("DejaVuSans.ttf"), systemDejaVuPath());
     EXPECT_EQ(systemFontPath("ariblk.ttf"), "");
     EXPECT_EQ(systemFontPath("DejaVuSans"), ""); // whole file names only
@@ -52,7 +52,7 @@ TEST(OpenFont, EachWidgetFindsItsFirstAvailableCandidate)
 {
     if (!std::filesystem::exists(systemDejaVuPath())) {
         GTEST_SKIP() << "DejaVuSans.ttf is not installed";
-}
+    }
     std::string path;
     TTF_Font* font = openFont(LIST_FONTS, 14.0f, MessageChannel::StandardOutput, &path);
     ASSERT_NE(font, nullptr);
@@ -65,7 +65,7 @@ TEST(OpenFont, AFileInTheCurrentDirectoryWinsBeforeTheNextName)
     NoFonts none;
     if (!none.available || !std::filesystem::exists(systemDejaVuPath())) {
         GTEST_SKIP();
-}
+    }
     std::filesystem::copy_file(systemDejaVuPath(), none.folder + "/FreeSans.ttf");
     std::filesystem::copy_file(systemDejaVuPath(), none.folder + "/arial.ttf");
     std::string path;
@@ -79,7 +79,10 @@ TEST(Text, FinnishLettersRenderAsSingleGlyphs)
 {
     TTF_Font* font = openFont(BUTTON_FONTS, 10.0f, MessageChannel::StandardOutput);
     ASSERT_NE(font, nullptr);
-    struct Pair { const char* plain; const char* dotted; };
+    struct Pair {
+        const char* plain;
+        const char* dotted;
+    };
     for (const Pair pair : {Pair{"a", "\xC3\xA4"}, Pair{"o", "\xC3\xB6"}}) {
         SDL_Surface* plain = renderText(font, pair.plain);
         SDL_Surface* dotted = renderText(font, pair.dotted);
@@ -104,7 +107,7 @@ TEST(Text, MissingFontsGiveEachWidgetsMessages)
     NoFonts none;
     if (!none.available) {
         GTEST_SKIP() << "a candidate font lies in a fixed folder";
-}
+    }
     const std::string broken = "TTF_OpenFont is broken!\n";
     {
         StdoutCapture out;

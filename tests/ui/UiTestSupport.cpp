@@ -46,7 +46,7 @@ Rgba pixelAt(SDL_Surface* surface, int x, int y)
     Uint8 r = 0, g = 0, b = 0, a = 0;
     if (!SDL_ReadSurfacePixel(surface, x, y, &r, &g, &b, &a)) {
         return Rgba{-1, -1, -1, -1};
-}
+    }
     return Rgba{r, g, b, a};
 }
 
@@ -58,9 +58,9 @@ int countDark(SDL_Surface* surface, int x, int y, int w, int h)
             const Rgba c = pixelAt(surface, i, j);
             if (c.a > 0 && c.r >= 0 && c.r < 100 && c.g < 100 && c.b < 100) {
                 ++dark;
-}
+            }
         }
-}
+    }
     return dark;
 }
 
@@ -70,27 +70,26 @@ SDL_Surface* makeCoordinateSurface(int w, int h)
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             SDL_WriteSurfacePixel(s, x, y, static_cast<Uint8>(x), static_cast<Uint8>(y), 7, 255);
-}
-}
+        }
+    }
     return s;
 }
 
-StdoutCapture::StdoutCapture()
-    : savedFd(-1), file(std::tmpfile()), done(false)
+StdoutCapture::StdoutCapture() : savedFd(-1), file(std::tmpfile()), done(false)
 {
     std::cout.flush();
     std::fflush(stdout);
     savedFd = dup(STDOUT_FILENO);
     if (file) {
         dup2(fileno(file), STDOUT_FILENO);
-}
+    }
 }
 
 std::string StdoutCapture::text()
 {
     if (done) {
         return captured;
-}
+    }
     done = true;
     std::cout.flush();
     std::fflush(stdout);
@@ -102,7 +101,7 @@ std::string StdoutCapture::text()
         size_t n;
         while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
             captured.append(buffer, n);
-}
+        }
         std::fclose(file);
     }
     return captured;
@@ -124,8 +123,7 @@ LogCapture::~LogCapture()
     SDL_SetLogOutputFunction(previous, previousData);
 }
 
-NoFonts::NoFonts()
-    : available(true)
+NoFonts::NoFonts() : available(true)
 {
     namespace fs = std::filesystem;
     disableSystemFontLookup(true);
@@ -138,9 +136,9 @@ NoFonts::NoFonts()
         for (const char* name : {"DejaVuSans.ttf", "ariblk.ttf", "FreeSans.ttf", "arial.ttf"}) {
             if (fs::exists(std::string(dir) + name)) {
                 available = false;
-}
-}
-}
+            }
+        }
+    }
 }
 
 NoFonts::~NoFonts()
@@ -198,6 +196,6 @@ std::vector<std::string> skinNames(int n)
     std::vector<std::string> v;
     for (int i = 0; i < n; ++i) {
         v.push_back("Skini " + std::to_string(i));
-}
+    }
     return v;
 }

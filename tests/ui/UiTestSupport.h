@@ -40,6 +40,7 @@ public:
     LogCapture();
     ~LogCapture();
     std::vector<std::string> messages;
+
 private:
     SDL_LogOutputFunction previous;
     void* previousData;
@@ -54,6 +55,7 @@ public:
     ~NoFonts();
     bool available;
     std::string folder;
+
 private:
     std::string previousCwd;
 };

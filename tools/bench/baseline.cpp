@@ -152,8 +152,8 @@ int main(int argc, char** argv)
         return 1;
     }
     SDL_Window* window = SDL_CreateWindow("Nalvu baseline", 10, 10,
-                                          SDL_WINDOW_TRANSPARENT | SDL_WINDOW_UTILITY |
-                                              SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_BORDERLESS);
+                                          SDL_WINDOW_TRANSPARENT | SDL_WINDOW_UTILITY | SDL_WINDOW_ALWAYS_ON_TOP |
+                                              SDL_WINDOW_BORDERLESS);
     SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, nullptr) : nullptr;
     if (!renderer) {
         std::fprintf(stderr, "window or renderer: %s\n", SDL_GetError());
@@ -283,8 +283,9 @@ int main(int argc, char** argv)
         }
     }
     const double elapsed = static_cast<double>(SDL_GetTicks() - start) / 1000.0;
-    std::printf("baseline: shape=%s settings=%s pace=%s passes=%llu passes/s=%.1f\n", opt.shape.c_str(), opt.settings.c_str(), opt.pace.c_str(),
-                static_cast<unsigned long long>(passes), elapsed > 0 ? static_cast<double>(passes) / elapsed : 0.0);
+    std::printf("baseline: shape=%s settings=%s pace=%s passes=%llu passes/s=%.1f\n", opt.shape.c_str(),
+                opt.settings.c_str(), opt.pace.c_str(), static_cast<unsigned long long>(passes),
+                elapsed > 0 ? static_cast<double>(passes) / elapsed : 0.0);
     std::fflush(stdout);
 
     for (SDL_Surface* f : frames) {

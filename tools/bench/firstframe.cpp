@@ -10,8 +10,8 @@
 // "first_frame_ms=none" after the timeout), stops watching the display, and
 // waits for the program to end; its exit status becomes this tool's.
 
-#include <X11/Xlib.h>
 #include <X11/Xatom.h>
+#include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 #include <sys/wait.h>
@@ -54,8 +54,8 @@ long ownerPid(Display* display, Window window)
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
     long pid = 0;
-    if (XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after,
-                           &data) == Success &&
+    if (XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data) ==
+            Success &&
         data) {
         if (format == 32 && count == 1) {
             pid = *reinterpret_cast<long*>(data);

@@ -25,9 +25,7 @@ void removeScratch()
     }
 }
 
-void SDLCALL dropLog(void*, int, SDL_LogPriority, const char*)
-{
-}
+void SDLCALL dropLog(void*, int, SDL_LogPriority, const char*) { }
 
 } // namespace
 

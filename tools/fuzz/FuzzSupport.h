@@ -32,9 +32,9 @@ std::string readFile(const std::string& path);
 
 } // namespace fuzz
 
-#define FUZZ_CHECK(condition)                                                                      \
-    do {                                                                                           \
-        if (!(condition)) {                                                                        \
-            ::fuzz::fail(#condition);                                                              \
-        }                                                                                          \
+#define FUZZ_CHECK(condition)                                                                                          \
+    do {                                                                                                               \
+        if (!(condition)) {                                                                                            \
+            ::fuzz::fail(#condition);                                                                                  \
+        }                                                                                                              \
     } while (0)

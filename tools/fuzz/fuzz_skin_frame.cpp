@@ -40,8 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_CHECK(frame->pixels != nullptr);
 
     // The companion window's texture takes the frame's own format.
-    SDL_Texture* texture =
-        SDL_CreateTexture(renderer, frame->format, SDL_TEXTUREACCESS_STREAMING, frame->w, frame->h);
+    SDL_Texture* texture = SDL_CreateTexture(renderer, frame->format, SDL_TEXTUREACCESS_STREAMING, frame->w, frame->h);
     FUZZ_CHECK(texture != nullptr);
     FUZZ_CHECK(SDL_UpdateTexture(texture, nullptr, frame->pixels, frame->pitch));
     SDL_DestroyTexture(texture);

@@ -31,7 +31,7 @@ public:
     {
         if (captionFont) {
             TTF_CloseFont(captionFont);
-}
+        }
         SDL_DestroySurface(canvas);
     }
 
@@ -61,7 +61,7 @@ public:
         SDL_Surface* rendered = renderText(captionFont, text);
         if (!rendered) {
             return;
-}
+        }
         blitText(rendered, canvas, x, y);
         SDL_DestroySurface(rendered);
     }
@@ -71,7 +71,7 @@ public:
         const std::filesystem::path parent = std::filesystem::path(path).parent_path();
         if (!parent.empty()) {
             std::filesystem::create_directories(parent);
-}
+        }
         return IMG_SavePNG(canvas, path.c_str());
     }
 
@@ -85,7 +85,7 @@ std::vector<std::string> skinNames(int n)
     std::vector<std::string> names;
     for (int i = 0; i < n; ++i) {
         names.push_back(i < 3 ? builtIn[i] : "Skini " + std::to_string(i + 1));
-}
+    }
     return names;
 }
 
@@ -166,7 +166,7 @@ void dropDowns(Gallery& g, int top)
 
     for (Dialog* d : popups) {
         delete d;
-}
+    }
 }
 
 void fonts(Gallery& g, int top)
@@ -208,7 +208,7 @@ int main(int argc, char** argv)
         saved = g.save(output);
         if (!saved) {
             std::fprintf(stderr, "could not write %s: %s\n", output.c_str(), SDL_GetError());
-}
+        }
     }
     TTF_Quit();
     return saved ? 0 : 1;

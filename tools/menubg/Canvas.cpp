@@ -11,7 +11,10 @@ Canvas::Canvas(int w, int h)
     }
 }
 
-Canvas::~Canvas() { SDL_DestroySurface(surface); }
+Canvas::~Canvas()
+{
+    SDL_DestroySurface(surface);
+}
 
 void Canvas::blend(int x, int y, Rgb c, float coverage)
 {
@@ -54,8 +57,7 @@ void Canvas::outline(int x0, int y0, int x1, int y1, Rgb c)
     fillRect(x1, y0, 1, y1 - y0 + 1, c);
 }
 
-void Canvas::paint(const Shape& shape, int bx, int by, int bw, int bh, Rgb fill, Rgb edge,
-                   float border)
+void Canvas::paint(const Shape& shape, int bx, int by, int bw, int bh, Rgb fill, Rgb edge, float border)
 {
     for (int y = by; y < by + bh; ++y) {
         for (int x = bx; x < bx + bw; ++x) {

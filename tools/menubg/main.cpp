@@ -126,23 +126,28 @@ void placeholderDog(Canvas& c, const SDL_Rect& r)
     const float s = r.w / 60.0f, ox = float(r.x), oy = float(r.y);
     const Rgb coat{198, 132, 72}, dark{128, 78, 44}, light{246, 236, 222};
     auto at = [&](float v, float o) { return o + v * s; };
-    c.paint([&](float x, float y) {
-        return std::min({Canvas::ellipse(x, y, at(26, ox), at(38, oy), 17 * s, 14 * s),
-                         Canvas::ellipse(x, y, at(40, ox), at(20, oy), 11 * s, 10 * s),
-                         Canvas::ellipse(x, y, at(50, ox), at(24, oy), 7 * s, 5 * s),
-                         Canvas::ellipse(x, y, at(9, ox), at(32, oy), 8 * s, 3 * s)});
-    }, r.x, r.y, r.w, r.h, coat, dark, 1.0f);
-    c.paint([&](float x, float y) {
-        return Canvas::ellipse(x, y, at(35, ox), at(22, oy), 4 * s, 9 * s);
-    }, r.x, r.y, r.w, r.h, dark, dark, 0.0f);
-    c.paint([&](float x, float y) {
-        return std::min(Canvas::ellipse(x, y, at(20, ox), at(50, oy), 5 * s, 3 * s),
-                        Canvas::ellipse(x, y, at(36, ox), at(50, oy), 5 * s, 3 * s));
-    }, r.x, r.y, r.w, r.h, light, dark, 1.0f);
-    c.paint([&](float x, float y) {
-        return std::min(Canvas::ellipse(x, y, at(56, ox), at(22, oy), 2 * s, 2 * s),
-                        Canvas::ellipse(x, y, at(44, ox), at(17, oy), 1.5f * s, 1.5f * s));
-    }, r.x, r.y, r.w, r.h, Rgb{30, 24, 20}, Rgb{30, 24, 20}, 0.0f);
+    c.paint(
+        [&](float x, float y) {
+            return std::min({Canvas::ellipse(x, y, at(26, ox), at(38, oy), 17 * s, 14 * s),
+                             Canvas::ellipse(x, y, at(40, ox), at(20, oy), 11 * s, 10 * s),
+                             Canvas::ellipse(x, y, at(50, ox), at(24, oy), 7 * s, 5 * s),
+                             Canvas::ellipse(x, y, at(9, ox), at(32, oy), 8 * s, 3 * s)});
+        },
+        r.x, r.y, r.w, r.h, coat, dark, 1.0f);
+    c.paint([&](float x, float y) { return Canvas::ellipse(x, y, at(35, ox), at(22, oy), 4 * s, 9 * s); }, r.x, r.y,
+            r.w, r.h, dark, dark, 0.0f);
+    c.paint(
+        [&](float x, float y) {
+            return std::min(Canvas::ellipse(x, y, at(20, ox), at(50, oy), 5 * s, 3 * s),
+                            Canvas::ellipse(x, y, at(36, ox), at(50, oy), 5 * s, 3 * s));
+        },
+        r.x, r.y, r.w, r.h, light, dark, 1.0f);
+    c.paint(
+        [&](float x, float y) {
+            return std::min(Canvas::ellipse(x, y, at(56, ox), at(22, oy), 2 * s, 2 * s),
+                            Canvas::ellipse(x, y, at(44, ox), at(17, oy), 1.5f * s, 1.5f * s));
+        },
+        r.x, r.y, r.w, r.h, Rgb{30, 24, 20}, Rgb{30, 24, 20}, 0.0f);
 }
 
 void hintBubble(Canvas& c, TTF_Font* small, const char* framePath)
@@ -159,9 +164,11 @@ void hintBubble(Canvas& c, TTF_Font* small, const char* framePath)
 
     const float left = 77, top = 254, w = 147, h = 58, radius = 9;
     const float tail[6] = {65, 275, 80, 268, 80, 283};
-    c.paint([&](float x, float y) {
-        return std::min(Canvas::roundRect(x, y, left, top, w, h, radius), Canvas::triangle(x, y, tail));
-    }, 60, 250, 170, 66, BUBBLE_FILL, BUBBLE_EDGE, 1.0f);
+    c.paint(
+        [&](float x, float y) {
+            return std::min(Canvas::roundRect(x, y, left, top, w, h, radius), Canvas::triangle(x, y, tail));
+        },
+        60, 250, 170, 66, BUBBLE_FILL, BUBBLE_EDGE, 1.0f);
 
     const std::vector<std::string> lines =
         wrap(small, "Tuplaklikkaa Nalvua, niin valikko aukeaa uudelleen.", int(w) - 18);
@@ -177,13 +184,11 @@ void hintBubble(Canvas& c, TTF_Font* small, const char* framePath)
 }
 
 // Painted stand-ins for the two buttons, which cover them exactly.
-void paintedButton(Canvas& c, TTF_Font* regular, int x, int y, int w, int h, Rgb base,
-                   const char* label)
+void paintedButton(Canvas& c, TTF_Font* regular, int x, int y, int w, int h, Rgb base, const char* label)
 {
     const Rgb edge{Uint8(base.r * 3 / 5), Uint8(base.g * 3 / 5), Uint8(base.b * 3 / 5)};
-    c.paint([&](float px, float py) {
-        return Canvas::roundRect(px, py, float(x), float(y), float(w), float(h), 4);
-    }, x, y, w, h, base, edge, 1.0f);
+    c.paint([&](float px, float py) { return Canvas::roundRect(px, py, float(x), float(y), float(w), float(h), 4); }, x,
+            y, w, h, base, edge, 1.0f);
     int tw = 0, th = 0;
     TTF_GetStringSize(regular, label, 0, &tw, &th);
     c.text(regular, label, x + (w - tw) / 2, y + (h - th) / 2, CAPTION);
@@ -194,8 +199,7 @@ void paintedButton(Canvas& c, TTF_Font* regular, int x, int y, int w, int h, Rgb
 int main(int argc, char** argv)
 {
     const std::string output = argc > 1 ? argv[1] : NALVU_SOURCE_DIR "/src/assets/menu.png";
-    const std::string framePath =
-        argc > 2 ? argv[2] : NALVU_SOURCE_DIR "/src/assets/skins/Tavallinen/paikka/1.png";
+    const std::string framePath = argc > 2 ? argv[2] : NALVU_SOURCE_DIR "/src/assets/skins/Tavallinen/paikka/1.png";
 
     if (!TTF_Init()) {
         SDL_Log("TTF_Init: %s", SDL_GetError());

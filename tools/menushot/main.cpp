@@ -28,12 +28,12 @@ SDL_Surface* standingDog()
     const AssetList& frames = builtinSkins[0].frameLists[lookupImageIndex("paikka")];
     if (frames.count == 0 || !frames.items[0].data) {
         return nullptr;
-}
+    }
     SDL_IOStream* stream = SDL_IOFromConstMem(frames.items[0].data, frames.items[0].size);
     SDL_Surface* decoded = stream ? IMG_Load_IO(stream, true) : nullptr;
     if (!decoded) {
         return nullptr;
-}
+    }
     SDL_Surface* converted = SDL_ConvertSurface(decoded, widgetPixelFormat());
     SDL_DestroySurface(decoded);
     return converted;
@@ -79,7 +79,7 @@ int main(int argc, char** argv)
             menu.setPreview(dog);
         } else {
             std::printf("no built-in frames in this build: the preview stays empty\n");
-}
+        }
 
         ok = save(menu.render(), out / "menu.png") && ok;
         // Press and release on the skin list open its pop-up.
@@ -90,7 +90,7 @@ int main(int argc, char** argv)
         menu.setPreview(nullptr);
         if (dog) {
             SDL_DestroySurface(dog);
-}
+        }
     }
 
     TTF_Quit();
