@@ -4,16 +4,14 @@ and its "Sulje Nalvu" entry ends the program with status 0. Runs inside its
 own D-Bus session (the indicator library talks to the session bus)."""
 
 import os
-import subprocess
 import sys
 import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
-from nalvu_e2e import Nalvu, XSession, wait_for  # noqa: E402
+from nalvu_e2e import Nalvu, XSession, find_tray_icon, start_tray_host, tray_icon_drawn, wait_for  # noqa: E402
 
 BINARY = os.environ.get("NALVU_BINARY", "nalvu")
-PANEL_W, PANEL_H = 100, 32
 
 
 class TrayTest(unittest.TestCase):
@@ -22,20 +20,10 @@ class TrayTest(unittest.TestCase):
             self.skipTest("needs a D-Bus session: run under dbus-run-session")
         self.session = XSession(compositor=False)
         self.addCleanup(self.session.close)
-        trayer = subprocess.Popen(
-            ["trayer", "--edge", "top", "--align", "right", "--widthtype", "pixel", "--width", str(PANEL_W),
-             "--height", str(PANEL_H), "--SetDockType", "true", "--transparent", "false"],
-            env=self.session.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.session.procs.append(trayer)
-        wait_for(lambda: self.session.xdotool("search", "--class", "^trayer$", check=False), 10, "the tray host")
+        start_tray_host(self.session)
         # Menu closed at start, sound off.
         self.nalvu = Nalvu(self.session, BINARY, settings=b"1\n0\n0\n0\nTavallinen\n")
         self.addCleanup(self.nalvu.close)
-
-    def tray_icon(self):
-        found = wait_for(lambda: self.session.xdotool("search", "--classname", "^sdl-appindicator", check=False),
-                         15, "the tray icon")
-        return found.split()[0]
 
     def open_tray_menu(self, icon):
         """Clicks the icon and waits for its pop-up menu; returns the menu window."""
@@ -50,18 +38,13 @@ class TrayTest(unittest.TestCase):
 
     def test_open_and_quit_entries(self):
         s = self.session
-        icon = self.tray_icon()
+        icon = find_tray_icon(s)
         dog = s.find_window("Nalvu")
         menu = s.find_window("Nalvun asetukset", visible=False)
         self.assertFalse(s.is_viewable(menu))
 
-        # The icon shows the resting frame: many pixels differ from the panel.
-        ix, iy, iw, ih = s.geometry(icon)
-        def drawn():
-            shot = s.screenshot(os.path.join(self.nalvu.folder, "tray.png"))
-            panel = s.rgb_at(shot, ix, iy)
-            return iw * ih - s.count_colour(shot, (ix, iy, iw, ih), panel) > 20
-        wait_for(drawn, 10, "the tray icon to show the dog", interval=0.3)
+        # The icon shows the resting frame.
+        tray_icon_drawn(s, icon, os.path.join(self.nalvu.folder, "tray.png"))
 
         # "Avaa valikko", the first entry.
         self.open_tray_menu(icon)

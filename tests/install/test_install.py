@@ -1,7 +1,12 @@
-"""The installed program: a clean `cmake --install` into a scratch prefix,
-a desktop entry that desktop-file-validate accepts and an icon theme icon,
-and the installed binary, started the way the desktop entry says, shows the
-dog on a private X server and finds skins in <prefix>/bin/skin/."""
+"""The installed program, in each way it is installed (NALVU_INSTALLED):
+- "cmake" (default): a clean `cmake --install` into a scratch prefix;
+- "deb": the Debian package, already installed with apt (run on a new system
+  by scripts/test-package);
+- "archive": the portable archive, already unpacked into NALVU_PORTABLE_DIR.
+Its desktop entry is one that desktop-file-validate accepts, with an icon
+theme icon; started the way a user starts it, it shows the dog on a private X
+server (with a tray host and without) and finds extra skins in the folder
+meant for them."""
 
 import os
 import shlex
@@ -13,13 +18,19 @@ import tempfile
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
-from nalvu_e2e import XSession, blob_frame, resting_states, wait_for, write_skin  # noqa: E402
+from nalvu_e2e import (XSession, blob_frame, find_tray_icon, resting_states, start_tray_host,  # noqa: E402
+                       tray_icon_drawn, wait_for, write_skin)
 
+INSTALLED = os.environ.get("NALVU_INSTALLED", "cmake")
 BUILD_DIR = os.environ.get("NALVU_BUILD_DIR", "build")
 CMAKE = os.environ.get("CMAKE_COMMAND", "cmake")
+PORTABLE_DIR = os.environ.get("NALVU_PORTABLE_DIR", "")
+# Where to keep a copy of each screenshot, for a person to look at.
+SCREENSHOT_DIR = os.environ.get("NALVU_SCREENSHOT_DIR", "")
 DOG_SIZE = (120, 112)  # the built-in skins' frames
 ICON = os.path.join("share", "icons", "hicolor", "128x128", "apps", "nalvu.png")
 DESKTOP = os.path.join("share", "applications", "nalvu.desktop")
+PRIVATE_LIBRARIES = ["libSDL3.so.0", "libSDL3_image.so.0", "libSDL3_ttf.so.0"]
 
 FIXTURE_SIZE = (60, 50)
 RED = (220, 30, 40)
@@ -51,19 +62,39 @@ def png_size(path):
 class InstalledNalvuTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.prefix = tempfile.mkdtemp(prefix="nalvu-prefix-")
-        result = subprocess.run([CMAKE, "--install", BUILD_DIR, "--prefix", cls.prefix],
-                                capture_output=True, text=True)
-        if result.returncode != 0:
-            shutil.rmtree(cls.prefix, ignore_errors=True)
-            raise AssertionError(f"cmake --install failed:\n{result.stdout}{result.stderr}")
-        cls.entry = desktop_entry(os.path.join(cls.prefix, DESKTOP))
+        cls.entry = None
+        if INSTALLED == "cmake":
+            cls.prefix = tempfile.mkdtemp(prefix="nalvu-prefix-")
+            result = subprocess.run([CMAKE, "--install", BUILD_DIR, "--prefix", cls.prefix],
+                                    capture_output=True, text=True)
+            if result.returncode != 0:
+                shutil.rmtree(cls.prefix, ignore_errors=True)
+                raise AssertionError(f"cmake --install failed:\n{result.stdout}{result.stderr}")
+            cls.program_dir = os.path.join(cls.prefix, "bin")
+        elif INSTALLED == "deb":
+            cls.prefix = "/usr"
+            cls.program_dir = "/usr/lib/nalvu"
+        elif INSTALLED == "archive":
+            if not os.path.isfile(os.path.join(PORTABLE_DIR, "nalvu")):
+                raise AssertionError(f"NALVU_PORTABLE_DIR={PORTABLE_DIR!r} holds no unpacked archive")
+            cls.prefix = None
+            cls.program_dir = PORTABLE_DIR
+        else:
+            raise AssertionError(f"unknown NALVU_INSTALLED={INSTALLED!r}")
+        if cls.prefix:
+            cls.entry = desktop_entry(os.path.join(cls.prefix, DESKTOP))
 
     @classmethod
     def tearDownClass(cls):
-        shutil.rmtree(cls.prefix, ignore_errors=True)
+        if INSTALLED == "cmake":
+            shutil.rmtree(cls.prefix, ignore_errors=True)
+
+    def needs_desktop_entry(self):
+        if self.entry is None:
+            self.skipTest("the portable archive comes without a desktop entry")
 
     def test_desktop_entry_is_valid(self):
+        self.needs_desktop_entry()
         validator = shutil.which("desktop-file-validate")
         self.assertIsNotNone(validator, "desktop-file-validate (desktop-file-utils) is not installed")
         result = subprocess.run([validator, os.path.join(self.prefix, DESKTOP)], capture_output=True, text=True)
@@ -72,26 +103,49 @@ class InstalledNalvuTest(unittest.TestCase):
         complaints = [l for l in result.stdout.splitlines() if "error:" in l or "warning:" in l]
         self.assertEqual(complaints, [])
 
-    def test_desktop_entry_points_into_the_prefix(self):
-        bindir = os.path.join(self.prefix, "bin")
+    def test_desktop_entry_starts_the_program_in_its_folder(self):
+        self.needs_desktop_entry()
         self.assertEqual(self.entry.get("Name"), "Nalvu")
         self.assertEqual(self.entry.get("Icon"), "nalvu")
         self.assertTrue(self.entry.get("Comment"))
         self.assertTrue(self.entry.get("Comment[fi]"))
         self.assertIn("Amusement", self.entry.get("Categories", "").split(";"))
-        self.assertEqual(shlex.split(self.entry["Exec"]), [os.path.join(bindir, "nalvu")])
-        self.assertEqual(self.entry.get("Path"), bindir)
+        self.assertEqual(shlex.split(self.entry["Exec"]), [os.path.join(self.prefix, "bin", "nalvu")])
+        self.assertEqual(self.entry.get("Path"), self.program_dir)
 
     def test_icon_is_a_square_png(self):
+        self.needs_desktop_entry()
         self.assertEqual(png_size(os.path.join(self.prefix, ICON)), (128, 128))
 
-    def test_binary_needs_nothing_beside_it(self):
-        self.assertEqual(sorted(os.listdir(os.path.join(self.prefix, "bin"))), ["nalvu"])
+    def test_program_folder_holds_only_the_program_and_its_libraries(self):
+        expected = {
+            "cmake": ["nalvu"],
+            "deb": ["lib", "nalvu", "skin"],
+            "archive": ["copyright", "lib", "nalvu", "nalvu-bin", "skin"],
+        }[INSTALLED]
+        self.assertEqual(sorted(os.listdir(self.program_dir)), expected)
+        if INSTALLED != "cmake":
+            libraries = sorted(os.listdir(os.path.join(self.program_dir, "lib")))
+            self.assertEqual([name for name in libraries if name.endswith(".so.0")], PRIVATE_LIBRARIES)
 
-    def launch(self, session, settings=None):
-        """Starts the installed program as a launcher would from the desktop
-        entry: its Exec command in its Path folder, with a PATH that does not
-        hold the prefix. User storage goes to a scratch XDG_DATA_HOME."""
+    def test_private_libraries_are_the_programs_own(self):
+        if INSTALLED == "cmake":
+            self.skipTest("a cmake install uses the system's SDL")
+        program = os.path.join(self.program_dir, "nalvu-bin" if INSTALLED == "archive" else "nalvu")
+        ldd = subprocess.run(["ldd", program], capture_output=True, text=True, check=True).stdout
+        self.assertNotIn("not found", ldd)
+        private = os.path.join(os.path.realpath(self.program_dir), "lib")
+        for library in PRIVATE_LIBRARIES:
+            self.assertIn(f"{library} => {private}/{library}", ldd)
+        # Nowhere that other programs look.
+        cache = subprocess.run(["ldconfig", "-p"], capture_output=True, text=True, check=True).stdout
+        self.assertNotIn("libSDL3", cache)
+
+    def launch(self, session, settings=None, from_elsewhere=False, extra_env=None):
+        """Starts the installed program as a user would: from its desktop
+        entry (its Exec command in its Path folder), or with from_elsewhere
+        by its command in some other folder, as from a terminal. PATH holds
+        only the system's folders. User storage goes to a scratch XDG_DATA_HOME."""
         data_home = tempfile.mkdtemp(prefix="nalvu-data-")
         self.addCleanup(shutil.rmtree, data_home, True)
         if settings is not None:
@@ -100,10 +154,16 @@ class InstalledNalvuTest(unittest.TestCase):
             with open(os.path.join(storage, "mem.nvk"), "wb") as f:
                 f.write(settings)
         env = dict(session.env, XDG_DATA_HOME=data_home, SDL_AUDIO_DRIVER="dummy", PATH="/usr/bin:/bin")
+        env.update(extra_env or {})
+        if INSTALLED == "archive":
+            command, cwd = [os.path.join(self.program_dir, "nalvu")], data_home
+        elif from_elsewhere and INSTALLED == "deb":
+            command, cwd = ["nalvu"], data_home
+        else:
+            command, cwd = shlex.split(self.entry["Exec"]), self.entry["Path"]
         log = open(os.path.join(data_home, "nalvu.log"), "w+b")
         self.addCleanup(log.close)
-        proc = subprocess.Popen(shlex.split(self.entry["Exec"]), cwd=self.entry["Path"], env=env,
-                                stdout=log, stderr=subprocess.STDOUT)
+        proc = subprocess.Popen(command, cwd=cwd, env=env, stdout=log, stderr=subprocess.STDOUT)
 
         def stop():
             if proc.poll() is None:
@@ -133,32 +193,68 @@ class InstalledNalvuTest(unittest.TestCase):
         except AssertionError as e:
             raise AssertionError(f"{e}; windows seen: {seen}; output:\n{output()}")
 
-    def test_installed_binary_shows_the_dog(self):
-        session = XSession()
-        self.addCleanup(session.close)
-        # Menu closed, so nothing but the desktop is behind the dog.
-        proc, output = self.launch(session, settings=b"1\n0\n0\n0\nTavallinen\n")
-        x, y, w, h = self.landed_window(session, DOG_SIZE, output)
-        shot = session.screenshot(os.path.join(tempfile.mkdtemp(prefix="nalvu-shot-"), "shot.png"))
-        self.addCleanup(shutil.rmtree, os.path.dirname(shot), True)
+    def screenshot(self, session, name):
+        folder = tempfile.mkdtemp(prefix="nalvu-shot-")
+        self.addCleanup(shutil.rmtree, folder, True)
+        shot = session.screenshot(os.path.join(folder, name))
+        if SCREENSHOT_DIR:
+            os.makedirs(SCREENSHOT_DIR, exist_ok=True)
+            shutil.copy(shot, os.path.join(SCREENSHOT_DIR, f"{INSTALLED}-{name}"))
+        return shot
+
+    def assert_dog_drawn(self, session, window, shot):
+        x, y, w, h = window
         desktop = session.rgb_at(shot, 5, 5)
         dog = w * h - session.count_colour(shot, (x, y, w, h), desktop)
         self.assertGreater(dog, w * h // 10, "the dog should be drawn in its window")
         self.assertLess(dog, w * h, "the transparent part of the frame should show the desktop")
+
+    def test_installed_program_shows_the_dog(self):
+        session = XSession()
+        self.addCleanup(session.close)
+        # Menu closed, so nothing but the desktop is behind the dog.
+        proc, output = self.launch(session, settings=b"1\n0\n0\n0\nTavallinen\n")
+        window = self.landed_window(session, DOG_SIZE, output)
+        self.assert_dog_drawn(session, window, self.screenshot(session, "dog.png"))
         proc.terminate()
         self.assertEqual(proc.wait(10), 0, output())
 
-    def test_skin_beside_the_installed_binary_is_listed_and_opened(self):
-        bindir = self.entry["Path"]
-        write_skin(bindir, "Testi", resting_states(), blob_frame(*FIXTURE_SIZE, RED, BOX))
-        self.addCleanup(shutil.rmtree, os.path.join(bindir, "skin"), True)
+    def test_installed_program_shows_its_tray_icon_in_a_tray_host(self):
+        if not os.environ.get("DBUS_SESSION_BUS_ADDRESS"):
+            self.skipTest("needs a D-Bus session: run under dbus-run-session")
+        if not shutil.which("trayer"):
+            self.skipTest("needs the tray host trayer")
+        session = XSession(compositor=False)
+        self.addCleanup(session.close)
+        start_tray_host(session)
+        proc, output = self.launch(session, settings=b"1\n0\n0\n0\nTavallinen\n", from_elsewhere=True)
+        window = self.landed_window(session, DOG_SIZE, output)
+        scratch = tempfile.mkdtemp(prefix="nalvu-tray-")
+        self.addCleanup(shutil.rmtree, scratch, True)
+        tray_icon_drawn(session, find_tray_icon(session), os.path.join(scratch, "tray.png"))
+        self.assert_dog_drawn(session, window, self.screenshot(session, "tray.png"))
+        proc.terminate()
+        self.assertEqual(proc.wait(10), 0, output())
+
+    def test_skin_in_the_skin_folder_is_listed_and_drawn(self):
+        skin_dir = os.path.join(self.program_dir, "skin")
+        # The packages come with the folder; leave it as it was found.
+        if os.path.isdir(skin_dir):
+            self.addCleanup(shutil.rmtree, os.path.join(skin_dir, "Testi"), True)
+            self.addCleanup(os.remove, os.path.join(skin_dir, "Testi.nvk"))
+        else:
+            self.addCleanup(shutil.rmtree, skin_dir, True)
+        write_skin(self.program_dir, "Testi", resting_states(), blob_frame(*FIXTURE_SIZE, RED, BOX))
 
         session = XSession()
         self.addCleanup(session.close)
-        proc, output = self.launch(session, settings=b"1\n0\n0\n0\nTesti\n")
+        # The saved skin name selects only a skin that the menu lists, so the
+        # fixture's frames on screen show it was both listed and loaded. The
+        # menu is open, showing the name in its skin drop-down.
+        proc, output = self.launch(session, settings=b"1\n0\n1\n0\nTesti\n", from_elsewhere=True)
         x, y, _, _ = self.landed_window(session, FIXTURE_SIZE, output)
-        shot = session.screenshot(os.path.join(tempfile.mkdtemp(prefix="nalvu-shot-"), "shot.png"))
-        self.addCleanup(shutil.rmtree, os.path.dirname(shot), True)
+        session.find_window("Nalvun asetukset")
+        shot = self.screenshot(session, "skin.png")
         red = session.count_colour(shot, (x + BOX[0], y + BOX[1], BOX[2], BOX[3]), RED)
         self.assertEqual(red, BOX[2] * BOX[3], "the skin's frames should be on screen")
         proc.terminate()

@@ -138,6 +138,40 @@ class XSession:
         return "IsViewable" in out
 
 
+TRAY_W, TRAY_H = 100, 32
+
+
+def start_tray_host(session):
+    """Starts a notification-area host (trayer) docked at the top right of
+    the session's screen and waits until it is up. Tray icons talk to it
+    through the session bus: run under dbus-run-session."""
+    trayer = subprocess.Popen(
+        ["trayer", "--edge", "top", "--align", "right", "--widthtype", "pixel", "--width", str(TRAY_W),
+         "--height", str(TRAY_H), "--SetDockType", "true", "--transparent", "false"],
+        env=session.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    session.procs.append(trayer)
+    wait_for(lambda: session.xdotool("search", "--class", "^trayer$", check=False), 10, "the tray host")
+
+
+def find_tray_icon(session, timeout=15):
+    """The window of the program's icon in the tray host."""
+    found = wait_for(lambda: session.xdotool("search", "--classname", "^sdl-appindicator", check=False),
+                     timeout, "the tray icon")
+    return found.split()[0]
+
+
+def tray_icon_drawn(session, icon, shot_path, timeout=10):
+    """Waits until the tray icon shows a picture: many of its pixels differ
+    from the panel's colour."""
+    ix, iy, iw, ih = session.geometry(icon)
+
+    def drawn():
+        shot = session.screenshot(shot_path)
+        panel = session.rgb_at(shot, ix, iy)
+        return iw * ih - session.count_colour(shot, (ix, iy, iw, ih), panel) > 20
+    wait_for(drawn, timeout, "the tray icon to show the dog", interval=0.3)
+
+
 class Nalvu:
     """The real binary, copied into a scratch folder that is both its working
     directory and its own folder (where it lists skins), with its user

@@ -1,0 +1,139 @@
+#!/usr/bin/env bash
+# Runs as root on a new minimal Debian 12 system (scripts/test-package starts
+# one with fresh-machine and copies in dist/, the README and these tests):
+# installs Nalvu as a user would and runs the installed-program tests.
+#
+#   fresh_system.sh deb       apt-get install ./nalvu_*.deb, test, apt-get remove nalvu
+#   fresh_system.sh archive   the packages the README names, the archive unpacked
+#                             into the home folder, test without and with the
+#                             tray's libraries
+#
+# The test tools (Xvfb, xdotool, ImageMagick, ...) are installed only after
+# the check of what Nalvu itself brought. Screenshots go to /root/out.
+set -euo pipefail
+mode=${1:?usage: fresh_system.sh deb|archive}
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+in=$(cd "$here/../.." && pwd)
+out=/root/out
+export DEBIAN_FRONTEND=noninteractive
+SECONDS=0
+
+say() { printf '[fresh %s %3ds] %s\n' "$mode" "$SECONDS" "$*"; }
+fail() { printf '[fresh %s] FAILED: %s\n' "$mode" "$*" >&2; exit 1; }
+
+TEST_TOOLS=(python3 xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick xcompmgr trayer dbus
+            desktop-file-utils)
+# Libraries SDL can open that Nalvu's users do without, so neither the
+# package nor the README asks for them: Vulkan, OpenGL ES and the GLX-less
+# OpenGL loader (SDL draws through libGL or in software), Steam's API, udev's
+# old name and the older indicator library (the Ayatana one is used).
+NOT_NEEDED=(libvulkan.so.1 libGLES_CM.so.1 libGLESv1_CM.so.1 libGLESv2.so.2 libOpenGL.so.0 libsteam_api.so
+            libudev.so.0 libappindicator3.so.1)
+TRAY_LIBRARIES=(libgtk-3.so.0 libgdk-3.so.0 libayatana-appindicator3.so.1)
+
+# Installs packages (a .deb file or names) after checking apt's plan: every
+# package comes from Debian 12, and none is a compiler or build tool.
+install_checked() {
+    local plan=/root/apt-plan.txt bad
+    apt-get -s install "$@" >"$plan"
+    bad=$(awk '/^Inst / && $2 != "nalvu" && $0 !~ /Debian(-Security)?:12/' "$plan")
+    [ -z "$bad" ] || fail "packages not from Debian 12: $bad"
+    bad=$(awk '/^Inst / { print $2 }' "$plan" |
+        grep -E '^(gcc|g\+\+|cpp|clang|llvm|binutils|build-essential|make|cmake|libc6-dev)(-[0-9.]+)?$' || true)
+    [ -z "$bad" ] || fail "a compiler or build tool would come with it: $bad"
+    local count start=$SECONDS
+    count=$(grep -c '^Inst ' "$plan")
+    apt-get install -y -qq "$@" >/root/apt-install.log 2>&1 || { cat /root/apt-install.log >&2; fail "apt-get install $*"; }
+    say "installed $count packages (all from Debian 12, no compiler) in $(( SECONDS - start )) s: $*"
+}
+
+# Every library the program links and every library SDL may open at run time
+# is there, apart from NOT_NEEDED and the extra names given.
+check_libraries() {
+    local folder=$1 program=$2; shift 2
+    local ldd_out
+    ldd_out=$(ldd "$folder/$program")
+    ! grep 'not found' <<<"$ldd_out" || fail "$program does not find the libraries above"
+    local cache soname missing=()
+    cache=$(ldconfig -p)
+    for soname in $(grep -ahoE 'lib[A-Za-z0-9_+-]+(\.[A-Za-z0-9_+-]+)*\.so(\.[0-9]+)*' "$folder"/lib/*.so.* | sort -u); do
+        [ -e "$folder/lib/$soname" ] && continue
+        grep -qF " $soname " <<<"$cache" && continue
+        printf '%s\n' "${NOT_NEEDED[@]}" "$@" | grep -qxF "$soname" && continue
+        missing+=("$soname")
+    done
+    [ "${#missing[@]}" -eq 0 ] || fail "libraries SDL may open are missing: ${missing[*]}"
+    say "every library $program links or SDL opens is installed"
+}
+
+no_compiler() {
+    local found
+    found=$(command -v cc gcc c++ g++ clang || true)
+    [ -z "$found" ] || fail "a compiler is installed: $found"
+}
+
+run_tests() {
+    # $1 "tray": in a D-Bus session, so that the tray case runs too;
+    # "no-tray": without one (the tray case is skipped).
+    local bus=() shots=$out
+    if [ "$1" = tray ]; then
+        bus=(dbus-run-session --)
+    else
+        shots=$out/no-tray
+    fi
+    say "installed-program tests ($NALVU_INSTALLED, $1)"
+    NALVU_SCREENSHOT_DIR=$shots "${bus[@]}" python3 "$in/tests/install/test_install.py" -v
+}
+
+say "apt-get update"
+apt-get update -qq
+if [ "$mode" = deb ]; then
+    deb=$(ls "$in"/dist/nalvu_*_amd64.deb)
+    install_checked "$deb"
+    no_compiler
+    check_libraries /usr/lib/nalvu nalvu
+    dpkg -L nalvu >/root/nalvu.files
+    install_checked --no-install-recommends "${TEST_TOOLS[@]}"
+    export NALVU_INSTALLED=deb
+    run_tests tray
+
+    apt-get remove -y -qq nalvu >/root/apt-remove.log 2>&1 || { cat /root/apt-remove.log >&2; fail "apt-get remove nalvu"; }
+    leftovers=()
+    while read -r path; do
+        [ -e "$path" ] || [ -L "$path" ] || continue
+        # Folders that other packages share (/usr/share/applications, ...) stay.
+        if [ -d "$path" ] && [ ! -L "$path" ] && dpkg -S "$path" >/dev/null 2>&1; then
+            continue
+        fi
+        leftovers+=("$path")
+    done </root/nalvu.files
+    [ "${#leftovers[@]}" -eq 0 ] || fail "apt-get remove nalvu left behind: ${leftovers[*]}"
+    say "apt-get remove nalvu left none of its $(wc -l </root/nalvu.files) files and folders behind"
+elif [ "$mode" = archive ]; then
+    # The README's section on the archive names the packages: the first
+    # `sudo apt install` line what Nalvu needs, the second the tray's.
+    mapfile -t lines < <(awk '/^### / { inside = ($0 ~ /archive/) } inside && /^    sudo apt install / {
+        sub(/^    sudo apt install /, ""); print }' "$in/README.md")
+    [ "${#lines[@]}" -eq 2 ] || fail "README.md: expected two 'sudo apt install' lines in the archive's section"
+    read -ra needed <<<"${lines[0]}"
+    read -ra tray <<<"${lines[1]}"
+    install_checked "${needed[@]}"
+    no_compiler
+    archive=$(ls "$in"/dist/nalvu-*-linux-x86_64.tar.gz)
+    mkdir -p /root/Programs
+    tar -xzf "$archive" -C /root/Programs
+    dir=$(ls -d /root/Programs/nalvu-*-linux-x86_64)
+    check_libraries "$dir" nalvu-bin "${TRAY_LIBRARIES[@]}"
+    install_checked --no-install-recommends "${TEST_TOOLS[@]}"
+    if dpkg -s libgtk-3-0 >/dev/null 2>&1; then
+        fail "the test tools brought GTK 3: the run without the tray's libraries would prove nothing"
+    fi
+    export NALVU_INSTALLED=archive NALVU_PORTABLE_DIR=$dir
+    run_tests no-tray
+    install_checked "${tray[@]}"
+    check_libraries "$dir" nalvu-bin
+    run_tests tray
+else
+    fail "unknown mode $mode"
+fi
+say "passed"
