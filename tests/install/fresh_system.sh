@@ -32,19 +32,23 @@ NOT_NEEDED=(libvulkan.so.1 libGLES_CM.so.1 libGLESv1_CM.so.1 libGLESv2.so.2 libO
 TRAY_LIBRARIES=(libgtk-3.so.0 libgdk-3.so.0 libayatana-appindicator3.so.1)
 
 # Installs packages (a .deb file or names) after checking apt's plan: every
-# package comes from Debian 12, and none is a compiler or build tool.
+# package comes from Debian 12 and, for Nalvu's own ($1 "nalvu" rather than
+# "tools"), none is a compiler or build tool.
 install_checked() {
+    local what=$1; shift
     local plan=/root/apt-plan.txt bad
     apt-get -s install "$@" >"$plan"
     bad=$(awk '/^Inst / && $2 != "nalvu" && $0 !~ /Debian(-Security)?:12/' "$plan")
     [ -z "$bad" ] || fail "packages not from Debian 12: $bad"
-    bad=$(awk '/^Inst / { print $2 }' "$plan" |
-        grep -E '^(gcc|g\+\+|cpp|clang|llvm|binutils|build-essential|make|cmake|libc6-dev)(-[0-9.]+)?$' || true)
-    [ -z "$bad" ] || fail "a compiler or build tool would come with it: $bad"
+    if [ "$what" = nalvu ]; then
+        bad=$(awk '/^Inst / { print $2 }' "$plan" |
+            grep -E '^(gcc|g\+\+|cpp|clang|llvm|binutils|build-essential|make|cmake|libc6-dev)(-[0-9.]+)?$' || true)
+        [ -z "$bad" ] || fail "a compiler or build tool would come with it: $bad"
+    fi
     local count start=$SECONDS
     count=$(grep -c '^Inst ' "$plan")
     apt-get install -y -qq "$@" >/root/apt-install.log 2>&1 || { cat /root/apt-install.log >&2; fail "apt-get install $*"; }
-    say "installed $count packages (all from Debian 12, no compiler) in $(( SECONDS - start )) s: $*"
+    say "$what: $count packages, all from Debian 12, installed in $(( SECONDS - start )) s: $*"
 }
 
 # Every library the program links and every library SDL may open at run time
@@ -55,10 +59,10 @@ check_libraries() {
     ldd_out=$(ldd "$folder/$program")
     ! grep 'not found' <<<"$ldd_out" || fail "$program does not find the libraries above"
     local cache soname missing=()
-    cache=$(ldconfig -p)
+    cache=$(ldconfig -p | awk 'NR > 1 { print $1 }')
     for soname in $(grep -ahoE 'lib[A-Za-z0-9_+-]+(\.[A-Za-z0-9_+-]+)*\.so(\.[0-9]+)*' "$folder"/lib/*.so.* | sort -u); do
         [ -e "$folder/lib/$soname" ] && continue
-        grep -qF " $soname " <<<"$cache" && continue
+        grep -qxF "$soname" <<<"$cache" && continue
         printf '%s\n' "${NOT_NEEDED[@]}" "$@" | grep -qxF "$soname" && continue
         missing+=("$soname")
     done
@@ -89,17 +93,19 @@ say "apt-get update"
 apt-get update -qq
 if [ "$mode" = deb ]; then
     deb=$(ls "$in"/dist/nalvu_*_amd64.deb)
-    install_checked "$deb"
+    install_checked nalvu "$deb"
     no_compiler
+    say "no compiler came with it"
     check_libraries /usr/lib/nalvu nalvu
     dpkg -L nalvu >/root/nalvu.files
-    install_checked --no-install-recommends "${TEST_TOOLS[@]}"
+    install_checked tools --no-install-recommends "${TEST_TOOLS[@]}"
     export NALVU_INSTALLED=deb
     run_tests tray
 
     apt-get remove -y -qq nalvu >/root/apt-remove.log 2>&1 || { cat /root/apt-remove.log >&2; fail "apt-get remove nalvu"; }
     leftovers=()
     while read -r path; do
+        [ "$path" != /. ] || continue
         [ -e "$path" ] || [ -L "$path" ] || continue
         # Folders that other packages share (/usr/share/applications, ...) stay.
         if [ -d "$path" ] && [ ! -L "$path" ] && dpkg -S "$path" >/dev/null 2>&1; then
@@ -117,20 +123,21 @@ elif [ "$mode" = archive ]; then
     [ "${#lines[@]}" -eq 2 ] || fail "README.md: expected two 'sudo apt install' lines in the archive's section"
     read -ra needed <<<"${lines[0]}"
     read -ra tray <<<"${lines[1]}"
-    install_checked "${needed[@]}"
+    install_checked nalvu "${needed[@]}"
     no_compiler
+    say "no compiler came with them"
     archive=$(ls "$in"/dist/nalvu-*-linux-x86_64.tar.gz)
     mkdir -p /root/Programs
     tar -xzf "$archive" -C /root/Programs
     dir=$(ls -d /root/Programs/nalvu-*-linux-x86_64)
     check_libraries "$dir" nalvu-bin "${TRAY_LIBRARIES[@]}"
-    install_checked --no-install-recommends "${TEST_TOOLS[@]}"
+    install_checked tools --no-install-recommends "${TEST_TOOLS[@]}"
     if dpkg -s libgtk-3-0 >/dev/null 2>&1; then
         fail "the test tools brought GTK 3: the run without the tray's libraries would prove nothing"
     fi
     export NALVU_INSTALLED=archive NALVU_PORTABLE_DIR=$dir
     run_tests no-tray
-    install_checked "${tray[@]}"
+    install_checked nalvu "${tray[@]}"
     check_libraries "$dir" nalvu-bin
     run_tests tray
 else

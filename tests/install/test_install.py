@@ -246,7 +246,9 @@ class InstalledNalvuTest(unittest.TestCase):
             self.addCleanup(shutil.rmtree, skin_dir, True)
         write_skin(self.program_dir, "Testi", resting_states(), blob_frame(*FIXTURE_SIZE, RED, BOX))
 
-        session = XSession()
+        # Tall enough that the open menu, placed from the screen's middle,
+        # ends above the ground line where the companion lands.
+        session = XSession(height=1080)
         self.addCleanup(session.close)
         # The saved skin name selects only a skin that the menu lists, so the
         # fixture's frames on screen show it was both listed and loaded. The
