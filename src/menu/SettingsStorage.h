@@ -3,18 +3,23 @@
 #include <cstdint>
 #include <string>
 
-// "mem.nvk" in the user storage of "Kivikorento"/"Nalvu". Each call opens the
-// storage, does its one job and closes it again.
+// "mem.nvk" in the per-user folder of "Kivikorento"/"Nalvu", the folder that
+// SDL's user storage uses. The file is read and written here directly, not
+// through SDL's storage: that storage reports a save as done when the disk
+// was full and the text never reached the file, and opens whatever has the
+// file's name, so a FIFO there blocks the start.
 
-// A settings file is a few dozen bytes; anything past this is not one, and
-// reading it whole could exhaust memory.
+// A settings file is a few dozen bytes. Only this much of its start is read:
+// the five lines are in it, and whatever follows them means nothing.
 constexpr uint64_t SETTINGS_FILE_MAX_BYTES = 4096;
 
-// Reads the whole file into `bytes`. On failure logs "could not get mem.nvk
-// size %s" or "mem.nvk read failed %s" and returns false, `bytes` untouched.
+// Reads the start of the file into `bytes`. On failure logs "could not get
+// mem.nvk size %s" (no file, or something other than a regular file in its
+// place) or "mem.nvk read failed %s", and returns false, `bytes` untouched.
 bool readSettingsFile(std::string& bytes);
 
-// Replaces the file with `text`. The text goes to "mem.nvk.tmp" first and is
-// then renamed over "mem.nvk", so a failed write never leaves the old file
-// cut short. On failure logs "mem.nvk write failed %s" and returns false.
+// Replaces the file with `text`: the text goes to "mem.nvk.tmp", is synced to
+// the disk and only then renamed over "mem.nvk", so a save that cannot be
+// completed (a full disk, say) leaves the old file as it was. On failure
+// removes the temporary file, logs "mem.nvk write failed %s" and returns false.
 bool writeSettingsFile(const std::string& text);

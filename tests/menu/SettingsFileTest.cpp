@@ -2,7 +2,6 @@
 
 #include "menu/DlgMainMenu.h"
 #include "menu/SettingsFile.h"
-#include "menu/SettingsStorage.h"
 #include "ui/Checkbox.h"
 #include "ui/DropDownList.h"
 
@@ -159,22 +158,23 @@ const std::vector<LoadCase>& loadCases()
          "Tavallinen",
          std::nullopt,
          nullptr},
+        // Only the first 4 KiB are read: one long first line here.
         {"10 MB file",
          Setup::Bytes,
          std::string(10 * 1024 * 1024, '1'),
          0,
-         {true, true, true, false},
+         {false, true, true, false},
          "Tavallinen",
          std::nullopt,
-         "mem.nvk read failed "},
+         nullptr},
         {"8 GB sparse file",
          Setup::Sparse,
          "",
          8ull << 30,
-         {true, true, true, false},
+         {false, true, true, false},
          "Tavallinen",
          std::nullopt,
-         "mem.nvk read failed "},
+         nullptr},
         {"a directory",
          Setup::Directory,
          "",
@@ -182,7 +182,7 @@ const std::vector<LoadCase>& loadCases()
          {true, true, true, false},
          "Tavallinen",
          std::nullopt,
-         "mem.nvk read failed "},
+         "could not get mem.nvk size "},
     };
     return cases;
 }
@@ -244,19 +244,6 @@ TEST_F(SettingsLoad, TableOfFiles)
         EXPECT_EQ(menu.popChangedKey(), "");
         EXPECT_FALSE(fs::exists(storageDir() / "mem.nvk.tmp"));
     }
-}
-
-TEST_F(SettingsLoad, OversizedFileGivesAReason)
-{
-    writeFileBytes(settingsPath(), std::string(SETTINGS_FILE_MAX_BYTES + 1, '0'));
-    std::string bytes = "kept";
-    EXPECT_FALSE(readSettingsFile(bytes));
-    EXPECT_EQ(bytes, "kept");
-    EXPECT_TRUE(logged("mem.nvk read failed mem.nvk is 4097 bytes")) << logText();
-
-    writeFileBytes(settingsPath(), std::string(SETTINGS_FILE_MAX_BYTES, '0'));
-    EXPECT_TRUE(readSettingsFile(bytes));
-    EXPECT_EQ(bytes.size(), SETTINGS_FILE_MAX_BYTES);
 }
 
 class SettingsSave : public MenuTest {
