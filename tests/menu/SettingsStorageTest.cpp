@@ -14,8 +14,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <chrono>
+#include <csignal>
 #include <cstring>
 #include <future>
 
@@ -192,9 +192,9 @@ TEST_F(SettingsPrefix, ReadsAtMostTheFirstBlock)
         size_t size;
         size_t read;
     };
-    for (const Case& c : {Case{0, 0}, Case{14, 14}, Case{SETTINGS_FILE_MAX_BYTES, SETTINGS_FILE_MAX_BYTES},
-                          Case{SETTINGS_FILE_MAX_BYTES + 1, SETTINGS_FILE_MAX_BYTES},
-                          Case{1u << 20, SETTINGS_FILE_MAX_BYTES}}) {
+    for (const Case& c :
+         {Case{0, 0}, Case{14, 14}, Case{SETTINGS_FILE_MAX_BYTES, SETTINGS_FILE_MAX_BYTES},
+          Case{SETTINGS_FILE_MAX_BYTES + 1, SETTINGS_FILE_MAX_BYTES}, Case{1u << 20, SETTINGS_FILE_MAX_BYTES}}) {
         writeFileBytes(settingsPath(), std::string(c.size, '0'));
         std::string bytes = "old";
         EXPECT_TRUE(readSettingsFile(bytes)) << c.size << "\n" << logText();
@@ -307,8 +307,7 @@ TEST_F(NotAFile, TemporaryNameTakenByAFifoDoesNotBlockTheSave)
     // Should the save wait for a reader and then write into the pipe, a
     // failure must not end the whole test run.
     signal(SIGPIPE, SIG_IGN);
-    std::future<bool> saving =
-        std::async(std::launch::async, [] { return writeSettingsFile("0\n0\n0\n0\nChibi\n"); });
+    std::future<bool> saving = std::async(std::launch::async, [] { return writeSettingsFile("0\n0\n0\n0\nChibi\n"); });
     if (saving.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
         ADD_FAILURE() << "saving the settings blocked";
         const int fd = open((storageDir() / "mem.nvk.tmp").c_str(), O_RDONLY | O_NONBLOCK);
