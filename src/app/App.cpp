@@ -1,5 +1,7 @@
 #include "app/App.h"
 
+#include "app/X11ModeSwitches.h"
+
 #include <SDL3/SDL.h>
 #include <SDL3_ttf/SDL_ttf.h>
 
@@ -70,6 +72,7 @@ int App::startup()
         return fail();
     }
 
+    reportX11ModeSwitches(companionWindow);
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     tray = new TrayIcon(pet->iconFrame(), menu);
     companionView = std::make_unique<CompanionView>(companionWindow, companionRenderer);
@@ -165,8 +168,28 @@ void App::handleEvent(const SDL_Event& event)
     case SDL_EVENT_MOUSE_BUTTON_DOWN:
     case SDL_EVENT_MOUSE_BUTTON_UP:
     case SDL_EVENT_MOUSE_MOTION: pointer.handle(event, *pet, *menu); break;
+    case SDL_EVENT_DISPLAY_ADDED:
+    case SDL_EVENT_DISPLAY_REMOVED:
+    case SDL_EVENT_DISPLAY_MOVED:
+    case SDL_EVENT_DISPLAY_DESKTOP_MODE_CHANGED:
+    case SDL_EVENT_DISPLAY_CURRENT_MODE_CHANGED: followDisplays(); break;
     default: break;
     }
+}
+
+void App::followDisplays()
+{
+    // As at start-up, the mode of the last display listed gives the bounds.
+    int count = 0;
+    SDL_DisplayID* displays = SDL_GetDisplays(&count);
+    const SDL_DisplayMode* mode = displays && count > 0 ? SDL_GetCurrentDisplayMode(displays[count - 1]) : nullptr;
+    SDL_free(displays);
+    // Between an unplug and the next plug-in there may be no display at all.
+    if (!mode || (mode->w == pet->screenWidth && mode->h == pet->screenHeight)) {
+        return;
+    }
+    SDL_Log("Display changed: screen w %d h %d", mode->w, mode->h);
+    pet->fitToScreen(mode->w, mode->h, pointer.dragging);
 }
 
 void App::applyChangedKey()

@@ -55,5 +55,7 @@ public:
 
 private:
     void placePetOnDisplays();
+    // New motion bounds after a display was added, removed or changed.
+    void followDisplays();
     int fail(); // releases what start-up made and returns 1
 };

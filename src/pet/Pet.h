@@ -69,6 +69,10 @@ public:
     void enterState(State* state);
     void pickRandomState();
     void moveStep();
+    // New motion bounds, when the displays change: the Pet is brought back
+    // inside them, onto the new ground line if it was on the ground. While
+    // it is dragged only the bounds change.
+    void fitToScreen(int32_t width, int32_t height, bool dragging);
 
     // Skin loading, called by the parser for each finished record.
     void buildState(const std::string& skinName, const State& record);

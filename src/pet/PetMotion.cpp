@@ -2,10 +2,18 @@
 
 #include <SDL3/SDL_log.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 
 namespace {
+
+// The ground line and the top of a jump, as heights above the screen's
+// bottom edge: a drop ends at the ground, a jump turns at its top.
+constexpr int64_t GROUND_ABOVE_BOTTOM = 150;
+constexpr int64_t JUMP_TOP_ABOVE_BOTTOM = 300;
+// The gap kept between the screen's edge and a State placed back inside.
+constexpr int64_t EDGE_GAP = 2;
 
 // Positions are int32, but a step near the limits or a State that keeps
 // going forever must not wrap around: work in 64 bits and saturate.
@@ -40,8 +48,8 @@ void Pet::moveStep()
     int64_t nx = static_cast<int64_t>(x) + current->x;
     int64_t ny = static_cast<int64_t>(y) + current->y;
     const int64_t width = frameWidth(current, frameIndex);
-    const int64_t ground = static_cast<int64_t>(screenHeight) - 150;
-    const int64_t jumpTop = static_cast<int64_t>(screenHeight) - 300;
+    const int64_t ground = static_cast<int64_t>(screenHeight) - GROUND_ABOVE_BOTTOM;
+    const int64_t jumpTop = static_cast<int64_t>(screenHeight) - JUMP_TOP_ABOVE_BOTTOM;
     const int32_t edgeRole = ny < ground ? ROLE_DROP : ROLE_STAY;
 
     if (nx + width > screenWidth) {
@@ -52,7 +60,7 @@ void Pet::moveStep()
             unplaceableLogged = true;
             SDL_Log("State \"%s\" has no first frame; placing it by width 0", current->name.c_str());
         }
-        nx = static_cast<int64_t>(screenWidth) - frameWidth(current, 0) - 2;
+        nx = static_cast<int64_t>(screenWidth) - frameWidth(current, 0) - EDGE_GAP;
         if (nx < 0) {
             // Narrower screen than the frame: the left-edge rule enters the
             // same State again, which changes nothing, and puts it at 2.
@@ -60,7 +68,7 @@ void Pet::moveStep()
         }
     } else if (nx < 0) {
         enterRole(edgeRole);
-        nx = 2;
+        nx = EDGE_GAP;
     }
 
     x = saturate(nx);
@@ -89,4 +97,41 @@ void Pet::runAway(int8_t direction)
         return;
     }
     enterRole(role);
+}
+
+void Pet::fitToScreen(int32_t width, int32_t height, bool dragging)
+{
+    const int64_t oldGround = static_cast<int64_t>(screenHeight) - GROUND_ABOVE_BOTTOM;
+    screenWidth = width;
+    screenHeight = height;
+    if (dragging) {
+        // The pointer places it; the release lets it fall inside the new bounds.
+        return;
+    }
+    const SDL_Surface* frame = currentFrame();
+    const int64_t frameW = frame ? frame->w : 0;
+    const int64_t frameH = frame ? frame->h : 0;
+
+    // Sides: pushed inside as the edge rules place a State.
+    int64_t nx = x;
+    if (nx + frameW > width) {
+        nx = static_cast<int64_t>(width) - frameW - EDGE_GAP;
+    }
+    if (nx < 0) {
+        nx = EDGE_GAP;
+    }
+
+    // On the ground it stays on the ground: as deep below the new ground
+    // line as it was below the old one, but with the whole frame on the
+    // screen where the frame fits under the line. In the air it stays in
+    // the air, and a fall goes on to the new ground.
+    const int64_t ground = static_cast<int64_t>(height) - GROUND_ABOVE_BOTTOM;
+    int64_t ny = y;
+    if (y >= oldGround) {
+        ny = std::max(ground, std::min(ground + (y - oldGround), static_cast<int64_t>(height) - frameH));
+    } else if (ny >= ground) {
+        ny = ground - 1;
+    }
+    x = saturate(nx);
+    y = saturate(ny);
 }

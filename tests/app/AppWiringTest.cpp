@@ -163,4 +163,30 @@ TEST_F(AppWiringTest, NoTrayWhereTheDesktopHasNoneIsReportedOnce)
     EXPECT_LE(logged("No tray icon"), 1);
 }
 
+TEST_F(AppWiringTest, DisplayEventsBringTheDogInsideTheNewBounds)
+{
+    start();
+    // The bounds and the place that the dummy display's mode gives.
+    const int32_t width = app.pet->screenWidth;
+    const int32_t height = app.pet->screenHeight;
+    for (const SDL_EventType type : {SDL_EVENT_DISPLAY_ADDED, SDL_EVENT_DISPLAY_REMOVED, SDL_EVENT_DISPLAY_MOVED,
+                                     SDL_EVENT_DISPLAY_DESKTOP_MODE_CHANGED, SDL_EVENT_DISPLAY_CURRENT_MODE_CHANGED}) {
+        SCOPED_TRACE(type);
+        // Standing on the ground of a larger mode, right of the current one.
+        app.pet->screenWidth = width + 640;
+        app.pet->screenHeight = height + 360;
+        app.pet->x = width + 100;
+        app.pet->y = app.pet->screenHeight - 150;
+        SDL_Event event{};
+        event.type = type;
+        app.handleEvent(event);
+        EXPECT_EQ(app.pet->screenWidth, width);
+        EXPECT_EQ(app.pet->screenHeight, height);
+        EXPECT_EQ(app.pet->y, height - 150);
+        ASSERT_NE(app.pet->currentFrame(), nullptr);
+        EXPECT_EQ(app.pet->x, width - app.pet->currentFrame()->w - 2);
+    }
+    EXPECT_EQ(logged("Display changed: screen w " + std::to_string(width) + " h " + std::to_string(height)), 5);
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 """Support for end-to-end tests: a private X server, the real binary, and
 small skin fixtures written from scratch. Standard library only."""
 
+import ctypes
 import os
 import shutil
 import signal
@@ -170,6 +171,99 @@ def tray_icon_drawn(session, icon, shot_path, timeout=10):
         panel = session.rgb_at(shot, ix, iy)
         return iw * ih - session.count_colour(shot, (ix, iy, iw, ih), panel) > 20
     wait_for(drawn, timeout, "the tray icon to show the dog", interval=0.3)
+
+
+class _ModeInfo(ctypes.Structure):
+    _fields_ = [("id", ctypes.c_ulong), ("width", ctypes.c_uint), ("height", ctypes.c_uint),
+                ("dotClock", ctypes.c_ulong), ("hSyncStart", ctypes.c_uint), ("hSyncEnd", ctypes.c_uint),
+                ("hTotal", ctypes.c_uint), ("hSkew", ctypes.c_uint), ("vSyncStart", ctypes.c_uint),
+                ("vSyncEnd", ctypes.c_uint), ("vTotal", ctypes.c_uint), ("name", ctypes.c_char_p),
+                ("nameLength", ctypes.c_uint), ("modeFlags", ctypes.c_ulong)]
+
+
+class _ScreenResources(ctypes.Structure):
+    _fields_ = [("timestamp", ctypes.c_ulong), ("configTimestamp", ctypes.c_ulong), ("ncrtc", ctypes.c_int),
+                ("crtcs", ctypes.POINTER(ctypes.c_ulong)), ("noutput", ctypes.c_int),
+                ("outputs", ctypes.POINTER(ctypes.c_ulong)), ("nmode", ctypes.c_int),
+                ("modes", ctypes.POINTER(_ModeInfo))]
+
+
+class ScreenModes:
+    """Changes the display mode of an Xvfb screen through RandR, as docking a
+    laptop or a game would. Xvfb offers only its start size as a mode; a
+    smaller one is created here, and it lives only as long as the client
+    that created it, so this keeps its own connection open until close().
+    The start size is the largest the screen can take."""
+
+    def __init__(self, display):
+        x11 = ctypes.CDLL("libX11.so.6")
+        xrr = ctypes.CDLL("libXrandr.so.2")
+        x11.XOpenDisplay.restype = ctypes.c_void_p
+        x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x11.XDefaultRootWindow.restype = ctypes.c_ulong
+        x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        x11.XSynchronize.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        x11.XDisplayWidth.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        x11.XDisplayHeight.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        xrr.XRRGetScreenResourcesCurrent.restype = ctypes.POINTER(_ScreenResources)
+        xrr.XRRGetScreenResourcesCurrent.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        xrr.XRRFreeScreenResources.argtypes = [ctypes.POINTER(_ScreenResources)]
+        xrr.XRRCreateMode.restype = ctypes.c_ulong
+        xrr.XRRCreateMode.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(_ModeInfo)]
+        xrr.XRRAddOutputMode.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong]
+        xrr.XRRSetCrtcConfig.argtypes = [ctypes.c_void_p, ctypes.POINTER(_ScreenResources), ctypes.c_ulong,
+                                         ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_ulong,
+                                         ctypes.c_ushort, ctypes.POINTER(ctypes.c_ulong), ctypes.c_int]
+        xrr.XRRSetScreenSize.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
+                                         ctypes.c_int, ctypes.c_int]
+        self.x11, self.xrr = x11, xrr
+        self.dpy = x11.XOpenDisplay(display.encode())
+        if not self.dpy:
+            raise AssertionError(f"cannot open display {display}")
+        # Synchronous: a refused request fails here, not at some later call.
+        x11.XSynchronize(self.dpy, 1)
+        self.root = x11.XDefaultRootWindow(self.dpy)
+        # Xlib keeps the size the screen had when the connection opened.
+        self.size = (x11.XDisplayWidth(self.dpy, 0), x11.XDisplayHeight(self.dpy, 0))
+        self.names = []
+
+    def set(self, width, height):
+        """Sets the one output's mode to width x height and the screen to its size."""
+        xrr = self.xrr
+        res = xrr.XRRGetScreenResourcesCurrent(self.dpy, self.root)
+        modes = [res.contents.modes[i] for i in range(res.contents.nmode)]
+        mode = next((m.id for m in modes if (m.width, m.height) == (width, height)), None)
+        output = res.contents.outputs[0]
+        if mode is None:
+            name = f"{width}x{height}".encode()
+            self.names.append(name)
+            info = _ModeInfo(width=width, height=height, dotClock=60 * width * height, hSyncStart=width,
+                             hSyncEnd=width, hTotal=width, vSyncStart=height, vSyncEnd=height, vTotal=height,
+                             name=name, nameLength=len(name))
+            mode = xrr.XRRCreateMode(self.dpy, self.root, ctypes.byref(info))
+            xrr.XRRAddOutputMode(self.dpy, output, mode)
+            xrr.XRRFreeScreenResources(res)
+            res = xrr.XRRGetScreenResourcesCurrent(self.dpy, self.root)
+        # The screen must hold the output's mode at every moment: it grows
+        # before the mode does and shrinks after it.
+        millimetres = lambda pixels: pixels * 254 // 960  # at 96 dots per inch
+        growing = width > self.size[0] or height > self.size[1]
+        if growing:
+            xrr.XRRSetScreenSize(self.dpy, self.root, width, height, millimetres(width), millimetres(height))
+        outputs = (ctypes.c_ulong * 1)(output)
+        status = xrr.XRRSetCrtcConfig(self.dpy, res, res.contents.crtcs[0], 0, 0, 0, mode, 1, outputs, 1)
+        xrr.XRRFreeScreenResources(res)
+        if status != 0:
+            raise AssertionError(f"RandR refused the mode {width}x{height} (status {status})")
+        if not growing:
+            xrr.XRRSetScreenSize(self.dpy, self.root, width, height, millimetres(width), millimetres(height))
+        self.size = (width, height)
+
+    def close(self):
+        if self.dpy:
+            self.x11.XCloseDisplay(self.dpy)
+            self.dpy = None
 
 
 class Nalvu:

@@ -1,0 +1,97 @@
+#include "app/X11ModeSwitches.h"
+
+#include <SDL3/SDL_properties.h>
+#include <SDL3/SDL_system.h>
+
+#include <cstring>
+
+#if defined(NALVU_HAVE_X11)
+#include <X11/Xlib.h>
+#include <X11/extensions/Xrandr.h>
+#endif
+
+#if defined(NALVU_HAVE_X11)
+namespace {
+
+int randrEventBase = 0;
+
+// The output a CRTC drives, or None when it drives none.
+RROutput outputOf(Display* display, Window root, RRCrtc crtc)
+{
+    RROutput output = None;
+    XRRScreenResources* resources = XRRGetScreenResourcesCurrent(display, root);
+    if (!resources) {
+        return None;
+    }
+    XRRCrtcInfo* info = XRRGetCrtcInfo(display, resources, crtc);
+    if (info && info->noutput > 0) {
+        output = info->outputs[0];
+    }
+    if (info) {
+        XRRFreeCrtcInfo(info);
+    }
+    XRRFreeScreenResources(resources);
+    return output;
+}
+
+bool SDLCALL crtcChangeAsOutputChange(void*, XEvent* event)
+{
+    if (event->type != randrEventBase + RRNotify) {
+        return true;
+    }
+    const auto* notify = reinterpret_cast<const XRRNotifyEvent*>(event);
+    if (notify->subtype != RRNotify_CrtcChange) {
+        return true;
+    }
+    const auto* crtc = reinterpret_cast<const XRRCrtcChangeNotifyEvent*>(event);
+    const RROutput output = outputOf(crtc->display, crtc->window, crtc->crtc);
+    if (output == None) {
+        // A CRTC switched off: its output reports that change itself.
+        return true;
+    }
+    XRROutputChangeNotifyEvent change;
+    std::memset(&change, 0, sizeof(change));
+    change.type = crtc->type;
+    change.serial = crtc->serial;
+    change.send_event = crtc->send_event;
+    change.display = crtc->display;
+    change.window = crtc->window;
+    change.subtype = RRNotify_OutputChange;
+    change.output = output;
+    change.crtc = crtc->crtc;
+    change.mode = crtc->mode;
+    change.rotation = crtc->rotation;
+    change.connection = RR_Connected;
+    std::memcpy(event, &change, sizeof(change));
+    return true;
+}
+
+} // namespace
+#endif
+
+void reportX11ModeSwitches(SDL_Window* window)
+{
+#if defined(NALVU_HAVE_X11)
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!window || !driver || std::strcmp(driver, "x11") != 0) {
+        return;
+    }
+    auto* display = static_cast<Display*>(
+        SDL_GetPointerProperty(SDL_GetWindowProperties(window), SDL_PROP_WINDOW_X11_DISPLAY_POINTER, nullptr));
+    int errorBase = 0;
+    if (!display || !XRRQueryExtension(display, &randrEventBase, &errorBase)) {
+        return;
+    }
+    // SDL asks for output changes on every screen's root; CRTC changes join
+    // them. X servers keep the first mask a client selected on a window, so
+    // the selection is dropped before it is made again with both.
+    for (int screen = 0; screen < ScreenCount(display); ++screen) {
+        const Window root = RootWindow(display, screen);
+        XRRSelectInput(display, root, 0);
+        XRRSelectInput(display, root, RROutputChangeNotifyMask | RRCrtcChangeNotifyMask);
+    }
+    SDL_SetX11EventHook(crtcChangeAsOutputChange, nullptr);
+#else
+    (void)window;
+#endif
+}
