@@ -1,5 +1,7 @@
 #include "app/App.h"
 
+#include "app/DisplayLoss.h"
+#include "app/HangUp.h"
 #include "app/X11ModeSwitches.h"
 
 #include <SDL3/SDL.h>
@@ -37,6 +39,7 @@ int App::startup()
     if (!SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO)) {
         SDL_Log("Could not init SDL %s", SDL_GetError());
     }
+    quitOnHangUp();
     if (!TTF_Init()) {
         SDL_Log("TTF_Init: %s", SDL_GetError());
         return 1;
@@ -75,6 +78,12 @@ int App::startup()
     reportX11ModeSwitches(companionWindow);
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     tray = new TrayIcon(pet->iconFrame(), menu);
+    reportDisplayLoss(
+        [](void* app) {
+            // Takes the tray icon's temporary files with it.
+            delete static_cast<App*>(app)->tray;
+        },
+        this);
     companionView = std::make_unique<CompanionView>(companionWindow, companionRenderer);
     settingsView = std::make_unique<SettingsView>(settingsWindow, settingsRenderer);
 

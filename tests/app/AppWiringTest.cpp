@@ -8,6 +8,8 @@
 #include "ui/Checkbox.h"
 #include "ui/DropDownList.h"
 
+#include <csignal>
+
 namespace {
 
 class AppWiringTest : public AppTest {
@@ -139,6 +141,15 @@ TEST_F(AppWiringTest, QuitTakesEffectAfterOneMorePass)
     quit.type = SDL_EVENT_QUIT;
     SDL_PushEvent(&quit);
     EXPECT_EQ(pass(), -1) << "the pass that sees the quit still completes";
+    EXPECT_TRUE(app.menu->quitRequested());
+    EXPECT_EQ(pass(), 0);
+}
+
+TEST_F(AppWiringTest, HangUpQuitsLikeTerminate)
+{
+    start();
+    raise(SIGHUP);
+    EXPECT_EQ(pass(), -1);
     EXPECT_TRUE(app.menu->quitRequested());
     EXPECT_EQ(pass(), 0);
 }

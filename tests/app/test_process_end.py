@@ -1,0 +1,74 @@
+"""End to end: how Nalvu ends when the terminal it was started from hangs up
+(SIGHUP), and when its X server goes away. A hang-up ends it like SIGTERM:
+status 0, the settings as last saved, no temporary files left. A lost display
+ends it with status 1 after one line in the log saying so, also without
+leaving the tray icon's temporary files behind."""
+
+import glob
+import os
+import signal
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
+from nalvu_e2e import Nalvu, XSession, blob_frame, resting_states, wait_for, write_skin  # noqa: E402
+
+BINARY = os.environ.get("NALVU_BINARY", "nalvu")
+# An odd frame size, so that the tray's temporary icon (a 32-bit BMP of the
+# resting frame) tells this test's icon folder from those of other programs.
+FRAME_W, FRAME_H = 61, 47
+ICON_BYTES = 138 + FRAME_W * FRAME_H * 4
+SETTINGS = b"1\n0\n0\n0\nTesti\n"  # on top, no sound, menu closed, skin Testi
+
+
+def tray_folders():
+    """The tray icon folders in /tmp holding an icon of this test's size."""
+    found = set()
+    for folder in glob.glob("/tmp/SDL-tray-*"):
+        try:
+            if any(os.path.getsize(icon) == ICON_BYTES for icon in glob.glob(os.path.join(folder, "*.bmp"))):
+                found.add(folder)
+        except OSError:
+            pass  # another program's folder, going away
+    return found
+
+
+class ProcessEndTest(unittest.TestCase):
+    def setUp(self):
+        if not os.environ.get("DBUS_SESSION_BUS_ADDRESS"):
+            self.skipTest("needs a D-Bus session for the tray icon: run under dbus-run-session")
+        self.session = XSession(compositor=False)
+        self.addCleanup(self.session.close)
+        folder = tempfile.mkdtemp(prefix="nalvu-e2e-")
+        write_skin(folder, "Testi", resting_states(), blob_frame(FRAME_W, FRAME_H, (220, 30, 40), (5, 5, 50, 37)))
+        before = tray_folders()
+        self.nalvu = Nalvu(self.session, BINARY, settings=SETTINGS, folder=folder)
+        self.addCleanup(self.nalvu.close)
+        self.session.find_window("Nalvu")
+        new = wait_for(lambda: tray_folders() - before, 15, "the tray icon's temporary folder")
+        self.assertEqual(len(new), 1, new)
+        self.tray_folder = new.pop()
+
+    def test_hang_up_ends_it_like_terminate(self):
+        self.nalvu.proc.send_signal(signal.SIGHUP)
+        self.assertEqual(self.nalvu.wait(10), 0, self.nalvu.output())
+        self.assertFalse(os.path.exists(self.tray_folder), "the tray icon's temporary folder is left behind")
+        self.assertEqual(self.nalvu.settings(), SETTINGS)
+        self.assertEqual(sorted(os.listdir(self.nalvu.storage)), ["mem.nvk"])
+
+    def test_lost_display_is_reported(self):
+        xvfb = self.session.procs[0]
+        xvfb.kill()
+        xvfb.wait()
+        status = self.nalvu.wait(10)
+        output = self.nalvu.output()
+        self.assertEqual(status, 1, output)
+        lines = [line for line in output.splitlines() if "Lost the connection to the display" in line]
+        self.assertEqual(lines, [f"Lost the connection to the display {self.session.display}"], output)
+        self.assertFalse(os.path.exists(self.tray_folder), "the tray icon's temporary folder is left behind")
+        self.assertEqual(self.nalvu.settings(), SETTINGS)
+
+
+if __name__ == "__main__":
+    unittest.main()
