@@ -1,6 +1,7 @@
 // The settings file "mem.nvk" as any bytes: the text helpers (split, switch
-// lines, format) and the menu's whole loadSettings path, from SDL's user
-// storage into the controls and, when a saved skin is found, back to disk.
+// lines, format) and the menu's whole loadSettings path, from the file in the
+// per-user folder into the controls and, when a saved skin is found, back to
+// disk.
 #include "FuzzSupport.h"
 #include "menu/DlgMainMenu.h"
 #include "menu/SettingsFile.h"
