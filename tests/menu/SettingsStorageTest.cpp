@@ -268,7 +268,11 @@ TEST_F(NotAFile, IsReportedLikeAMissingFileWithoutBlocking)
         // Read on another thread: a read that blocks is reported and then
         // released by opening the FIFO's other end.
         std::string bytes = "untouched";
-        std::future<bool> reading = std::async(std::launch::async, [&bytes] { return readSettingsFile(bytes); });
+        std::future<bool> reading = std::async(std::launch::async, [&bytes] {
+            const bool read = readSettingsFile(bytes);
+            SDL_CleanupTLS(); // what SDL keeps for a thread it did not start
+            return read;
+        });
         if (reading.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
             ADD_FAILURE() << "reading the settings blocked";
             const int fd = open(settingsPath().c_str(), O_WRONLY | O_NONBLOCK);
@@ -307,7 +311,11 @@ TEST_F(NotAFile, TemporaryNameTakenByAFifoDoesNotBlockTheSave)
     // Should the save wait for a reader and then write into the pipe, a
     // failure must not end the whole test run.
     signal(SIGPIPE, SIG_IGN);
-    std::future<bool> saving = std::async(std::launch::async, [] { return writeSettingsFile("0\n0\n0\n0\nChibi\n"); });
+    std::future<bool> saving = std::async(std::launch::async, [] {
+        const bool written = writeSettingsFile("0\n0\n0\n0\nChibi\n");
+        SDL_CleanupTLS(); // what SDL keeps for a thread it did not start
+        return written;
+    });
     if (saving.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
         ADD_FAILURE() << "saving the settings blocked";
         const int fd = open((storageDir() / "mem.nvk.tmp").c_str(), O_RDONLY | O_NONBLOCK);
