@@ -14,12 +14,6 @@ constexpr int FALLBACK_SCREEN_WIDTH = 1920;
 constexpr int FALLBACK_SCREEN_HEIGHT = 1080;
 } // namespace
 
-App::~App()
-{
-    // The audio stream must go before SDL does; normally shutdown() did it.
-    sound.stop();
-}
-
 int App::run()
 {
     int status = startup();
@@ -36,6 +30,7 @@ int App::startup()
     // global pointer; XWayland can. A set environment variable still wins.
     SDL_SetHint(SDL_HINT_VIDEO_DRIVER, "x11,wayland");
 #endif
+    sdl.start();
     if (!SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO)) {
         SDL_Log("Could not init SDL %s", SDL_GetError());
     }
@@ -45,57 +40,57 @@ int App::startup()
         return 1;
     }
 
-    companionWindow = SDL_CreateWindow("Nalvu", INITIAL_WINDOW_SIZE, INITIAL_WINDOW_SIZE,
-                                       SDL_WINDOW_TRANSPARENT | SDL_WINDOW_UTILITY | SDL_WINDOW_ALWAYS_ON_TOP |
-                                           SDL_WINDOW_BORDERLESS);
-    companionId = companionWindow ? SDL_GetWindowID(companionWindow) : 0;
-    settingsWindow = SDL_CreateWindow("Nalvun asetukset", INITIAL_WINDOW_SIZE, INITIAL_WINDOW_SIZE, SDL_WINDOW_HIDDEN);
-    settingsId = settingsWindow ? SDL_GetWindowID(settingsWindow) : 0;
+    companionWindow.reset(SDL_CreateWindow("Nalvu", INITIAL_WINDOW_SIZE, INITIAL_WINDOW_SIZE,
+                                           SDL_WINDOW_TRANSPARENT | SDL_WINDOW_UTILITY | SDL_WINDOW_ALWAYS_ON_TOP |
+                                               SDL_WINDOW_BORDERLESS));
+    companionId = companionWindow ? SDL_GetWindowID(companionWindow.get()) : 0;
+    settingsWindow.reset(
+        SDL_CreateWindow("Nalvun asetukset", INITIAL_WINDOW_SIZE, INITIAL_WINDOW_SIZE, SDL_WINDOW_HIDDEN));
+    settingsId = settingsWindow ? SDL_GetWindowID(settingsWindow.get()) : 0;
     if (!companionWindow || !settingsWindow) {
         SDL_Log("error creating window");
         return 1;
     }
 
-    companionRenderer = SDL_CreateRenderer(companionWindow, nullptr);
+    companionRenderer.reset(SDL_CreateRenderer(companionWindow.get(), nullptr));
     if (!companionRenderer) {
         SDL_Log("error creating renderer");
     } else {
         // Clear to transparent, so only the frame's own pixels are seen.
-        SDL_SetRenderDrawColor(companionRenderer, 0, 0, 0, 0);
+        SDL_SetRenderDrawColor(companionRenderer.get(), 0, 0, 0, 0);
     }
-    settingsRenderer = SDL_CreateRenderer(settingsWindow, nullptr);
+    settingsRenderer.reset(SDL_CreateRenderer(settingsWindow.get(), nullptr));
     if (!settingsRenderer) {
         SDL_Log("error creating renderer");
     }
 
-    menu = new DlgMainMenu();
+    menu = std::make_unique<DlgMainMenu>();
     pet = std::make_unique<Pet>(menu->selectedSkin());
-    placePetOnDisplays();
-    if (!pet) {
-        return fail();
+    if (!placePetOnDisplays()) {
+        return 1;
     }
 
-    reportX11ModeSwitches(companionWindow);
+    reportX11ModeSwitches(companionWindow.get());
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-    tray = new TrayIcon(pet->iconFrame(), menu);
+    tray = std::make_unique<TrayIcon>(pet->iconFrame(), menu.get());
     reportDisplayLoss(
         [](void* app) {
             // Takes the tray icon's temporary files with it.
-            delete static_cast<App*>(app)->tray;
+            static_cast<App*>(app)->tray.reset();
         },
         this);
-    companionView = std::make_unique<CompanionView>(companionWindow, companionRenderer);
-    settingsView = std::make_unique<SettingsView>(settingsWindow, settingsRenderer);
+    companionView = std::make_unique<CompanionView>(companionWindow.get(), companionRenderer.get());
+    settingsView = std::make_unique<SettingsView>(settingsWindow.get(), settingsRenderer.get());
 
     pointer = PointerInput{};
     pointer.companionId = companionId;
     return -1;
 }
 
-void App::placePetOnDisplays()
+bool App::placePetOnDisplays()
 {
     int count = 0;
-    SDL_DisplayID* displays = SDL_GetDisplays(&count);
+    const SdlArray<SDL_DisplayID> displays(SDL_GetDisplays(&count));
     SDL_Log("Found %d display(s)", count);
     if (!displays || count <= 0) {
         SDL_Log("No display reported: starting at (0, 0) with bounds %d x %d", FALLBACK_SCREEN_WIDTH,
@@ -104,8 +99,7 @@ void App::placePetOnDisplays()
         pet->y = 0;
         pet->screenWidth = FALLBACK_SCREEN_WIDTH;
         pet->screenHeight = FALLBACK_SCREEN_HEIGHT;
-        SDL_free(displays);
-        return;
+        return true;
     }
     // Every display overwrites the values: the last one listed decides.
     for (int i = 0; i < count; ++i) {
@@ -113,8 +107,7 @@ void App::placePetOnDisplays()
         const SDL_DisplayMode* mode = SDL_GetCurrentDisplayMode(displays[i]);
         if (!mode) {
             SDL_Log("Couldn't get display mode: %s\n", SDL_GetError());
-            pet.reset();
-            break;
+            return false;
         }
         SDL_Log("screen w %d h %d", mode->w, mode->h);
         pet->x = mode->w / 2;
@@ -122,13 +115,12 @@ void App::placePetOnDisplays()
         pet->screenWidth = mode->w;
         pet->screenHeight = mode->h;
     }
-    SDL_free(displays);
+    return true;
 }
 
 int App::pass()
 {
     if (menu->quitRequested()) {
-        shutdown();
         return 0;
     }
 
@@ -145,10 +137,10 @@ int App::pass()
     }
 
     if (!companionView->show(pet->currentFrame(), pet->x, pet->y)) {
-        return fail();
+        return 1;
     }
     if (!settingsView->show(*menu, pet->iconFrame())) {
-        return fail();
+        return 1;
     }
 
     if (menu->soundEnabled()) {
@@ -156,7 +148,7 @@ int App::pass()
     } else {
         sound.stop();
     }
-    SDL_SetWindowAlwaysOnTop(companionWindow, menu->alwaysOnTop());
+    SDL_SetWindowAlwaysOnTop(companionWindow.get(), menu->alwaysOnTop());
 
     SDL_Delay(static_cast<Uint32>(sleep));
     return -1;
@@ -211,35 +203,8 @@ void App::applyChangedKey()
     sound.stop();
     pet->loadSkin(menu->selectedSkin());
     companionView->invalidateShape();
-    SDL_Surface* icon = pet->iconFrame();
-    if (tray) {
-        delete tray;
-    }
-    tray = new TrayIcon(icon, menu);
+    // The old icon goes before the new one is made.
+    tray.reset();
+    tray = std::make_unique<TrayIcon>(pet->iconFrame(), menu.get());
     pet->setRole(ROLE_DROP);
-}
-
-int App::fail()
-{
-    // As shutdown, but the status tells the failure.
-    shutdown();
-    return 1;
-}
-
-void App::shutdown()
-{
-    delete tray;
-    tray = nullptr;
-    // The menu lives for the whole run; it goes here, after the tray that
-    // points at it and before TTF_Quit, as its widgets hold fonts.
-    delete menu;
-    menu = nullptr;
-    sound.stop();
-    companionView.reset();
-    settingsView.reset();
-    SDL_DestroyWindow(companionWindow);
-    companionWindow = nullptr;
-    SDL_Quit();
-    TTF_Quit();
-    pet.reset();
 }

@@ -2,10 +2,12 @@
 
 #include "app/CompanionView.h"
 #include "app/PointerInput.h"
+#include "app/SdlSession.h"
 #include "app/SettingsView.h"
 #include "app/TrayIcon.h"
 #include "menu/DlgMainMenu.h"
 #include "pet/Pet.h"
+#include "sdl/SdlPtr.h"
 #include "sound/SoundPlayer.h"
 
 #include <SDL3/SDL_events.h>
@@ -17,10 +19,13 @@
 
 // The program: start-up, one pass of the main loop after another, shutdown.
 // main() owns one App for the life of the process.
+//
+// Shutdown is the App's destruction, whatever ended the run (a quit, a
+// failed start-up, a failed drawing): the members go in the reverse order of
+// their declaration below, which is the order the program needs.
 class App {
 public:
     App() = default;
-    ~App();
     App(const App&) = delete;
     App& operator=(const App&) = delete;
 
@@ -32,30 +37,36 @@ public:
     int startup();
     // One pass of the main loop; returns -1 to go on, otherwise the exit status.
     int pass();
-    void shutdown();
 
     // Pass steps, public so the wiring can be driven step by step in tests.
     void handleEvent(const SDL_Event& event);
     void applyChangedKey();
 
-    SDL_Window* companionWindow = nullptr;
-    SDL_Window* settingsWindow = nullptr;
+    // Goes last, after SDL: its frames are plain memory.
+    std::unique_ptr<Pet> pet;
+    // SDL_Quit, then TTF_Quit, once every window and the menu's fonts are gone.
+    SdlSession sdl;
+    // A renderer goes before its window.
+    SdlWindowPtr settingsWindow;
+    SdlRendererPtr settingsRenderer;
+    SdlWindowPtr companionWindow;
+    SdlRendererPtr companionRenderer;
     SDL_WindowID companionId = 0;
     SDL_WindowID settingsId = 0;
-    SDL_Renderer* companionRenderer = nullptr;
-    SDL_Renderer* settingsRenderer = nullptr;
-
-    SoundPlayer sound;
-    DlgMainMenu* menu = nullptr; // lives until shutdown()
-    std::unique_ptr<Pet> pet;
-    TrayIcon* tray = nullptr;
-    PointerInput pointer;
-    std::unique_ptr<CompanionView> companionView;
     std::unique_ptr<SettingsView> settingsView;
+    std::unique_ptr<CompanionView> companionView;
+    // Stopped before the clips that it plays and SDL's audio go.
+    SoundPlayer sound;
+    // Its widgets hold fonts, so it goes before the text engine.
+    std::unique_ptr<DlgMainMenu> menu;
+    // Goes first: its entries call back into the menu.
+    std::unique_ptr<TrayIcon> tray;
+    PointerInput pointer;
 
 private:
-    void placePetOnDisplays();
+    // Sets the Pet's start point and motion bounds from the displays; false,
+    // with the reason logged, when a display has no mode to read.
+    bool placePetOnDisplays();
     // New motion bounds after a display was added, removed or changed.
     void followDisplays();
-    int fail(); // releases what start-up made and returns 1
 };

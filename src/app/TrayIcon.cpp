@@ -18,23 +18,17 @@ TrayIcon::TrayIcon(SDL_Surface* icon, DlgMainMenu* menu)
     if (trayUnavailable) {
         return;
     }
-    tray = SDL_CreateTray(icon, "Nalvu");
+    tray.reset(SDL_CreateTray(icon, "Nalvu"));
     if (!tray) {
         SDL_Log("No tray icon: %s", SDL_GetError());
         trayUnavailable = true;
         return;
     }
-    trayMenu = SDL_CreateTrayMenu(tray);
+    trayMenu = SDL_CreateTrayMenu(tray.get());
     openEntry = SDL_InsertTrayEntryAt(trayMenu, -1, "Avaa valikko", SDL_TRAYENTRY_BUTTON);
     quitEntry = SDL_InsertTrayEntryAt(trayMenu, -1, "Sulje Nalvu", SDL_TRAYENTRY_BUTTON);
     SDL_SetTrayEntryCallback(openEntry, openMenuCallback, menu);
     SDL_SetTrayEntryCallback(quitEntry, quitCallback, nullptr);
-}
-
-TrayIcon::~TrayIcon()
-{
-    // SDL destroys the menu and its entries with the tray.
-    SDL_DestroyTray(tray);
 }
 
 void SDLCALL TrayIcon::openMenuCallback(void* userdata, SDL_TrayEntry*)

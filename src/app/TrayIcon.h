@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sdl/SdlPtr.h"
+
 #include <SDL3/SDL_surface.h>
 #include <SDL3/SDL_tray.h>
 
@@ -9,7 +11,7 @@ class DlgMainMenu;
 // and a menu with "Avaa valikko" and "Sulje Nalvu". Made anew for every
 // skin, so the icon follows the skin. Owns neither the icon nor the menu.
 struct TrayIcon {
-    SDL_Tray* tray = nullptr;
+    SdlTrayPtr tray; // SDL destroys the menu and its entries with the tray
     SDL_TrayMenu* trayMenu = nullptr;
     SDL_TrayEntry* openEntry = nullptr;
     SDL_TrayEntry* quitEntry = nullptr;
@@ -18,7 +20,6 @@ struct TrayIcon {
     // has no notification area, the TrayIcon stays empty and the program
     // goes on without it.
     TrayIcon(SDL_Surface* icon, DlgMainMenu* menu);
-    ~TrayIcon();
     TrayIcon(const TrayIcon&) = delete;
     TrayIcon& operator=(const TrayIcon&) = delete;
 

@@ -12,33 +12,14 @@
 
 namespace {
 
+// The App shuts down when the fixture goes, as it does when main() returns.
 class AppWiringTest : public AppTest {
 protected:
-    void TearDown() override
-    {
-        if (started) {
-            app.shutdown();
-        }
-        AppTest::TearDown();
-    }
+    void start() { ASSERT_EQ(app.startup(), -1) << log; }
 
-    void start()
-    {
-        ASSERT_EQ(app.startup(), -1) << log;
-        started = true;
-    }
-
-    int pass()
-    {
-        const int status = app.pass();
-        if (status >= 0) {
-            started = false; // the pass shut the program down
-        }
-        return status;
-    }
+    int pass() { return app.pass(); }
 
     App app;
-    bool started = false;
 };
 
 TEST_F(AppWiringTest, StartsWithTheSavedSkinFallingFromTheMiddle)
@@ -113,10 +94,10 @@ TEST_F(AppWiringTest, SettingsWindowFollowsTheMenu)
 {
     start(); // no settings file: the menu opens at start
     ASSERT_EQ(pass(), -1);
-    EXPECT_FALSE(SDL_GetWindowFlags(app.settingsWindow) & SDL_WINDOW_HIDDEN);
+    EXPECT_FALSE(SDL_GetWindowFlags(app.settingsWindow.get()) & SDL_WINDOW_HIDDEN);
     int w = 0;
     int h = 0;
-    SDL_GetWindowSize(app.settingsWindow, &w, &h);
+    SDL_GetWindowSize(app.settingsWindow.get(), &w, &h);
     EXPECT_EQ(w, 232);
     EXPECT_EQ(h, 350);
 
@@ -126,7 +107,7 @@ TEST_F(AppWiringTest, SettingsWindowFollowsTheMenu)
     SDL_PushEvent(&close);
     ASSERT_EQ(pass(), -1);
     EXPECT_TRUE(app.menu->isClosed());
-    EXPECT_TRUE(SDL_GetWindowFlags(app.settingsWindow) & SDL_WINDOW_HIDDEN);
+    EXPECT_TRUE(SDL_GetWindowFlags(app.settingsWindow.get()) & SDL_WINDOW_HIDDEN);
 
     // A close request for the companion window is ignored.
     close.window.windowID = app.companionId;
