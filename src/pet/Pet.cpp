@@ -1,5 +1,7 @@
 #include "pet/Pet.h"
 
+#include "skin/SkinLoader.h"
+
 #include <SDL3/SDL_log.h>
 #include <SDL3/SDL_stdinc.h>
 
@@ -11,6 +13,10 @@ constexpr uint64_t STEP_PERIOD = 25;
 constexpr uint64_t STEP_CATCH_UP = 150;
 constexpr uint64_t CHOICE_PERIOD = 5000;
 constexpr uint64_t CHOICE_CATCH_UP = 30000;
+// An animation more than this many intervals behind (a stalled loop, a
+// suspended machine) starts its clock again from now instead of racing
+// through the frames it missed.
+constexpr uint64_t FRAME_CATCH_UP_INTERVALS = 6;
 
 const char* roleName(int32_t role)
 {
@@ -41,25 +47,25 @@ Pet::Pet(const std::string& skinName)
     enterRole(ROLE_DROP);
 }
 
-Pet::~Pet()
+void Pet::loadSkin(const std::string& skinName)
 {
-    releaseStates();
-}
-
-void Pet::releaseStates()
-{
-    for (State* state : states) {
-        for (SDL_Surface* frame : state->frames) {
-            if (frame) {
-                SDL_DestroySurface(frame);
-            }
-        }
-        SDL_free(state->clip.buffer);
-        delete state;
-    }
-    states.clear();
+    // The old skin goes before the new one loads. Nothing may point into it
+    // any more; `changed` is raised so that whoever plays the current sound
+    // lets go of the released clip.
+    current = nullptr;
     roleSlots.clear();
     randomPool.clear();
+    states.clear();
+    frameIndex = 0;
+    changed = true;
+    missingRolesLogged = 0;
+    unplaceableLogged = false;
+
+    LoadedSkin skin = SkinLoader(skinName).load();
+    states = std::move(skin.states);
+    roleSlots = std::move(skin.roleSlots);
+    randomPool = std::move(skin.randomPool);
+    current = states.empty() ? nullptr : states.back().get();
 }
 
 void Pet::enterState(State* state)
@@ -113,7 +119,7 @@ SDL_Surface* Pet::currentFrame() const
     if (!current || frameIndex < 0 || static_cast<size_t>(frameIndex) >= current->frames.size()) {
         return nullptr;
     }
-    return current->frames[frameIndex];
+    return current->frames[frameIndex].get();
 }
 
 SoundClip* Pet::currentSound()
@@ -127,7 +133,7 @@ SDL_Surface* Pet::iconFrame() const
     if (!stay || stay->frames.empty()) {
         return nullptr;
     }
-    return stay->frames[0];
+    return stay->frames[0].get();
 }
 
 void Pet::pickRandomState()
@@ -160,7 +166,7 @@ uint64_t Pet::update(uint64_t now, bool dragging)
             }
             const uint64_t old = frameTime;
             frameTime = old + interval;
-            if (old + 6 * interval < now) {
+            if (old + FRAME_CATCH_UP_INTERVALS * interval < now) {
                 frameTime = now;
             }
         }

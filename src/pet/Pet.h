@@ -1,10 +1,11 @@
 #pragma once
 
-#include "pet/State.h"
+#include "skin/State.h"
 
 #include <SDL3/SDL_surface.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,10 +21,10 @@ public:
     int32_t screenWidth = 1920;
     int32_t screenHeight = 1080;
 
-    std::vector<State*> states;     // owned, in definition order
-    RoleSlots roleSlots;            // nine non-owning slots by role number
-    State* current = nullptr;       // non-owning; null only when the skin has no States
-    std::vector<State*> randomPool; // non-owning, in definition order
+    std::vector<std::unique_ptr<State>> states; // in definition order
+    RoleSlots roleSlots;                        // nine non-owning slots by role number
+    State* current = nullptr;                   // non-owning; null only when the skin has no States
+    std::vector<State*> randomPool;             // non-owning, in definition order
     int32_t frameIndex = 0;
 
     uint64_t stepTime = 0;   // motion clock
@@ -36,24 +37,17 @@ public:
     uint32_t missingRolesLogged = 0;
     bool unplaceableLogged = false;
 
-    // What the skin being loaded has taken of the loader's limits on frame
-    // entries and decoded pixel bytes, so that no skin can take all memory.
-    uint64_t skinFrameEntries = 0;
-    uint64_t skinPixelBytes = 0;
-    bool skinFrameLimitLogged = false;
-    bool skinPixelLimitLogged = false;
-
     // Loads the named skin and enters its drop State.
     explicit Pet(const std::string& skinName);
     // An empty Pet with no skin: nine empty slots and no States. Handy
     // for building a Pet by hand.
     Pet();
-    ~Pet();
     Pet(const Pet&) = delete;
     Pet& operator=(const Pet&) = delete;
 
-    // Replaces every State with those of the named skin; `current` is left
-    // at the last State built (callers then enter role 2).
+    // Replaces every State with those of the named skin (through the
+    // SkinLoader); `current` is left at the last State built (callers then
+    // enter role 2).
     void loadSkin(const std::string& skinName);
     // Runs the due clocks and returns how long the caller may sleep (ms).
     uint64_t update(uint64_t now, bool dragging);
@@ -74,13 +68,7 @@ public:
     // it is dragged only the bounds change.
     void fitToScreen(int32_t width, int32_t height, bool dragging);
 
-    // Skin loading, called by the parser for each finished record.
-    void buildState(const std::string& skinName, const State& record);
-    SDL_Surface* loadFrame(const std::string& skinName, const std::string& imageName, int32_t i);
-    void loadSound(const std::string& skinName, State& state);
-
 private:
-    void releaseStates();
     // enterState of a role slot; an empty slot leaves the current State.
     void enterRole(int32_t role);
 };

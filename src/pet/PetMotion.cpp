@@ -33,7 +33,7 @@ int64_t frameWidth(const State* state, int32_t index)
     if (!state || index < 0 || static_cast<size_t>(index) >= state->frames.size()) {
         return 0;
     }
-    const SDL_Surface* frame = state->frames[index];
+    const SDL_Surface* frame = state->frames[index].get();
     return frame ? frame->w : 0;
 }
 
@@ -63,8 +63,8 @@ void Pet::moveStep()
         nx = static_cast<int64_t>(screenWidth) - frameWidth(current, 0) - EDGE_GAP;
         if (nx < 0) {
             // Narrower screen than the frame: the left-edge rule enters the
-            // same State again, which changes nothing, and puts it at 2.
-            nx = 2;
+            // same State again, which changes nothing, and puts it at the gap.
+            nx = EDGE_GAP;
         }
     } else if (nx < 0) {
         enterRole(edgeRole);

@@ -1,7 +1,7 @@
-// Pet::loadSkin and its helpers: States from a definition text, frames and
-// sounds from the built-in catalogue or the skin folder.
-#include "pet/Pet.h"
-#include "skin/BuiltinSkins.h"
+#include "skin/SkinLoader.h"
+
+#include "skin/FramePicture.h"
+#include "skin/RegularFile.h"
 #include "skin/SkinParser.h"
 #include "skin/SkinPath.h"
 
@@ -10,21 +10,10 @@
 #include <SDL3_image/SDL_image.h>
 
 #include <algorithm>
+#include <cstdarg>
 #include <cstdio>
-#include <cstring>
 
 namespace {
-
-// A definition may ask for any number of frames; more than this is a
-// broken skin, not an animation.
-constexpr int32_t MAX_FRAMES = 1000;
-// Larger frames would make a window bigger than any screen.
-constexpr int MAX_FRAME_SIDE = 4096;
-// A whole skin gets at most this many frame entries and this many bytes of
-// decoded pixels (a built-in skin has 76 frames in about 4 MB); a definition
-// of many thousands of records would otherwise take minutes and gigabytes.
-constexpr uint64_t MAX_SKIN_FRAMES = 20000;
-constexpr uint64_t MAX_SKIN_PIXEL_BYTES = 256ull << 20;
 
 struct RoleRow {
     const char* name;
@@ -33,7 +22,7 @@ struct RoleRow {
     bool random;
 };
 
-const RoleRow roleRows[] = {
+const RoleRow ROLE_ROWS[] = {
     {"stay", ROLE_STAY, true, true},
     {"drop", ROLE_DROP, false, false},
     {"jump", ROLE_JUMP, false, true},
@@ -44,203 +33,210 @@ const RoleRow roleRows[] = {
     {"fast_left", ROLE_FAST_LEFT, true, true},
 };
 
-void feedFile(const std::string& path, SkinParser& parser)
-{
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) {
-        std::fputs(("Skin file fail: " + path + "\n").c_str(), stdout);
-        std::fflush(stdout);
-        return;
-    }
-    int c;
-    while ((c = std::fgetc(file)) != EOF) {
-        parser.feed(static_cast<char>(c));
-    }
-    std::fclose(file);
-}
+// The image names whose sound a built-in skin carries itself.
+const char* const BARK_IMAGE = "haukahdus";
+const char* const FLOP_IMAGE = "platsahtaa";
 
-SDL_Surface* decodeBuiltinFrame(const BuiltinSkin& skin, const std::string& imageName, int32_t i)
-{
-    const AssetList& list = skin.frameLists[lookupImageIndex(imageName)];
-    if (i < 0 || static_cast<uint32_t>(i) >= list.count) {
-        SDL_SetError("built-in image \"%s\" has no frame %d", imageName.c_str(), i + 1);
-        return nullptr;
-    }
-    const AssetBlob& blob = list.items[i];
-    SDL_IOStream* io = SDL_IOFromConstMem(blob.data, blob.size);
-    if (!io) {
-        SDL_Log("could not open io for pet: %s\n", SDL_GetError());
-    }
-    return IMG_Load_IO(io, true);
-}
+std::string format(const char* pattern, ...) SDL_PRINTF_VARARG_FUNC(1);
 
-// Folder frames are PNG files, and their header is read before anything is
-// decoded: other formats never reach SDL_image's other decoders (its GIF
-// reader crashes on some broken files), and a header that claims a huge
-// picture is refused before the decoder allocates and clears it. Returns
-// the stream, rewound, with the declared size; null with the error set.
-SDL_IOStream* openPngFrame(const std::string& path, uint32_t& width, uint32_t& height)
+std::string format(const char* pattern, ...)
 {
-    SDL_IOStream* io = SDL_IOFromFile(path.c_str(), "rb");
-    if (!io) {
-        return nullptr;
-    }
-    static const Uint8 signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    Uint8 head[24];
-    if (SDL_ReadIO(io, head, sizeof head) != sizeof head || std::memcmp(head, signature, 8) != 0 ||
-        std::memcmp(head + 12, "IHDR", 4) != 0) {
-        SDL_CloseIO(io);
-        SDL_SetError("%s is not a PNG file", path.c_str());
-        return nullptr;
-    }
-    const auto bigEndian = [](const Uint8* b) {
-        return uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | uint32_t(b[3]);
-    };
-    width = bigEndian(head + 16);
-    height = bigEndian(head + 20);
-    if (SDL_SeekIO(io, 0, SDL_IO_SEEK_SET) != 0) {
-        SDL_CloseIO(io);
-        return nullptr;
-    }
-    return io;
+    va_list args;
+    va_start(args, pattern);
+    char* text = nullptr;
+    const int length = SDL_vasprintf(&text, pattern, args);
+    va_end(args);
+    std::string result = length >= 0 && text ? std::string(text, static_cast<size_t>(length)) : std::string();
+    SDL_free(text);
+    return result;
 }
 
 } // namespace
 
-void Pet::loadSkin(const std::string& skinName)
-{
-    releaseStates();
-    roleSlots.assign(ROLE_COUNT, nullptr);
-    // Nothing may point into the old skin any more. `changed` is raised so
-    // that whoever plays the current sound lets go of the released clip.
-    current = nullptr;
-    frameIndex = 0;
-    changed = true;
-    missingRolesLogged = 0;
-    unplaceableLogged = false;
-    skinFrameEntries = 0;
-    skinPixelBytes = 0;
-    skinFrameLimitLogged = false;
-    skinPixelLimitLogged = false;
+SkinLoader::SkinLoader(const std::string& skinName) : skinName(skinName), builtin(findBuiltinSkin(skinName)) { }
 
-    SkinParser parser(skinName, this);
-    if (const BuiltinSkin* builtin = findBuiltinSkin(skinName)) {
+void SkinLoader::report(const std::string& text, const std::string& state, int32_t frame)
+{
+    SDL_Log("%s", text.c_str());
+    if (onFinding) {
+        onFinding(Finding{text, state, frame, false});
+    }
+}
+
+void SkinLoader::print(const std::string& text)
+{
+    std::fputs(text.c_str(), stdout);
+    std::fflush(stdout);
+    if (onFinding) {
+        onFinding(Finding{text, "", 0, true});
+    }
+}
+
+void SkinLoader::startLoad()
+{
+    frameEntries = 0;
+    pixelBytes = 0;
+    frameLimitReported = false;
+    pixelLimitReported = false;
+}
+
+LoadedSkin SkinLoader::load()
+{
+    startLoad();
+    LoadedSkin skin;
+    SkinParser parser([this, &skin](const StateRecord& record) { buildState(record, skin); });
+    if (builtin) {
         const unsigned char* text = builtin->definition.data;
         for (uint32_t i = 0; text && i < builtin->definition.size; ++i) {
             parser.feed(static_cast<char>(text[i]));
         }
     } else if (!isSafeSkinName(skinName)) {
-        SDL_Log("refused skin name \"%s\": not a plain folder name", skinName.c_str());
-        std::fputs(("Skin file fail: " + skinDefinitionPath(skinName) + "\n").c_str(), stdout);
-        std::fflush(stdout);
+        report(format("refused skin name \"%s\": not a plain folder name", skinName.c_str()));
+        print("Skin file fail: " + skinDefinitionPath(skinName) + "\n");
     } else {
-        feedFile(skinDefinitionPath(skinName), parser);
+        feedDefinitionFile(parser);
     }
     parser.finish();
+    return skin;
 }
 
-void Pet::buildState(const std::string& skinName, const State& record)
+LoadedSkin SkinLoader::loadDefinition(const std::string& text)
 {
-    State* state = new State(record);
-    state->frames.clear();
-    state->clip.played = false;
-    state->clip.buffer = nullptr;
-    state->clip.length = 0;
-    states.push_back(state);
-    current = state;
+    startLoad();
+    LoadedSkin skin;
+    SkinParser parser([this, &skin](const StateRecord& record) { buildState(record, skin); });
+    for (char c : text) {
+        parser.feed(c);
+    }
+    parser.finish();
+    return skin;
+}
 
-    // `frames` always holds exactly `count` entries.
-    if (state->count < 0) {
-        state->count = 0;
-    } else if (state->count > MAX_FRAMES) {
-        SDL_Log("State \"%s\" asks for %d frames; loading the first %d", state->name.c_str(), state->count, MAX_FRAMES);
-        state->count = MAX_FRAMES;
+void SkinLoader::feedDefinitionFile(SkinParser& parser)
+{
+    const std::string path = skinDefinitionPath(skinName);
+    SdlIOStreamPtr io = openRegularFile(path);
+    if (!io) {
+        print("Skin file fail: " + path + "\n");
+        return;
     }
-    const uint64_t framesLeft = MAX_SKIN_FRAMES - std::min(skinFrameEntries, MAX_SKIN_FRAMES);
-    if (static_cast<uint64_t>(state->count) > framesLeft) {
-        if (!skinFrameLimitLogged) {
-            skinFrameLimitLogged = true;
-            SDL_Log("skin \"%s\" has more than %llu frames; State \"%s\" and later ones get only what is left",
-                    skinName.c_str(), static_cast<unsigned long long>(MAX_SKIN_FRAMES), state->name.c_str());
+    char chunk[4096];
+    size_t got;
+    while ((got = SDL_ReadIO(io.get(), chunk, sizeof chunk)) > 0) {
+        for (size_t i = 0; i < got; ++i) {
+            parser.feed(chunk[i]);
         }
-        state->count = static_cast<int32_t>(framesLeft);
     }
-    skinFrameEntries += static_cast<uint64_t>(state->count);
-    const bool builtin = findBuiltinSkin(skinName) != nullptr;
-    if (!builtin && state->count > 0 && !isSafeSkinPart(state->img_name)) {
-        SDL_Log("refused image name \"%s\" of State \"%s\": not a plain path inside the skin folder",
-                state->img_name.c_str(), state->name.c_str());
-        state->frames.assign(state->count, nullptr);
+}
+
+void SkinLoader::buildState(const StateRecord& record, LoadedSkin& skin)
+{
+    skin.states.push_back(std::make_unique<State>());
+    State& state = *skin.states.back();
+    state.name = record.name;
+    state.img_name = record.img_name;
+    state.count = record.count;
+    state.interval = record.interval;
+    state.x = record.x;
+    state.y = record.y;
+    state.sound = record.sound;
+    state.clip.loop = record.loop;
+
+    // `frames` always holds exactly `count` entries, within what the skin
+    // has left of its budget.
+    if (state.count < 0) {
+        state.count = 0;
+    }
+    const uint64_t framesLeft = MAX_SKIN_FRAMES - std::min(frameEntries, MAX_SKIN_FRAMES);
+    if (static_cast<uint64_t>(state.count) > framesLeft) {
+        if (!frameLimitReported) {
+            frameLimitReported = true;
+            report(format("skin \"%s\" has more than %llu frames; State \"%s\" and later ones get only what is left",
+                          skinName.c_str(), static_cast<unsigned long long>(MAX_SKIN_FRAMES), state.name.c_str()),
+                   state.name);
+        }
+        state.count = static_cast<int32_t>(framesLeft);
+    }
+    frameEntries += static_cast<uint64_t>(state.count);
+    if (!builtin && state.count > 0 && !isSafeSkinPart(state.img_name)) {
+        report(format("refused image name \"%s\" of State \"%s\": not a plain path inside the skin folder",
+                      state.img_name.c_str(), state.name.c_str()),
+               state.name);
+        state.frames.resize(static_cast<size_t>(state.count));
     } else {
-        state->frames.reserve(state->count);
-        for (int32_t i = 0; i < state->count; ++i) {
-            state->frames.push_back(loadFrame(skinName, state->img_name, i));
+        state.frames.reserve(static_cast<size_t>(state.count));
+        for (int32_t i = 0; i < state.count; ++i) {
+            state.frames.push_back(loadFrame(state.img_name, i, state.name));
         }
     }
 
-    loadSound(skinName, *state);
+    loadSound(state);
 
-    state->role = ROLE_NONE;
-    state->interruptible = true;
     bool random = true;
-    for (const RoleRow& row : roleRows) {
-        if (state->name == row.name) {
-            state->role = row.role;
-            state->interruptible = row.interruptible;
+    for (const RoleRow& row : ROLE_ROWS) {
+        if (state.name == row.name) {
+            state.role = row.role;
+            state.interruptible = row.interruptible;
             random = row.random;
             break;
         }
     }
     if (random) {
-        randomPool.push_back(state);
+        skin.randomPool.push_back(&state);
     }
-    if (state->role != ROLE_NONE) {
-        roleSlots[state->role] = state;
+    if (state.role != ROLE_NONE) {
+        skin.roleSlots[state.role] = &state;
     }
 }
 
-SDL_Surface* Pet::loadFrame(const std::string& skinName, const std::string& imageName, int32_t i)
+SdlSurfacePtr SkinLoader::loadFrame(const std::string& imageName, int32_t i, const std::string& stateName)
 {
-    if (skinPixelBytes >= MAX_SKIN_PIXEL_BYTES) {
-        if (!skinPixelLimitLogged) {
-            skinPixelLimitLogged = true;
-            SDL_Log("skin \"%s\" has more than %llu MB of frames; image \"%s\" frame %d and later ones are not loaded",
-                    skinName.c_str(), static_cast<unsigned long long>(MAX_SKIN_PIXEL_BYTES >> 20), imageName.c_str(),
-                    i + 1);
+    const int32_t frame = i + 1;
+    if (pixelBytes >= MAX_SKIN_PIXEL_BYTES) {
+        if (!pixelLimitReported) {
+            pixelLimitReported = true;
+            report(format("skin \"%s\" has more than %llu MB of frames; image \"%s\" frame %d and later ones are not "
+                          "loaded",
+                          skinName.c_str(), static_cast<unsigned long long>(MAX_SKIN_PIXEL_BYTES >> 20),
+                          imageName.c_str(), frame),
+                   stateName, frame);
         }
         return nullptr;
     }
-    SDL_Surface* surface = nullptr;
+    SdlSurfacePtr surface;
     std::string path;
-    if (const BuiltinSkin* builtin = findBuiltinSkin(skinName)) {
+    if (builtin) {
         path = imageName;
-        surface = decodeBuiltinFrame(*builtin, imageName, i);
+        const AssetList& list = builtin->frameLists[lookupImageIndex(imageName)];
+        if (i < 0 || static_cast<uint32_t>(i) >= list.count) {
+            SDL_SetError("built-in image \"%s\" has no frame %d", imageName.c_str(), frame);
+        } else {
+            SDL_IOStream* io = SDL_IOFromConstMem(list.items[i].data, list.items[i].size);
+            if (!io) {
+                report(format("could not open io for pet: %s\n", SDL_GetError()), stateName, frame);
+            }
+            surface.reset(IMG_Load_IO(io, true));
+        }
     } else if (!isSafeSkinName(skinName) || !isSafeSkinPart(imageName)) {
-        SDL_Log("refused frame of image \"%s\" in skin \"%s\": not a plain path inside the skin folder",
-                imageName.c_str(), skinName.c_str());
+        report(format("refused frame of image \"%s\" in skin \"%s\": not a plain path inside the skin folder",
+                      imageName.c_str(), skinName.c_str()),
+               stateName, frame);
         return nullptr;
     } else {
         path = skinFramePath(skinName, imageName, i);
-        uint32_t width = 0, height = 0;
-        SDL_IOStream* io = openPngFrame(path, width, height);
-        if (io && (width > MAX_FRAME_SIDE || height > MAX_FRAME_SIDE)) {
-            SDL_Log("frame %s is %ux%u pixels; treating it as missing", path.c_str(), static_cast<unsigned>(width),
-                    static_cast<unsigned>(height));
-            SDL_CloseIO(io);
+        bool reported = false;
+        surface = loadFolderFrame(path, stateName, frame, reported);
+        if (reported) {
             return nullptr;
-        }
-        if (io) {
-            surface = IMG_LoadPNG_IO(io);
-            SDL_CloseIO(io);
         }
     }
     if (!surface) {
-        SDL_Log("could not create pet surface: %s\n", SDL_GetError());
+        report(format("could not create pet surface: %s\n", SDL_GetError()), stateName, frame);
         return nullptr;
     }
     if (surface->w <= 0 || surface->h <= 0 || surface->w > MAX_FRAME_SIDE || surface->h > MAX_FRAME_SIDE) {
-        SDL_Log("frame %s is %dx%d pixels; treating it as missing", path.c_str(), surface->w, surface->h);
-        SDL_DestroySurface(surface);
+        report(format("frame %s is %dx%d pixels; treating it as missing", path.c_str(), surface->w, surface->h),
+               stateName, frame);
         return nullptr;
     }
 
@@ -248,57 +244,83 @@ SDL_Surface* Pet::loadFrame(const std::string& skinName, const std::string& imag
     // palette's transparent entry turns into alpha 0.
     if (surface->format == SDL_PIXELFORMAT_UNKNOWN || SDL_ISPIXELFORMAT_INDEXED(surface->format)) {
         const SDL_PixelFormat rgba = SDL_GetPixelFormatForMasks(32, 0x000000FF, 0x0000FF00, 0x00FF0000, 0xFF000000);
-        SDL_Surface* converted = SDL_ConvertSurface(surface, rgba);
-        SDL_DestroySurface(surface);
-        if (!converted) {
+        surface.reset(SDL_ConvertSurface(surface.get(), rgba));
+        if (!surface) {
             return nullptr;
         }
-        surface = converted;
     }
 
     // Without alpha, the top-left pixel's colour is the transparent one.
     if (!SDL_ISPIXELFORMAT_ALPHA(surface->format)) {
         Uint8 r = 0, g = 0, b = 0, a = 0;
-        SDL_ReadSurfacePixel(surface, 0, 0, &r, &g, &b, &a);
-        SDL_SetSurfaceColorKey(surface, true, SDL_MapSurfaceRGBA(surface, r, g, b, a));
+        SDL_ReadSurfacePixel(surface.get(), 0, 0, &r, &g, &b, &a);
+        SDL_SetSurfaceColorKey(surface.get(), true, SDL_MapSurfaceRGBA(surface.get(), r, g, b, a));
     }
-    skinPixelBytes += static_cast<uint64_t>(surface->pitch) * static_cast<uint64_t>(surface->h);
+    pixelBytes += static_cast<uint64_t>(surface->pitch) * static_cast<uint64_t>(surface->h);
     return surface;
 }
 
-void Pet::loadSound(const std::string& skinName, State& state)
+// A folder frame's header is read before anything is decoded: only the
+// formats of FramePicture reach a decoder, and a header that claims a huge
+// picture is refused before the decoder allocates and clears it.
+SdlSurfacePtr SkinLoader::loadFolderFrame(const std::string& path, const std::string& stateName, int32_t frame,
+                                          bool& reported)
+{
+    SdlIOStreamPtr io = openRegularFile(path);
+    if (!io) {
+        return nullptr;
+    }
+    FrameHeader header;
+    if (!readFrameHeader(io.get(), path.c_str(), header)) {
+        return nullptr;
+    }
+    if (header.width > MAX_FRAME_SIDE || header.height > MAX_FRAME_SIDE) {
+        report(format("frame %s is %ux%u pixels; treating it as missing", path.c_str(),
+                      static_cast<unsigned>(header.width), static_cast<unsigned>(header.height)),
+               stateName, frame);
+        reported = true;
+        return nullptr;
+    }
+    return SdlSurfacePtr(decodeFramePicture(io.get(), header.format));
+}
+
+void SkinLoader::loadSound(State& state)
 {
     SoundClip& clip = state.clip;
-    clip.buffer = nullptr;
+    clip.buffer.reset();
     clip.length = 0;
     if (state.sound.empty()) {
         return;
     }
 
-    const BuiltinSkin* builtin = findBuiltinSkin(skinName);
-    if (builtin && (state.img_name == "haukahdus" || state.img_name == "platsahtaa")) {
-        const AssetBlob& blob = state.img_name == "haukahdus" ? builtin->barkClip : builtin->flopClip;
+    Uint8* samples = nullptr;
+    if (builtin && (state.img_name == BARK_IMAGE || state.img_name == FLOP_IMAGE)) {
+        const AssetBlob& blob = state.img_name == BARK_IMAGE ? builtin->barkClip : builtin->flopClip;
         SDL_IOStream* io = SDL_IOFromConstMem(blob.data, blob.size);
         if (!io) {
-            SDL_Log("could not open io for sound: %s\n", SDL_GetError());
+            report(format("could not open io for sound: %s\n", SDL_GetError()), state.name);
         }
-        if (!SDL_LoadWAV_IO(io, true, &clip.spec, &clip.buffer, &clip.length)) {
-            SDL_Log("failed to load audio: %s", SDL_GetError());
-            clip.buffer = nullptr;
+        if (SDL_LoadWAV_IO(io, true, &clip.spec, &samples, &clip.length)) {
+            clip.buffer.reset(samples);
+        } else {
+            report(format("failed to load audio: %s", SDL_GetError()), state.name);
             clip.length = 0;
         }
         return;
     }
 
     if ((!builtin && !isSafeSkinName(skinName)) || !isSafeSkinPart(state.img_name) || !isSafeSkinPart(state.sound)) {
-        SDL_Log("refused sound \"%s\" of State \"%s\": not a plain path inside the skin folder", state.sound.c_str(),
-                state.name.c_str());
+        report(format("refused sound \"%s\" of State \"%s\": not a plain path inside the skin folder",
+                      state.sound.c_str(), state.name.c_str()),
+               state.name);
         return;
     }
     const std::string path = skinSoundPath(skinName, state.img_name, state.sound);
-    if (!SDL_LoadWAV(path.c_str(), &clip.spec, &clip.buffer, &clip.length)) {
-        SDL_Log("failed to load audio %s: %s", path.c_str(), SDL_GetError());
-        clip.buffer = nullptr;
+    SdlIOStreamPtr io = openRegularFile(path);
+    if (io && SDL_LoadWAV_IO(io.release(), true, &clip.spec, &samples, &clip.length)) {
+        clip.buffer.reset(samples);
+    } else {
+        report(format("failed to load audio %s: %s", path.c_str(), SDL_GetError()), state.name);
         clip.length = 0;
     }
 }

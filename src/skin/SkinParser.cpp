@@ -1,11 +1,10 @@
 #include "skin/SkinParser.h"
 
-#include "pet/Pet.h"
-
 #include <cstring>
 #include <limits>
+#include <utility>
 
-SkinParser::SkinParser(const std::string& skinName, Pet* pet) : skinName(skinName), pet(pet) { }
+SkinParser::SkinParser(RecordCallback onRecord) : onRecord(std::move(onRecord)) { }
 
 int32_t SkinParser::parseNumber(const std::string& text)
 {
@@ -39,12 +38,12 @@ int32_t SkinParser::parseNumber(const std::string& text)
 
 void SkinParser::buildPending()
 {
-    if (pet) {
-        pet->buildState(skinName, pending);
+    if (onRecord) {
+        onRecord(pending);
     }
     pending.name.clear();
     pending.sound.clear();
-    pending.clip.loop = false;
+    pending.loop = false;
 }
 
 void SkinParser::applyLine()
@@ -65,7 +64,7 @@ void SkinParser::applyLine()
         // A file name ends at its first NUL byte.
         pending.sound.assign(value.c_str(), strnlen(value.c_str(), value.size()));
     } else if (key == "loop") {
-        pending.clip.loop = parseNumber(value) != 0;
+        pending.loop = parseNumber(value) != 0;
     }
 }
 

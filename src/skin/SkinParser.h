@@ -1,26 +1,27 @@
 #pragma once
 
-#include "pet/State.h"
+#include "skin/StateRecord.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
-
-class Pet;
 
 // Reads a skin definition character by character: key=value lines, one
 // record per State, records separated by an empty line. Each finished
-// record goes to the Pet's buildState, which makes its own copy.
+// record goes to `onRecord`; fields that the next record does not set keep
+// the previous record's values, except its name, sound and loop flag.
 class SkinParser {
 public:
+    using RecordCallback = std::function<void(const StateRecord& record)>;
+
     std::string value;
     std::string key;
     bool hasPrevious = false;
     char previous = 0;
-    State pending; // only the fields that the keys set are used
-    std::string skinName;
-    Pet* pet;
+    StateRecord pending;
+    RecordCallback onRecord; // may be empty: the records are read and dropped
 
-    SkinParser(const std::string& skinName, Pet* pet);
+    explicit SkinParser(RecordCallback onRecord = nullptr);
 
     void feed(char c);
     void finish();

@@ -2,10 +2,17 @@
 
 namespace {
 
-bool hasControlOrColon(const std::string& text)
+const char* separators(PathRules rules)
+{
+    return rules == PathRules::WINDOWS ? "/\\" : "/";
+}
+
+// Control bytes never name a file that a skin means; ":" on Windows is a
+// drive letter (or a stream), which could lead anywhere.
+bool hasRefusedByte(const std::string& text, PathRules rules)
 {
     for (unsigned char c : text) {
-        if (c < 0x20 || c == 0x7F || c == ':') {
+        if (c < 0x20 || c == 0x7F || (c == ':' && rules == PathRules::WINDOWS)) {
             return true;
         }
     }
@@ -14,28 +21,29 @@ bool hasControlOrColon(const std::string& text)
 
 } // namespace
 
-bool isSafeSkinName(const std::string& name)
+bool isSafeSkinName(const std::string& name, PathRules rules)
 {
     if (name.empty() || name == "." || name == "..") {
         return false;
     }
-    if (name.find_first_of("/\\") != std::string::npos) {
+    if (name.find_first_of(separators(rules)) != std::string::npos) {
         return false;
     }
-    return !hasControlOrColon(name);
+    return !hasRefusedByte(name, rules);
 }
 
-bool isSafeSkinPart(const std::string& part)
+bool isSafeSkinPart(const std::string& part, PathRules rules)
 {
-    if (hasControlOrColon(part)) {
+    if (hasRefusedByte(part, rules)) {
         return false;
     }
-    if (!part.empty() && (part[0] == '/' || part[0] == '\\')) {
+    const char* const seps = separators(rules);
+    if (!part.empty() && part.find_first_of(seps) == 0) {
         return false;
     }
     size_t start = 0;
     while (start <= part.size()) {
-        size_t end = part.find_first_of("/\\", start);
+        size_t end = part.find_first_of(seps, start);
         if (end == std::string::npos) {
             end = part.size();
         }

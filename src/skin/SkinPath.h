@@ -3,15 +3,29 @@
 #include <string>
 
 // Paths into the skin folder come from skin texts and the settings file.
-// These checks keep every file that a skin names inside skin/<name>.
+// These checks refuse what would lead out of skin/<name> and nothing else:
+// on Linux ":" and "\" are ordinary file-name characters, on Windows "\" is
+// a separator and ":" names a drive.
 
-// A skin name is one folder name: not empty, not "." or "..", and without
-// "/", "\", ":" or control bytes.
-bool isSafeSkinName(const std::string& name);
+enum class PathRules {
+    POSIX,
+    WINDOWS,
+};
 
-// An image name or sound file name relative to skin/<name>: no leading
-// "/" or "\", no ".." component, no ":" and no control bytes.
-bool isSafeSkinPart(const std::string& part);
+#ifdef _WIN32
+constexpr PathRules HOST_PATH_RULES = PathRules::WINDOWS;
+#else
+constexpr PathRules HOST_PATH_RULES = PathRules::POSIX;
+#endif
+
+// A skin name is one folder name: not empty, not "." or "..", without a
+// separator, and without NUL or other control bytes (the name is also a
+// line of the settings file). Windows also refuses ":".
+bool isSafeSkinName(const std::string& name, PathRules rules = HOST_PATH_RULES);
+
+// An image name or sound file name relative to skin/<name>: not absolute,
+// no ".." component, no control bytes; Windows also refuses ":".
+bool isSafeSkinPart(const std::string& part, PathRules rules = HOST_PATH_RULES);
 
 // "skin/<name>.nvk"
 std::string skinDefinitionPath(const std::string& skinName);

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "SoundClip.h"
-
-#include <SDL3/SDL_surface.h>
+#include "sdl/SdlPtr.h"
+#include "sound/SoundClip.h"
 
 #include <cstdint>
 #include <string>
@@ -23,8 +22,9 @@ enum Role : int32_t {
     ROLE_COUNT = 9
 };
 
-// One behaviour of a skin with its animation. The Pet owns its States and
-// releases their frames and clip buffer.
+// One behaviour of a skin with its animation. A State owns its frames and
+// its clip, so it is never copied; whoever holds the skin holds its States
+// by pointer.
 struct State {
     std::string name;
     std::string img_name;
@@ -35,8 +35,12 @@ struct State {
     std::string sound;
     int32_t role = ROLE_NONE;
     bool interruptible = true;
-    std::vector<SDL_Surface*> frames; // `count` entries; an entry may be null
+    std::vector<SdlSurfacePtr> frames; // `count` entries; an entry may be null
     SoundClip clip;
+
+    State() = default;
+    State(const State&) = delete;
+    State& operator=(const State&) = delete;
 };
 
 // Nine non-owning State pointers indexed by role number; slot 0 stays empty.

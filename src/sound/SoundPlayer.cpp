@@ -1,4 +1,4 @@
-#include "SoundPlayer.h"
+#include "sound/SoundPlayer.h"
 
 #include <SDL3/SDL_log.h>
 
@@ -14,26 +14,25 @@ void SoundPlayer::play(SoundClip* clip)
     if (clip == nullptr || clip->length == 0) {
         if (open && stream != nullptr) {
             // Stop asking for more; what is queued already still plays out.
-            SDL_SetAudioStreamGetCallback(stream, nullptr, clip);
+            SDL_SetAudioStreamGetCallback(stream.get(), nullptr, clip);
         }
         return;
     }
     if (!open) {
-        stream = SDL_OpenAudioDeviceStream(SDL_AUDIO_DEVICE_DEFAULT_PLAYBACK, &clip->spec, fillStream, clip);
+        stream.reset(SDL_OpenAudioDeviceStream(SDL_AUDIO_DEVICE_DEFAULT_PLAYBACK, &clip->spec, fillStream, clip));
         if (stream == nullptr) {
             SDL_Log("Could not open audio stream %s", SDL_GetError());
             return;
         }
         open = true;
     }
-    SDL_SetAudioStreamGetCallback(stream, fillStream, clip);
-    SDL_ResumeAudioStreamDevice(stream);
+    SDL_SetAudioStreamGetCallback(stream.get(), fillStream, clip);
+    SDL_ResumeAudioStreamDevice(stream.get());
 }
 
 void SoundPlayer::stop()
 {
-    SDL_DestroyAudioStream(stream);
-    stream = nullptr;
+    stream.reset();
     open = false;
 }
 
@@ -45,7 +44,7 @@ void SDLCALL SoundPlayer::fillStream(void* userdata, SDL_AudioStream* stream, in
     }
     SoundClip* clip = static_cast<SoundClip*>(userdata);
     if (!clip->played.load(std::memory_order_relaxed) || clip->loop) {
-        SDL_PutAudioStreamData(stream, clip->buffer, static_cast<int>(clip->length));
+        SDL_PutAudioStreamData(stream, clip->buffer.get(), static_cast<int>(clip->length));
         clip->played.store(true, std::memory_order_relaxed);
     }
 }

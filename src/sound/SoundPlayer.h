@@ -1,6 +1,7 @@
 #pragma once
 
-#include "pet/SoundClip.h"
+#include "sdl/SdlPtr.h"
+#include "sound/SoundClip.h"
 
 #include <SDL3/SDL_audio.h>
 
@@ -8,7 +9,7 @@
 // playback device. SDL pulls the data through fillStream on its audio thread.
 class SoundPlayer {
 public:
-    SDL_AudioStream* stream = nullptr;
+    SdlAudioStreamPtr stream;
     bool open = false;
 
     SoundPlayer() = default;

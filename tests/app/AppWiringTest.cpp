@@ -58,9 +58,9 @@ TEST_F(AppWiringTest, SkinChangeStopsTheSoundBeforeTheOldSkinGoes)
 {
     start();
     // Make the bark current and playing.
-    for (State* s : app.pet->states) {
+    for (const auto& s : app.pet->states) {
         if (s->name == "bark") {
-            app.pet->enterState(s);
+            app.pet->enterState(s.get());
         }
     }
     app.sound.play(app.pet->currentSound());
@@ -76,9 +76,9 @@ TEST_F(AppWiringTest, SkinChangeStopsTheSoundBeforeTheOldSkinGoes)
 TEST_F(AppWiringTest, SoundSwitchStopsThePlayerInTheSamePass)
 {
     start();
-    for (State* s : app.pet->states) {
+    for (const auto& s : app.pet->states) {
         if (s->name == "bark") {
-            app.pet->enterState(s);
+            app.pet->enterState(s.get());
         }
     }
     app.pet->soundChanged();

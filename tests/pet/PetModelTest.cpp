@@ -52,14 +52,13 @@ TEST(PetModel, CurrentFrameIsNullWhenThereIsNothingToShow)
     State* walk = addState(pet, {"walk", ROLE_NONE, true, false, 0, 0, 3});
     pet.enterState(walk);
     pet.frameIndex = 2;
-    EXPECT_EQ(pet.currentFrame(), walk->frames[2]);
+    EXPECT_EQ(pet.currentFrame(), walk->frames[2].get());
     pet.frameIndex = 3; // beyond the frames
     EXPECT_EQ(pet.currentFrame(), nullptr);
     pet.frameIndex = -1;
     EXPECT_EQ(pet.currentFrame(), nullptr);
 
-    SDL_DestroySurface(walk->frames[1]);
-    walk->frames[1] = nullptr; // a frame that failed to load
+    walk->frames[1].reset(); // a frame that failed to load
     pet.frameIndex = 1;
     EXPECT_EQ(pet.currentFrame(), nullptr);
 
@@ -77,7 +76,7 @@ TEST(PetModel, IconFrameIsStaysFirstFrame)
     EXPECT_EQ(pet.iconFrame(), nullptr); // stay without frames
     State* stay = addState(pet, {"stay", ROLE_STAY, true, true, 0, 0, 2});
     EXPECT_NE(bare, stay);
-    EXPECT_EQ(pet.iconFrame(), stay->frames[0]);
+    EXPECT_EQ(pet.iconFrame(), stay->frames[0].get());
 }
 
 TEST(PetModel, RandomChoiceDrawsEveryPoolStateAndOnlyThose)

@@ -87,8 +87,7 @@ TEST(PetMotion, EdgeUsesTheFrameShownBeforeTheStep)
     Pet pet;
     addStandardStates(pet);
     State* grow = addState(pet, {"grow", ROLE_NONE, true, false, 1, 0, 2, 100, 120});
-    SDL_DestroySurface(grow->frames[1]);
-    grow->frames[1] = SDL_CreateSurface(200, 4, SDL_PIXELFORMAT_ABGR8888);
+    grow->frames[1].reset(SDL_CreateSurface(200, 4, SDL_PIXELFORMAT_ABGR8888));
     pet.enterState(grow);
     pet.y = 930;
     pet.x = 1750;

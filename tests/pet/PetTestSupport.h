@@ -61,7 +61,8 @@ struct StateSpec {
 // Adds a State with `count` frames of frameWidth x 4 pixels; the Pet owns it.
 inline State* addState(Pet& pet, const StateSpec& spec)
 {
-    State* state = new State();
+    pet.states.push_back(std::make_unique<State>());
+    State* state = pet.states.back().get();
     state->name = spec.name;
     state->role = spec.role;
     state->interruptible = spec.interruptible;
@@ -70,12 +71,11 @@ inline State* addState(Pet& pet, const StateSpec& spec)
     state->count = spec.count;
     state->interval = spec.interval;
     for (int32_t i = 0; spec.frameWidth > 0 && i < spec.count; ++i) {
-        state->frames.push_back(SDL_CreateSurface(spec.frameWidth, 4, SDL_PIXELFORMAT_ABGR8888));
+        state->frames.emplace_back(SDL_CreateSurface(spec.frameWidth, 4, SDL_PIXELFORMAT_ABGR8888));
     }
     if (spec.frameWidth <= 0) {
         state->count = 0;
     }
-    pet.states.push_back(state);
     if (spec.role != ROLE_NONE) {
         pet.roleSlots[spec.role] = state;
     }
@@ -87,9 +87,9 @@ inline State* addState(Pet& pet, const StateSpec& spec)
 
 inline State* findState(const Pet& pet, const std::string& name)
 {
-    for (State* state : pet.states) {
+    for (const auto& state : pet.states) {
         if (state->name == name) {
-            return state;
+            return state.get();
         }
     }
     return nullptr;

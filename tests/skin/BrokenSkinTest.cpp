@@ -160,7 +160,7 @@ TEST_F(BrokenSkin, BrokenFilesLoadWhatTheyCan)
     }
 
     // The Pet carries on with what it has.
-    EXPECT_EQ(pet.current, pet.states[4]);
+    EXPECT_EQ(pet.current, pet.states[4].get());
     for (uint64_t now = 0; now < 12000; now += 25) {
         pet.update(now, false);
     }
@@ -201,7 +201,7 @@ TEST_F(BrokenSkin, NamesOutsideTheSkinFolderAreNeverOpened)
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].what);
         const State& state = *pet.states[i];
-        for (SDL_Surface* frame : state.frames) {
+        for (const SdlSurfacePtr& frame : state.frames) {
             EXPECT_EQ(frame, nullptr);
         }
         EXPECT_EQ(state.clip.length, 0u);
@@ -271,10 +271,10 @@ TEST_F(BrokenSkin, HundredThousandRecordsStayBounded)
     ASSERT_EQ(pet.states.size(), size_t(RECORDS));
     size_t entries = 0;
     uint64_t pixelBytes = 0;
-    for (const State* state : pet.states) {
+    for (const auto& state : pet.states) {
         ASSERT_EQ(state->frames.size(), size_t(state->count));
         entries += state->frames.size();
-        for (const SDL_Surface* frame : state->frames) {
+        for (const SdlSurfacePtr& frame : state->frames) {
             if (frame) {
                 pixelBytes += uint64_t(frame->pitch) * uint64_t(frame->h);
             }
@@ -291,7 +291,7 @@ TEST_F(BrokenSkin, HundredThousandRecordsStayBounded)
 
     // The last State, drop, has no frames left, so nothing shows; the Pet
     // carries on all the same.
-    EXPECT_EQ(pet.current, pet.states.back());
+    EXPECT_EQ(pet.current, pet.states.back().get());
     EXPECT_EQ(pet.currentFrame(), nullptr);
     for (uint64_t now = 0; now < 12000; now += 25) {
         pet.update(now, false);

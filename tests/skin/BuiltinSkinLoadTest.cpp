@@ -2,6 +2,7 @@
 #include "pet/PetTestSupport.h"
 #include "skin/BuiltinSkins.h"
 #include "skin/SkinFixtures.h"
+#include "skin/SkinLoader.h"
 
 #include <gtest/gtest.h>
 
@@ -56,7 +57,7 @@ TEST_P(BuiltinSkinLoad, StatesRolesPoolAndSounds)
     pet.setRole(ROLE_DROP);
     EXPECT_EQ(pet.current->name, "drop");
 
-    for (const State* state : pet.states) {
+    for (const auto& state : pet.states) {
         if (state->name == "bark") {
             EXPECT_GT(state->clip.length, 0u);
             EXPECT_NE(state->clip.buffer, nullptr);
@@ -78,9 +79,9 @@ TEST_P(BuiltinSkinLoad, SeventySixFramesOf120By112)
     }
     Pet pet(GetParam());
     int frames = 0;
-    for (const State* state : pet.states) {
+    for (const auto& state : pet.states) {
         ASSERT_EQ(state->frames.size(), size_t(state->count)) << state->name;
-        for (SDL_Surface* frame : state->frames) {
+        for (const SdlSurfacePtr& frame : state->frames) {
             ASSERT_NE(frame, nullptr) << state->name;
             EXPECT_EQ(frame->w, 120);
             EXPECT_EQ(frame->h, 112);
@@ -116,17 +117,15 @@ TEST(BuiltinSkinFrames, UnknownImageNameGivesFallingAndTooFarIsMissing)
         GTEST_SKIP() << "the built-in frames are not in the catalogue yet";
     }
     LogCapture log;
-    Pet pet;
-    SDL_Surface* falling = pet.loadFrame("Tavallinen", "falling", 0);
-    SDL_Surface* unknown = pet.loadFrame("Tavallinen", "no such image", 0);
+    SkinLoader loader("Tavallinen");
+    SdlSurfacePtr falling = loader.loadFrame("falling", 0);
+    SdlSurfacePtr unknown = loader.loadFrame("no such image", 0);
     ASSERT_NE(falling, nullptr);
     ASSERT_NE(unknown, nullptr);
     ASSERT_EQ(falling->pitch, unknown->pitch);
     EXPECT_EQ(0, memcmp(falling->pixels, unknown->pixels, size_t(falling->pitch) * falling->h));
-    SDL_DestroySurface(falling);
-    SDL_DestroySurface(unknown);
 
-    EXPECT_EQ(pet.loadFrame("Tavallinen", "roikkuu", 1), nullptr);
+    EXPECT_EQ(loader.loadFrame("roikkuu", 1), nullptr);
     EXPECT_EQ(log.count("could not create pet surface: built-in image \"roikkuu\" has no frame 2"), 1);
 }
 
@@ -134,11 +133,10 @@ TEST(BuiltinSkinSounds, OtherImageNamesLookInTheSkinFolder)
 {
     fixture::TempWorkDir dir;
     LogCapture log;
-    Pet pet;
     State state;
     state.img_name = "paikka";
     state.sound = "x.wav";
-    pet.loadSound("Tavallinen", state);
+    SkinLoader("Tavallinen").loadSound(state);
     EXPECT_EQ(state.clip.length, 0u);
     EXPECT_EQ(log.count("failed to load audio skin/Tavallinen/paikka/x.wav: "), 1);
 }

@@ -106,25 +106,25 @@ TEST_F(SkinLoader, FolderSkinFramesSoundsAndRoles)
     // Every indexed depth becomes RGBA with the tRNS entry transparent.
     const State& stay = *pet.states[0];
     ASSERT_EQ(stay.frames.size(), 2u);
-    for (SDL_Surface* frame : stay.frames) {
+    for (const SdlSurfacePtr& frame : stay.frames) {
         ASSERT_NE(frame, nullptr);
         EXPECT_EQ(frame->format, rgba32);
     }
     EXPECT_EQ(stay.frames[0]->w, 4);
-    EXPECT_EQ(pixel(stay.frames[0], 0, 0).a, 0);
-    EXPECT_EQ(pixel(stay.frames[0], 1, 0), (Rgba{10, 20, 30, 255}));
-    EXPECT_EQ(pixel(stay.frames[0], 3, 1), (Rgba{200, 100, 50, 255}));
-    EXPECT_EQ(pixel(stay.frames[1], 0, 0).a, 0);
-    EXPECT_EQ(pixel(stay.frames[1], 2, 0), (Rgba{200, 100, 50, 255}));
+    EXPECT_EQ(pixel(stay.frames[0].get(), 0, 0).a, 0);
+    EXPECT_EQ(pixel(stay.frames[0].get(), 1, 0), (Rgba{10, 20, 30, 255}));
+    EXPECT_EQ(pixel(stay.frames[0].get(), 3, 1), (Rgba{200, 100, 50, 255}));
+    EXPECT_EQ(pixel(stay.frames[1].get(), 0, 0).a, 0);
+    EXPECT_EQ(pixel(stay.frames[1].get(), 2, 0), (Rgba{200, 100, 50, 255}));
 
-    SDL_Surface* two = pet.states[1]->frames[0];
+    SDL_Surface* two = pet.states[1]->frames[0].get();
     ASSERT_NE(two, nullptr);
     EXPECT_EQ(two->format, rgba32);
     EXPECT_EQ(pixel(two, 0, 0).a, 0);
     EXPECT_EQ(pixel(two, 3, 0), (Rgba{0, 255, 0, 255}));
     EXPECT_EQ(pixel(two, 4, 1), (Rgba{0, 255, 0, 255}));
 
-    SDL_Surface* one = pet.states[2]->frames[0];
+    SDL_Surface* one = pet.states[2]->frames[0].get();
     ASSERT_NE(one, nullptr);
     EXPECT_EQ(one->format, rgba32);
     EXPECT_EQ(pixel(one, 0, 0), (Rgba{10, 20, 30, 255}));
@@ -132,7 +132,7 @@ TEST_F(SkinLoader, FolderSkinFramesSoundsAndRoles)
 
     // No alpha: the top-left colour is the colour key, so white vanishes
     // when the frame is drawn and red stays.
-    SDL_Surface* rgb = pet.states[3]->frames[0];
+    SDL_Surface* rgb = pet.states[3]->frames[0].get();
     ASSERT_NE(rgb, nullptr);
     EXPECT_FALSE(SDL_ISPIXELFORMAT_ALPHA(rgb->format));
     Uint32 key = 0;
@@ -146,7 +146,7 @@ TEST_F(SkinLoader, FolderSkinFramesSoundsAndRoles)
     EXPECT_EQ(pixel(drawn, 2, 1), (Rgba{0, 255, 0, 255}));
     SDL_DestroySurface(drawn);
 
-    SDL_Surface* withAlpha = pet.states[4]->frames[0];
+    SDL_Surface* withAlpha = pet.states[4]->frames[0].get();
     ASSERT_NE(withAlpha, nullptr);
     EXPECT_FALSE(SDL_SurfaceHasColorKey(withAlpha));
     EXPECT_EQ(pixel(withAlpha, 0, 0), (Rgba{1, 2, 3, 4}));
@@ -186,16 +186,19 @@ TEST_F(SkinLoader, FolderSkinFramesSoundsAndRoles)
     EXPECT_EQ(pet.states[1]->clip.length, 0u);
 
     // Roles: the later "stay" holds slot 1, both are in the pool.
-    State* lastStay = pet.states[14];
+    State* lastStay = pet.states[14].get();
     EXPECT_EQ(pet.roleSlots.size(), 9u);
     EXPECT_EQ(pet.roleSlots[0], nullptr);
     EXPECT_EQ(pet.roleSlots[ROLE_STAY], lastStay);
-    EXPECT_EQ(pet.roleSlots[ROLE_DROP], pet.states[12]);
-    EXPECT_EQ(pet.roleSlots[ROLE_JUMP], pet.states[13]);
+    EXPECT_EQ(pet.roleSlots[ROLE_DROP], pet.states[12].get());
+    EXPECT_EQ(pet.roleSlots[ROLE_JUMP], pet.states[13].get());
     for (int role : {ROLE_JUMP_END, ROLE_FLOP, ROLE_HANG, ROLE_FAST_RIGHT, ROLE_FAST_LEFT}) {
         EXPECT_EQ(pet.roleSlots[role], nullptr) << role;
     }
-    std::vector<State*> pool(pet.states.begin(), pet.states.end());
+    std::vector<State*> pool;
+    for (const auto& state : pet.states) {
+        pool.push_back(state.get());
+    }
     pool.erase(pool.begin() + 12); // drop is not drawn at random
     EXPECT_EQ(pet.randomPool, pool);
     EXPECT_FALSE(pet.states[12]->interruptible);
@@ -204,9 +207,9 @@ TEST_F(SkinLoader, FolderSkinFramesSoundsAndRoles)
     EXPECT_EQ(pet.states[3]->role, ROLE_NONE);
 
     // The constructor entered drop; the icon is the later stay's first frame.
-    EXPECT_EQ(pet.current, pet.states[12]);
-    EXPECT_EQ(pet.iconFrame(), lastStay->frames[0]);
-    EXPECT_EQ(pet.currentFrame(), pet.states[12]->frames[0]);
+    EXPECT_EQ(pet.current, pet.states[12].get());
+    EXPECT_EQ(pet.iconFrame(), lastStay->frames[0].get());
+    EXPECT_EQ(pet.currentFrame(), pet.states[12]->frames[0].get());
 }
 
 TEST_F(SkinLoader, MissingDefinitionGivesNoStates)
@@ -255,13 +258,13 @@ TEST_F(SkinLoader, CrlfDefinitionGivesOneStateWithoutRole)
     EXPECT_EQ(pet.randomPool.size(), 1u);
     // No drop to enter: the one State stays current. Its image name ends in
     // a carriage return, which no file name here has.
-    EXPECT_EQ(pet.current, pet.states[0]);
+    EXPECT_EQ(pet.current, pet.states[0].get());
     EXPECT_EQ(pet.currentFrame(), nullptr);
     EXPECT_EQ(pet.iconFrame(), nullptr);
     for (uint64_t now = 0; now < 12000; now += 25) {
         pet.update(now, false);
     }
-    EXPECT_EQ(pet.current, pet.states[0]);
+    EXPECT_EQ(pet.current, pet.states[0].get());
 }
 
 TEST_F(SkinLoader, HugeCountIsBounded)
@@ -293,7 +296,7 @@ TEST_F(SkinLoader, ReloadLeavesNothingOfTheOldSkin)
 
     pet.loadSkin("fix");
     ASSERT_EQ(pet.states.size(), 15u);
-    EXPECT_EQ(pet.current, pet.states.back());
+    EXPECT_EQ(pet.current, pet.states.back().get());
     EXPECT_EQ(pet.frameIndex, 0);
     EXPECT_TRUE(pet.soundChanged());
     EXPECT_NE(pet.currentFrame(), nullptr);
@@ -309,7 +312,7 @@ TEST_F(SkinLoader, SkinWithoutDropStaysInItsLastState)
     write("skin/nodrop.nvk", record("walk", "w", 0) + "\n" + record("flop", "w", 0));
     Pet pet("nodrop");
     ASSERT_EQ(pet.states.size(), 2u);
-    EXPECT_EQ(pet.current, pet.states[1]);
+    EXPECT_EQ(pet.current, pet.states[1].get());
     EXPECT_EQ(pet.roleSlots[ROLE_DROP], nullptr);
     EXPECT_EQ(pet.currentFrame(), nullptr);
     EXPECT_EQ(pet.iconFrame(), nullptr);

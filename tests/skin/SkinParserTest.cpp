@@ -1,6 +1,7 @@
 // Definition texts in, States out.
 #include "skin/SkinParser.h"
 #include "pet/PetTestSupport.h"
+#include "skin/SkinLoader.h"
 #include "skin/SkinFixtures.h"
 
 #include <gtest/gtest.h>
@@ -12,18 +13,14 @@
 
 namespace {
 
-// Parses `text` into a Pet. The working directory holds no skin folder, so
-// frames and sounds are simply missing.
+// Parses `text` into a Pet's States. The working directory holds no skin
+// folder, so frames and sounds are simply missing.
 std::unique_ptr<Pet> parse(const std::string& text)
 {
     fixture::TempWorkDir dir;
     LogCapture quiet;
     auto pet = std::make_unique<Pet>();
-    SkinParser parser("fixture", pet.get());
-    for (char c : text) {
-        parser.feed(c);
-    }
-    parser.finish();
+    pet->states = SkinLoader("fixture").loadDefinition(text).states;
     return pet;
 }
 
@@ -174,10 +171,10 @@ TEST(SkinParser, BinaryJunkNeverReadsPastItsInput)
         junk.replace(i, 12, "\n\nname=z\ncou");
     }
     auto pet = parse(junk);
-    for (const State* state : pet->states) {
+    for (const auto& state : pet->states) {
         EXPECT_FALSE(state->name.empty());
         EXPECT_GE(state->count, 0);
-        EXPECT_LE(state->count, 1000);
+        EXPECT_LE(uint64_t(state->count), SkinLoader::MAX_SKIN_FRAMES);
         EXPECT_EQ(state->frames.size(), size_t(state->count));
     }
 }
@@ -188,7 +185,7 @@ TEST(SkinParser, MegabyteLineAndNulBytes)
     auto pet = parse("name=" + big + "\ncount=" + std::string(1 << 20, '7') + "\n\n\0name=\0\n\0\0"s);
     ASSERT_GE(pet->states.size(), 1u);
     EXPECT_EQ(pet->states[0]->name, big);
-    EXPECT_EQ(pet->states[0]->count, 1000);
+    EXPECT_EQ(uint64_t(pet->states[0]->count), SkinLoader::MAX_SKIN_FRAMES);
 }
 
 } // namespace

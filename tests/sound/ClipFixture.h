@@ -1,14 +1,16 @@
 #pragma once
 
-#include "pet/SoundClip.h"
+#include "sound/SoundClip.h"
 
 #include <SDL3/SDL.h>
 
+#include <cstring>
 #include <mutex>
 #include <string>
 #include <vector>
 
-// A clip whose samples the test owns: a sine tone in 32-bit float mono.
+// A clip of a sine tone in 32-bit float mono; `samples` keeps a copy of
+// what the clip holds.
 struct ToneClip {
     std::vector<float> samples;
     SoundClip clip;
@@ -22,8 +24,9 @@ struct ToneClip {
         }
         clip.loop = loop;
         clip.spec = SDL_AudioSpec{SDL_AUDIO_F32, 1, rate};
-        clip.buffer = reinterpret_cast<Uint8*>(samples.data());
         clip.length = static_cast<Uint32>(n * sizeof(float));
+        clip.buffer.reset(static_cast<Uint8*>(SDL_malloc(clip.length ? clip.length : 1)));
+        std::memcpy(clip.buffer.get(), samples.data(), clip.length);
     }
 };
 
@@ -34,15 +37,14 @@ struct WavClip {
     WavClip(const std::string& skin, const std::string& name, bool loop)
     {
         const std::string path = std::string(NALVU_SOURCE_DIR) + "/src/assets/skins/" + skin + "/" + name + ".wav";
-        if (!SDL_LoadWAV(path.c_str(), &clip.spec, &clip.buffer, &clip.length)) {
-            clip.buffer = nullptr;
+        Uint8* samples = nullptr;
+        if (SDL_LoadWAV(path.c_str(), &clip.spec, &samples, &clip.length)) {
+            clip.buffer.reset(samples);
+        } else {
             clip.length = 0;
         }
         clip.loop = loop;
     }
-    ~WavClip() { SDL_free(clip.buffer); }
-    WavClip(const WavClip&) = delete;
-    WavClip& operator=(const WavClip&) = delete;
 };
 
 // Collects the log lines while it lives; SDL may log from its own threads.

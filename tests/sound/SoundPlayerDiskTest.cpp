@@ -82,7 +82,7 @@ protected:
     {
         ASSERT_NE(player.stream, nullptr);
         int frames = 0;
-        ASSERT_TRUE(SDL_GetAudioDeviceFormat(SDL_GetAudioStreamDevice(player.stream), &deviceSpec, &frames))
+        ASSERT_TRUE(SDL_GetAudioDeviceFormat(SDL_GetAudioStreamDevice(player.stream.get()), &deviceSpec, &frames))
             << SDL_GetError();
     }
 

@@ -67,11 +67,11 @@ TEST_F(SoundPlayerTest, SoundingClipOpensStreamAndIsQueued)
     player.play(&tone.clip);
     ASSERT_TRUE(player.open);
     ASSERT_NE(player.stream, nullptr);
-    EXPECT_FALSE(SDL_AudioStreamDevicePaused(player.stream));
+    EXPECT_FALSE(SDL_AudioStreamDevicePaused(player.stream.get()));
     EXPECT_TRUE(becomesPlayed(tone.clip));
 
     SDL_AudioSpec src{};
-    ASSERT_TRUE(SDL_GetAudioStreamFormat(player.stream, &src, nullptr));
+    ASSERT_TRUE(SDL_GetAudioStreamFormat(player.stream.get(), &src, nullptr));
     EXPECT_EQ(src.format, SDL_AUDIO_F32);
     EXPECT_EQ(src.channels, 1);
     EXPECT_EQ(src.freq, 22050);
@@ -83,20 +83,20 @@ TEST_F(SoundPlayerTest, PlayingAgainKeepsTheStreamAndRebinds)
     ToneClip second(0.05, true, 11025);
     SoundPlayer player;
     player.play(&first.clip);
-    SDL_AudioStream* stream = player.stream;
+    SDL_AudioStream* stream = player.stream.get();
     ASSERT_TRUE(becomesPlayed(first.clip));
 
     player.play(&first.clip);
-    EXPECT_EQ(player.stream, stream);
+    EXPECT_EQ(player.stream.get(), stream);
 
     // Another clip only takes over the callback; the stream keeps the
     // format of the clip that opened it.
     player.play(&second.clip);
-    EXPECT_EQ(player.stream, stream);
+    EXPECT_EQ(player.stream.get(), stream);
     EXPECT_TRUE(becomesPlayed(second.clip));
     EXPECT_TRUE(staysUnplayed(first.clip, 150));
     SDL_AudioSpec src{};
-    ASSERT_TRUE(SDL_GetAudioStreamFormat(player.stream, &src, nullptr));
+    ASSERT_TRUE(SDL_GetAudioStreamFormat(player.stream.get(), &src, nullptr));
     EXPECT_EQ(src.freq, 22050);
 }
 
@@ -109,11 +109,11 @@ TEST_F(SoundPlayerTest, SilentOrMissingClipDetachesOpenStream)
         SoundPlayer player;
         player.play(&tone.clip);
         ASSERT_TRUE(becomesPlayed(tone.clip));
-        SDL_AudioStream* stream = player.stream;
+        SDL_AudioStream* stream = player.stream.get();
 
         player.play(missing ? nullptr : &silent);
         EXPECT_TRUE(player.open);
-        EXPECT_EQ(player.stream, stream);
+        EXPECT_EQ(player.stream.get(), stream);
         // A looping clip would be queued at every request; detached, it is not.
         EXPECT_TRUE(staysUnplayed(tone.clip, 200));
         EXPECT_FALSE(silent.played.load());
@@ -130,7 +130,7 @@ TEST_F(SoundPlayerTest, StopDropsTheStreamAndTheNextPlayOpensAnew)
     SoundPlayer player;
     player.play(&tone.clip);
     ASSERT_TRUE(becomesPlayed(tone.clip));
-    SDL_AudioStream* stream = player.stream;
+    SDL_AudioStream* stream = player.stream.get();
     ASSERT_GT(SDL_GetAudioStreamQueued(stream), 0);
 
     player.stop();

@@ -27,7 +27,7 @@ void parseDefinition(benchmark::State& state)
     const uint32_t size = skin.definition.size;
     for (auto _ : state) {
         // No Pet: only the text is read, nothing is loaded.
-        SkinParser parser(skin.name, nullptr);
+        SkinParser parser;
         for (uint32_t i = 0; i < size; ++i) {
             parser.feed(text[i]);
         }
@@ -47,7 +47,7 @@ void loadBuiltinSkin(benchmark::State& state)
     for (auto _ : state) {
         pet.loadSkin(skin.name);
         frames = 0;
-        for (const State* s : pet.states) {
+        for (const auto& s : pet.states) {
             frames += s->frames.size();
         }
     }

@@ -6,24 +6,25 @@
 #include "FuzzSupport.h"
 #include "pet/Pet.h"
 #include "skin/SkinFixtures.h"
-#include "skin/SkinParser.h"
+#include "skin/SkinLoader.h"
 
 #include <SDL3/SDL.h>
 
 namespace {
 
-constexpr int32_t MAX_FRAMES = 1000; // the loader's cap on frames per State
-constexpr int MAX_FRAME_SIDE = 4096;
+constexpr int MAX_FRAME_SIDE = SkinLoader::MAX_FRAME_SIDE;
 
 void checkPet(const Pet& pet)
 {
     FUZZ_CHECK(pet.roleSlots.size() == ROLE_COUNT);
     FUZZ_CHECK(pet.roleSlots[ROLE_NONE] == nullptr);
-    FUZZ_CHECK(pet.states.empty() ? pet.current == nullptr : pet.current == pet.states.back());
-    for (const State* state : pet.states) {
-        FUZZ_CHECK(state->count >= 0 && state->count <= MAX_FRAMES);
+    FUZZ_CHECK(pet.states.empty() ? pet.current == nullptr : pet.current == pet.states.back().get());
+    uint64_t entries = 0;
+    for (const auto& state : pet.states) {
+        FUZZ_CHECK(state->count >= 0);
         FUZZ_CHECK(state->frames.size() == static_cast<size_t>(state->count));
-        for (const SDL_Surface* frame : state->frames) {
+        entries += state->frames.size();
+        for (const SdlSurfacePtr& frame : state->frames) {
             if (frame) {
                 FUZZ_CHECK(frame->w > 0 && frame->h > 0);
                 FUZZ_CHECK(frame->w <= MAX_FRAME_SIDE && frame->h <= MAX_FRAME_SIDE);
@@ -32,6 +33,7 @@ void checkPet(const Pet& pet)
         }
         FUZZ_CHECK(state->clip.length == 0 || state->clip.buffer != nullptr);
     }
+    FUZZ_CHECK(entries <= SkinLoader::MAX_SKIN_FRAMES);
     for (int32_t role = 1; role < ROLE_COUNT; ++role) {
         FUZZ_CHECK(!pet.roleSlots[role] || pet.roleSlots[role]->role == role);
     }
@@ -83,11 +85,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     Pet pet;
     {
-        SkinParser parser("Tavallinen", &pet);
-        for (size_t i = 0; i < size; ++i) {
-            parser.feed(static_cast<char>(data[i]));
-        }
-        parser.finish();
+        LoadedSkin skin =
+            SkinLoader("Tavallinen").loadDefinition(std::string(reinterpret_cast<const char*>(data), size));
+        pet.states = std::move(skin.states);
+        pet.roleSlots = std::move(skin.roleSlots);
+        pet.randomPool = std::move(skin.randomPool);
+        pet.current = pet.states.empty() ? nullptr : pet.states.back().get();
     }
     checkPet(pet);
     exercise(pet);

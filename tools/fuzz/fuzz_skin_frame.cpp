@@ -1,10 +1,10 @@
 // A frame file of a folder skin: any bytes as "skin/fz/img/1.png", loaded by
-// Pet::loadFrame (decode, size check, conversion of indexed formats, colour
+// SkinLoader::loadFrame (decode, size check, conversion of indexed formats, colour
 // key), then used the way the program uses a frame: uploaded to a streaming
 // texture in its own format, converted to RGBA for the window shape, and
 // blitted into the menu's preview.
 #include "FuzzSupport.h"
-#include "pet/Pet.h"
+#include "skin/SkinLoader.h"
 
 #include <SDL3/SDL.h>
 
@@ -30,8 +30,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzz::writeFile("skin/fz/img/1.png", data, size);
-    Pet pet;
-    SDL_Surface* frame = pet.loadFrame("fz", "img", 0);
+    SkinLoader loader("fz");
+    const SdlSurfacePtr loaded = loader.loadFrame("img", 0);
+    SDL_Surface* frame = loaded.get();
     if (!frame) {
         return 0;
     }
@@ -55,7 +56,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_CHECK(preview != nullptr);
     FUZZ_CHECK(SDL_BlitSurface(frame, nullptr, preview, nullptr));
     SDL_DestroySurface(preview);
-
-    SDL_DestroySurface(frame);
     return 0;
 }

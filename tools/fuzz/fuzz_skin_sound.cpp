@@ -1,10 +1,10 @@
 // A sound file of a folder skin: any bytes as "skin/fz/a/s.wav", loaded by
-// Pet::loadSound (SDL_LoadWAV, which decodes through SDL_LoadWAV_IO), and
+// SkinLoader::loadSound (SDL_LoadWAV_IO, which decodes through SDL_LoadWAV_IO), and
 // the same bytes through SDL_LoadWAV_IO from memory as the built-in clips
 // are read. A loaded clip is then converted the way the audio stream
 // converts it for the device.
 #include "FuzzSupport.h"
-#include "pet/Pet.h"
+#include "skin/SkinLoader.h"
 
 #include <SDL3/SDL.h>
 
@@ -56,14 +56,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzz::writeFile("skin/fz/a/s.wav", data, size);
     {
-        Pet pet;
         State state;
         state.name = "bark";
         state.img_name = "a";
         state.sound = "s.wav";
-        pet.loadSound("fz", state);
-        playThrough(state.clip.spec, state.clip.buffer, state.clip.length);
-        SDL_free(state.clip.buffer);
+        SkinLoader("fz").loadSound(state);
+        playThrough(state.clip.spec, state.clip.buffer.get(), state.clip.length);
     }
 
     SDL_AudioSpec spec{};

@@ -1,0 +1,193 @@
+#include "skin/FramePicture.h"
+
+#include <SDL3_image/SDL_image.h>
+
+#include <cstring>
+
+namespace {
+
+// A JPEG may carry metadata segments before its size; give up after this many.
+constexpr int MAX_JPEG_SEGMENTS = 1024;
+
+uint32_t bigEndian16(const Uint8* b)
+{
+    return uint32_t(b[0]) << 8 | uint32_t(b[1]);
+}
+
+uint32_t bigEndian32(const Uint8* b)
+{
+    return uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | uint32_t(b[3]);
+}
+
+uint32_t littleEndian16(const Uint8* b)
+{
+    return uint32_t(b[0]) | uint32_t(b[1]) << 8;
+}
+
+uint32_t littleEndian24(const Uint8* b)
+{
+    return littleEndian16(b) | uint32_t(b[2]) << 16;
+}
+
+uint32_t littleEndian32(const Uint8* b)
+{
+    return littleEndian24(b) | uint32_t(b[3]) << 24;
+}
+
+// A BMP stores its height negative when the rows run top-down.
+uint32_t magnitude(uint32_t twosComplement)
+{
+    return twosComplement & 0x80000000u ? 0u - twosComplement : twosComplement;
+}
+
+bool readPngSize(const Uint8* head, size_t got, FrameHeader& header)
+{
+    if (got < 24 || std::memcmp(head + 12, "IHDR", 4) != 0) {
+        return false;
+    }
+    header.width = bigEndian32(head + 16);
+    header.height = bigEndian32(head + 20);
+    return true;
+}
+
+bool readBmpSize(const Uint8* head, size_t got, FrameHeader& header)
+{
+    if (got < 18) {
+        return false;
+    }
+    const uint32_t infoSize = littleEndian32(head + 14);
+    if (infoSize == 12 && got >= 22) {
+        header.width = littleEndian16(head + 18);
+        header.height = littleEndian16(head + 20);
+        return true;
+    }
+    if (infoSize >= 16 && got >= 26) {
+        header.width = magnitude(littleEndian32(head + 18));
+        header.height = magnitude(littleEndian32(head + 22));
+        return true;
+    }
+    return false;
+}
+
+bool readWebpSize(const Uint8* head, size_t got, FrameHeader& header)
+{
+    if (got < 30 || std::memcmp(head + 8, "WEBP", 4) != 0) {
+        return false;
+    }
+    if (std::memcmp(head + 12, "VP8 ", 4) == 0) {
+        if (head[23] != 0x9D || head[24] != 0x01 || head[25] != 0x2A) {
+            return false;
+        }
+        header.width = littleEndian16(head + 26) & 0x3FFF;
+        header.height = littleEndian16(head + 28) & 0x3FFF;
+        return true;
+    }
+    if (std::memcmp(head + 12, "VP8L", 4) == 0) {
+        if (head[20] != 0x2F) {
+            return false;
+        }
+        const uint32_t bits = littleEndian32(head + 21);
+        header.width = (bits & 0x3FFF) + 1;
+        header.height = ((bits >> 14) & 0x3FFF) + 1;
+        return true;
+    }
+    if (std::memcmp(head + 12, "VP8X", 4) == 0) {
+        header.width = littleEndian24(head + 24) + 1;
+        header.height = littleEndian24(head + 27) + 1;
+        return true;
+    }
+    return false;
+}
+
+// Walks the segments up to the first start-of-frame, which holds the size.
+bool readJpegSize(SDL_IOStream* io, FrameHeader& header)
+{
+    if (SDL_SeekIO(io, 2, SDL_IO_SEEK_SET) != 2) {
+        return false;
+    }
+    for (int segment = 0; segment < MAX_JPEG_SEGMENTS; ++segment) {
+        Uint8 marker = 0;
+        if (!SDL_ReadU8(io, &marker) || marker != 0xFF) {
+            return false;
+        }
+        while (marker == 0xFF) { // fill bytes
+            if (!SDL_ReadU8(io, &marker)) {
+                return false;
+            }
+        }
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) {
+            continue; // markers without a length
+        }
+        if (marker == 0xD9 || marker == 0xDA) {
+            return false; // the picture data begins before any size was given
+        }
+        Uint8 length[2];
+        if (SDL_ReadIO(io, length, 2) != 2 || bigEndian16(length) < 2) {
+            return false;
+        }
+        const bool startOfFrame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 &&
+                                  marker != 0xCC;
+        if (startOfFrame) {
+            Uint8 size[5];
+            if (SDL_ReadIO(io, size, 5) != 5) {
+                return false;
+            }
+            header.height = bigEndian16(size + 1);
+            header.width = bigEndian16(size + 3);
+            return true;
+        }
+        if (SDL_SeekIO(io, bigEndian16(length) - 2, SDL_IO_SEEK_CUR) < 0) {
+            return false;
+        }
+    }
+    return false;
+}
+
+bool readSize(SDL_IOStream* io, FrameHeader& header)
+{
+    Uint8 head[32] = {};
+    const size_t got = SDL_ReadIO(io, head, sizeof head);
+    static const Uint8 png[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (got >= 8 && std::memcmp(head, png, 8) == 0) {
+        header.format = FrameFormat::PNG;
+        return readPngSize(head, got, header);
+    }
+    if (got >= 2 && head[0] == 'B' && head[1] == 'M') {
+        header.format = FrameFormat::BMP;
+        return readBmpSize(head, got, header);
+    }
+    if (got >= 3 && head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF) {
+        header.format = FrameFormat::JPEG;
+        return readJpegSize(io, header);
+    }
+    if (got >= 12 && std::memcmp(head, "RIFF", 4) == 0) {
+        header.format = FrameFormat::WEBP;
+        return readWebpSize(head, got, header);
+    }
+    return false;
+}
+
+} // namespace
+
+bool readFrameHeader(SDL_IOStream* io, const char* path, FrameHeader& header)
+{
+    if (!readSize(io, header)) {
+        SDL_SetError("%s is not a PNG, BMP, JPEG or WebP file", path);
+        return false;
+    }
+    if (SDL_SeekIO(io, 0, SDL_IO_SEEK_SET) != 0) {
+        return false;
+    }
+    return true;
+}
+
+SDL_Surface* decodeFramePicture(SDL_IOStream* io, FrameFormat format)
+{
+    switch (format) {
+    case FrameFormat::PNG: return IMG_LoadPNG_IO(io);
+    case FrameFormat::BMP: return IMG_LoadBMP_IO(io);
+    case FrameFormat::JPEG: return IMG_LoadJPG_IO(io);
+    case FrameFormat::WEBP: return IMG_LoadWEBP_IO(io);
+    }
+    return nullptr;
+}

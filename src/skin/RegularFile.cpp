@@ -1,0 +1,112 @@
+#include "skin/RegularFile.h"
+
+#ifdef _WIN32
+
+SdlIOStreamPtr openRegularFile(const std::string& path)
+{
+    SDL_PathInfo info;
+    if (!SDL_GetPathInfo(path.c_str(), &info)) {
+        SDL_SetError("Couldn't open %s: %s", path.c_str(), SDL_GetError());
+        return nullptr;
+    }
+    if (info.type != SDL_PATHTYPE_FILE) {
+        SDL_SetError("Couldn't open %s: not a regular file", path.c_str());
+        return nullptr;
+    }
+    return SdlIOStreamPtr(SDL_IOFromFile(path.c_str(), "rb"));
+}
+
+#else
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// An SDL stream over a file descriptor that was checked to be a regular file.
+Sint64 SDLCALL fileSize(void* userdata)
+{
+    struct stat info;
+    if (fstat(static_cast<int>(reinterpret_cast<intptr_t>(userdata)), &info) != 0) {
+        SDL_SetError("fstat: %s", std::strerror(errno));
+        return -1;
+    }
+    return static_cast<Sint64>(info.st_size);
+}
+
+Sint64 SDLCALL fileSeek(void* userdata, Sint64 offset, SDL_IOWhence whence)
+{
+    int how = SEEK_SET;
+    if (whence == SDL_IO_SEEK_CUR) {
+        how = SEEK_CUR;
+    } else if (whence == SDL_IO_SEEK_END) {
+        how = SEEK_END;
+    }
+    const off_t at = lseek(static_cast<int>(reinterpret_cast<intptr_t>(userdata)), static_cast<off_t>(offset), how);
+    if (at < 0) {
+        SDL_SetError("lseek: %s", std::strerror(errno));
+        return -1;
+    }
+    return static_cast<Sint64>(at);
+}
+
+size_t SDLCALL fileRead(void* userdata, void* ptr, size_t size, SDL_IOStatus* status)
+{
+    const int fd = static_cast<int>(reinterpret_cast<intptr_t>(userdata));
+    ssize_t got;
+    do {
+        got = read(fd, ptr, size);
+    } while (got < 0 && errno == EINTR);
+    if (got < 0) {
+        SDL_SetError("read: %s", std::strerror(errno));
+        *status = SDL_IO_STATUS_ERROR;
+        return 0;
+    }
+    if (got == 0 && size > 0) {
+        *status = SDL_IO_STATUS_EOF;
+    }
+    return static_cast<size_t>(got);
+}
+
+bool SDLCALL fileClose(void* userdata)
+{
+    return close(static_cast<int>(reinterpret_cast<intptr_t>(userdata))) == 0;
+}
+
+} // namespace
+
+SdlIOStreamPtr openRegularFile(const std::string& path)
+{
+    // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        SDL_SetError("Couldn't open %s: %s", path.c_str(), std::strerror(errno));
+        return nullptr;
+    }
+    struct stat info;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(fd);
+        SDL_SetError("Couldn't open %s: not a regular file", path.c_str());
+        return nullptr;
+    }
+    // Reads of a regular file block as usual.
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+
+    SDL_IOStreamInterface calls;
+    SDL_INIT_INTERFACE(&calls);
+    calls.size = fileSize;
+    calls.seek = fileSeek;
+    calls.read = fileRead;
+    calls.close = fileClose;
+    SDL_IOStream* io = SDL_OpenIO(&calls, reinterpret_cast<void*>(static_cast<intptr_t>(fd)));
+    if (!io) {
+        close(fd);
+    }
+    return SdlIOStreamPtr(io);
+}
+
+#endif
