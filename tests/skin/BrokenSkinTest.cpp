@@ -12,7 +12,15 @@
 
 #include <chrono>
 #include <fstream>
+#include <future>
 #include <iostream>
+#include <memory>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -127,18 +135,19 @@ TEST_F(BrokenSkin, BrokenFilesLoadWhatTheyCan)
     EXPECT_NE(stay.frames[0], nullptr);
     EXPECT_EQ(stay.frames[1], nullptr);
 
-    // Frames are PNG files: a JPEG or GIF under a .png name is not decoded,
-    // and a PNG that claims to be huge is refused before it is decoded.
+    // A JPEG under a .png name is a JPEG frame; a GIF is not decoded at all
+    // (SDL_image's GIF reader crashes on this one), and a PNG that claims to
+    // be huge is refused before it is decoded.
     const State& pictures = *pet.states[1];
     ASSERT_EQ(pictures.frames.size(), 4u);
-    EXPECT_EQ(pictures.frames[0], nullptr);
+    EXPECT_NE(pictures.frames[0], nullptr);
     EXPECT_EQ(pictures.frames[1], nullptr);
     EXPECT_EQ(pictures.frames[2], nullptr);
     EXPECT_NE(pictures.frames[3], nullptr);
-    EXPECT_EQ(log.count("could not create pet surface: skin/broken/other/1.png is not a PNG file"), 1);
-    EXPECT_EQ(log.count("could not create pet surface: skin/broken/other/2.png is not a PNG file"), 1);
+    EXPECT_EQ(log.count("could not create pet surface: skin/broken/other/2.png is not a PNG, BMP, JPEG or WebP file"),
+              1);
     EXPECT_EQ(log.count("frame skin/broken/other/3.png is 40000x40000 pixels; treating it as missing"), 1);
-    EXPECT_EQ(log.count("could not create pet surface: "), 3); // cut/2.png and the two above
+    EXPECT_EQ(log.count("could not create pet surface: "), 2); // cut/2.png and the GIF
 
     // An empty WAV is silence, with its message; the loop flag stays.
     const State& empty = *pet.states[2];
@@ -166,6 +175,112 @@ TEST_F(BrokenSkin, BrokenFilesLoadWhatTheyCan)
     }
 }
 
+// The bytes of a 4 x 3 BMP of one colour, made by SDL.
+std::string bmpBytes()
+{
+    std::string bytes;
+    SDL_Surface* surface = SDL_CreateSurface(4, 3, SDL_PIXELFORMAT_RGB24);
+    SDL_IOStream* io = SDL_IOFromDynamicMem();
+    if (surface && io) {
+        SDL_FillSurfaceRect(surface, nullptr, SDL_MapSurfaceRGB(surface, 200, 30, 30));
+        if (SDL_SaveBMP_IO(surface, io, false)) {
+            bytes.resize(static_cast<size_t>(SDL_GetIOSize(io)));
+            SDL_SeekIO(io, 0, SDL_IO_SEEK_SET);
+            SDL_ReadIO(io, &bytes[0], bytes.size());
+        }
+    }
+    SDL_CloseIO(io);
+    SDL_DestroySurface(surface);
+    return bytes;
+}
+
+// A 2 x 2 lossless WebP of opaque (200, 30, 30).
+const std::string webp2x2 = "RIFF\x1e\x00\x00\x00WEBPVP8L\x11\x00\x00\x00\x2f\x01\x40\x00\x00\x07\x50\x8f"
+                            "\x22\xd7\xa3\xff\x81\x88\xe8\x7f\x00\x00"s;
+
+void putLE32At(std::string& bytes, size_t at, uint32_t v)
+{
+    for (int k = 0; k < 4; ++k) {
+        bytes[at + k] = char(v >> (8 * k));
+    }
+}
+
+// The same pictures with headers that claim far more pixels than they hold.
+std::string hugeBmp(std::string bmp)
+{
+    putLE32At(bmp, 18, 40000);
+    putLE32At(bmp, 22, 40000);
+    return bmp;
+}
+
+std::string hugeJpeg(std::string jpeg)
+{
+    const size_t sof = jpeg.find("\xff\xc0"s);
+    if (sof != std::string::npos) {
+        jpeg.replace(sof + 5, 4, "\x9c\x40\x9c\x40"s);
+    }
+    return jpeg;
+}
+
+std::string hugeWebp(std::string webp)
+{
+    putLE32At(webp, 21, 0x0FFFFFFF); // 16384 x 16384
+    return webp;
+}
+
+TEST_F(BrokenSkin, FramesArePngBmpJpegOrWebpByTheirSignature)
+{
+    const std::string jpeg = jpegBytes();
+    const std::string bmp = bmpBytes();
+    ASSERT_FALSE(jpeg.empty());
+    ASSERT_FALSE(bmp.empty());
+    struct Case {
+        const char* what;
+        std::string bytes;
+        int width;             // 0: refused
+        const char* message;   // what the log says of a refused frame
+    };
+    const Case cases[] = {
+        {"png", png(2, 2, 8, 6, std::vector<std::string>(2, "\xc8\x1e\x1e\xff\xc8\x1e\x1e\xff"s)), 2, nullptr},
+        {"bmp", bmp, 4, nullptr},
+        {"jpeg", jpeg, 4, nullptr},
+        {"webp", webp2x2, 2, nullptr},
+        {"gif", crashingGif, 0, "is not a PNG, BMP, JPEG or WebP file"},
+        {"text", "not a picture at all", 0, "is not a PNG, BMP, JPEG or WebP file"},
+        {"huge png", hugeHeaderPng(), 0, "is 40000x40000 pixels; treating it as missing"},
+        {"huge bmp", hugeBmp(bmp), 0, "is 40000x40000 pixels; treating it as missing"},
+        {"huge jpeg", hugeJpeg(jpeg), 0, "is 40000x40000 pixels; treating it as missing"},
+        {"huge webp", hugeWebp(webp2x2), 0, "is 16384x16384 pixels; treating it as missing"},
+    };
+    std::string text;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        text += record("s" + std::to_string(i), "f" + std::to_string(i), 1);
+        write("skin/formats/f" + std::to_string(i) + "/1.png", cases[i].bytes);
+    }
+    write("skin/formats.nvk", text);
+
+    Pet pet("formats");
+    ASSERT_EQ(pet.states.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        const SdlSurfacePtr& frame = pet.states[i]->frames[0];
+        const std::string path = "skin/formats/f" + std::to_string(i) + "/1.png";
+        if (cases[i].width == 0) {
+            EXPECT_EQ(frame, nullptr);
+            EXPECT_EQ(log.count(path + " " + cases[i].message), 1);
+            continue;
+        }
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(frame->w, cases[i].width);
+        Uint8 r = 0, g = 0, b = 0, a = 0;
+        ASSERT_TRUE(SDL_ReadSurfacePixel(frame.get(), 1, 1, &r, &g, &b, &a));
+        EXPECT_NEAR(r, 200, 8);
+        EXPECT_NEAR(g, 30, 8);
+        EXPECT_NEAR(b, 30, 8);
+        EXPECT_EQ(a, 255);
+    }
+}
+
 TEST_F(BrokenSkin, NamesOutsideTheSkinFolderAreNeverOpened)
 {
     // Files planted where the escaping names would lead.
@@ -184,7 +299,9 @@ TEST_F(BrokenSkin, NamesOutsideTheSkinFolderAreNeverOpened)
     const Case cases[] = {
         {"image ../", "../outside", "", "refused image name \"../outside\""},
         {"image a/../../", "a/../../outside", "", "refused image name \"a/../../outside\""},
+#ifdef _WIN32
         {"image backslash", "..\\outside", "", "refused image name \"..\\outside\""},
+#endif
         {"image absolute", absFolder, "", "refused image name \"" + absFolder + "\""},
         {"sound ../", "a", "../../../planted.wav", "refused sound \"../../../planted.wav\""},
         {"sound absolute", "a", absWav, "refused sound \"" + absWav + "\""},
@@ -219,6 +336,64 @@ TEST_F(BrokenSkin, NamesOutsideTheSkinFolderAreNeverOpened)
         EXPECT_TRUE(other.states.empty()) << name;
     }
 }
+
+#ifndef _WIN32
+// Loads the named skin on another thread. A load that waits on one of the
+// FIFOs is let go (their writing ends are opened and closed until it ends)
+// and counts as a failure.
+bool loadsWithoutWaiting(const std::string& name, const std::vector<std::string>& fifos, std::unique_ptr<Pet>& pet)
+{
+    auto loading = std::async(std::launch::async, [&] { pet = std::make_unique<Pet>(name); });
+    if (loading.wait_for(std::chrono::seconds(30)) == std::future_status::ready) {
+        return true;
+    }
+    while (loading.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
+        for (const std::string& fifo : fifos) {
+            const int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) {
+                close(fd);
+            }
+        }
+    }
+    return false;
+}
+
+TEST_F(BrokenSkin, OnlyRegularFilesAreOpened)
+{
+    write("skin/pipes.nvk", record("drop", "a", 4, "sound=s.wav\n"));
+    write("skin/pipes/a/1.png", opaque2x2);
+    std::filesystem::create_directories("skin/pipes/a/2.png");
+    ASSERT_EQ(mkfifo("skin/pipes/a/3.png", 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", "skin/pipes/a/4.png");
+    ASSERT_EQ(mkfifo("skin/pipes/a/s.wav", 0600), 0);
+    ASSERT_EQ(mkfifo("skin/fifo.nvk", 0600), 0);
+    const std::vector<std::string> fifos = {"skin/pipes/a/3.png", "skin/pipes/a/s.wav", "skin/fifo.nvk"};
+
+    std::unique_ptr<Pet> pet;
+    ASSERT_TRUE(loadsWithoutWaiting("pipes", fifos, pet)) << "the load waited on a FIFO";
+    ASSERT_EQ(pet->states.size(), 1u);
+    const State& drop = *pet->states[0];
+    ASSERT_EQ(drop.frames.size(), 4u);
+    EXPECT_NE(drop.frames[0], nullptr);
+    for (int i = 1; i < 4; ++i) {
+        const std::string path = "skin/pipes/a/" + std::to_string(i + 1) + ".png";
+        EXPECT_EQ(drop.frames[i], nullptr) << path;
+        EXPECT_EQ(log.count("could not create pet surface: Couldn't open " + path + ": not a regular file"), 1) << path;
+    }
+    EXPECT_EQ(drop.clip.length, 0u);
+    EXPECT_EQ(log.count("failed to load audio skin/pipes/a/s.wav: Couldn't open skin/pipes/a/s.wav: not a regular file"),
+              1);
+
+    // A definition that is a FIFO is a missing definition, at start-up and
+    // at every reload.
+    ::testing::internal::CaptureStdout();
+    std::unique_ptr<Pet> fifo;
+    const bool loaded = loadsWithoutWaiting("fifo", fifos, fifo);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Skin file fail: skin/fifo.nvk\n");
+    ASSERT_TRUE(loaded) << "the load waited on a FIFO";
+    EXPECT_TRUE(fifo->states.empty());
+}
+#endif
 
 TEST_F(BrokenSkin, NonUtf8NamesAreOrdinaryBytes)
 {

@@ -2,6 +2,7 @@
 // and the files that are missing, broken or outside the folder.
 #include "pet/PetTestSupport.h"
 #include "skin/SkinFixtures.h"
+#include "skin/SkinLoader.h"
 
 #include <gtest/gtest.h>
 
@@ -236,7 +237,11 @@ TEST_F(SkinLoader, SkinNamesThatLeaveTheFolderAreNotOpened)
 {
     write("x.nvk", record("stay", "pal", 0));
     write("skin/x.nvk", record("stay", "pal", 0));
+#ifdef _WIN32
     const std::string names[] = {"../x", "..", "a/../../x", "C:x", "sub\\x"};
+#else
+    const std::string names[] = {"../x", "..", "a/../../x"};
+#endif
     for (const std::string& name : names) {
         ::testing::internal::CaptureStdout();
         Pet pet(name);
@@ -245,6 +250,28 @@ TEST_F(SkinLoader, SkinNamesThatLeaveTheFolderAreNotOpened)
         EXPECT_EQ(log.count("refused skin name \"" + name + "\""), 1) << name;
     }
 }
+
+#ifndef _WIN32
+// On Linux ":" and "\" are ordinary file-name characters: a skin folder
+// named so is a skin like any other, with its frames and sounds.
+TEST_F(SkinLoader, ColonAndBackslashAreOrdinaryCharactersHere)
+{
+    const std::string skins[] = {"a:b", "C:x", "sub\\x", "..\\x"};
+    for (const std::string& name : skins) {
+        SCOPED_TRACE(name);
+        write("skin/" + name + ".nvk", record("drop", "i:1\\2", 1, "sound=s:1.wav\n"));
+        write("skin/" + name + "/i:1\\2/1.png", png(1, 1, 8, 6, {"\x01\x02\x03\xff"s}));
+        write("skin/" + name + "/i:1\\2/s:1.wav", fixture::wav(8000, 8, "\x80\x81"));
+        ::testing::internal::CaptureStdout();
+        Pet pet(name);
+        EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+        ASSERT_EQ(pet.states.size(), 1u);
+        EXPECT_NE(pet.currentFrame(), nullptr);
+        EXPECT_EQ(pet.states[0]->clip.length, 2u);
+    }
+    EXPECT_EQ(log.count("refused"), 0);
+}
+#endif
 
 TEST_F(SkinLoader, CrlfDefinitionGivesOneStateWithoutRole)
 {
@@ -267,23 +294,43 @@ TEST_F(SkinLoader, CrlfDefinitionGivesOneStateWithoutRole)
     EXPECT_EQ(pet.current, pet.states[0].get());
 }
 
-TEST_F(SkinLoader, HugeCountIsBounded)
+TEST_F(SkinLoader, HugeCountIsBoundedByTheSkinBudget)
 {
     write("skin/big.nvk", "name=big\nimg_name=pal\ncount=2000000000\ninterval=10\n");
     write("skin/big/pal/1.png", png(1, 1, 8, 6, {"\x01\x02\x03\xff"s}));
     Pet pet("big");
     ASSERT_EQ(pet.states.size(), 1u);
     const State& big = *pet.states[0];
-    EXPECT_EQ(big.count, 1000);
-    ASSERT_EQ(big.frames.size(), 1000u);
+    EXPECT_EQ(uint64_t(big.count), ::SkinLoader::MAX_SKIN_FRAMES);
+    ASSERT_EQ(big.frames.size(), ::SkinLoader::MAX_SKIN_FRAMES);
     EXPECT_NE(big.frames[0], nullptr);
-    EXPECT_EQ(big.frames[999], nullptr);
-    EXPECT_EQ(log.count("asks for 2000000000 frames"), 1);
+    EXPECT_EQ(big.frames.back(), nullptr);
+    EXPECT_EQ(log.count("skin \"big\" has more than 20000 frames; State \"big\""), 1);
     // The animation stays within the frames.
     for (uint64_t now = 0; now < 20000; now += 10) {
         pet.update(now, false);
-        ASSERT_LT(pet.frameIndex, 1000);
+        ASSERT_LT(uint64_t(pet.frameIndex), ::SkinLoader::MAX_SKIN_FRAMES);
     }
+}
+
+// A long animation is as safe as many short ones: only the skin's budgets
+// bound it, not a count per State.
+TEST_F(SkinLoader, LongAnimationKeepsEveryFrame)
+{
+    constexpr int FRAMES = 1500;
+    write("skin/long.nvk", record("drop", "run", FRAMES));
+    const std::string frame = png(1, 1, 8, 6, {"\x01\x02\x03\xff"s});
+    for (int i = 1; i <= FRAMES; ++i) {
+        write("skin/long/run/" + std::to_string(i) + ".png", frame);
+    }
+    Pet pet("long");
+    ASSERT_EQ(pet.states.size(), 1u);
+    EXPECT_EQ(pet.states[0]->count, FRAMES);
+    ASSERT_EQ(pet.states[0]->frames.size(), size_t(FRAMES));
+    for (const SdlSurfacePtr& loaded : pet.states[0]->frames) {
+        ASSERT_NE(loaded, nullptr);
+    }
+    EXPECT_TRUE(log.lines.empty()) << log.lines.front();
 }
 
 TEST_F(SkinLoader, ReloadLeavesNothingOfTheOldSkin)
