@@ -1,5 +1,7 @@
 #include "menu/SkinDiscovery.h"
 
+#include "skin/SkinPath.h"
+
 #include <algorithm>
 
 SDL_EnumerationResult SDLCALL addSkinFolder(void* userdata, const char* dirname, const char* fname)
@@ -12,7 +14,9 @@ SDL_EnumerationResult SDLCALL addSkinFolder(void* userdata, const char* dirname,
     SDL_PathInfo info;
     SDL_zero(info);
     SDL_GetStoragePathInfo(context->storage, path.c_str(), &info);
-    if (info.type == SDL_PATHTYPE_DIRECTORY) {
+    // A folder whose name the skin loader would refuse is never offered: it
+    // would load as a skin without States.
+    if (info.type == SDL_PATHTYPE_DIRECTORY && isSafeSkinName(fname)) {
         SDL_Log("is dir");
         std::vector<std::string>& names = *context->names;
         if (std::find(names.begin(), names.end(), fname) == names.end()) {

@@ -12,7 +12,8 @@ struct SkinFolderContext {
 };
 
 // The enumeration callback: appends `fname` when "skin/<fname>" is a
-// directory whose name is not in the list yet (exact, case-sensitive).
+// directory whose name the skin loader takes (isSafeSkinName) and is not in
+// the list yet (exact, case-sensitive).
 // Logs every entry; always lets the enumeration go on.
 SDL_EnumerationResult SDLCALL addSkinFolder(void* userdata, const char* dirname, const char* fname);
 

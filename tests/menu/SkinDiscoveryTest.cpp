@@ -63,6 +63,20 @@ TEST_F(SkinDiscovery, FoldersFollowTheBuiltInSkinsByTheirUtf8Names)
     EXPECT_NE(logText().find("fname Äijä"), std::string::npos) << logText();
 }
 
+#ifndef _WIN32
+// What the menu offers, the loader takes: ":" is ordinary here, a name with a
+// control byte (which the loader refuses) is not offered. (SDL's storage takes
+// no backslash in a path, so such a folder is not listed at all.)
+TEST_F(SkinDiscovery, OffersOnlyNamesTheLoaderTakes)
+{
+    makeSkinFolders({"a:b", "back\\slash", "bad\x01name", "tab\tname"});
+    std::vector<std::string> found = discover();
+    found.erase(found.begin(), found.begin() + 3);
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, (std::vector<std::string>{"a:b"}));
+}
+#endif
+
 TEST_F(SkinDiscovery, AnEntryThatVanishesIsSkipped)
 {
     // A dangling link: listed, but its path information cannot be read.
