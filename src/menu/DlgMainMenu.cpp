@@ -88,13 +88,6 @@ DlgMainMenu::DlgMainMenu(const AssetBlob& backgroundPng, const char* skinRoot)
     quit = false;
 }
 
-DlgMainMenu::~DlgMainMenu()
-{
-    for (Dialog* popup : popups) {
-        delete popup;
-    }
-}
-
 Checkbox* DlgMainMenu::addSwitch(const char* label, const char* settingsKey, int y, bool checked)
 {
     Checkbox* box = new Checkbox(label, 0, SDL_Rect{16, y, 200, 12});
@@ -122,16 +115,10 @@ bool DlgMainMenu::loadMenuBackground(const AssetBlob& png)
         SDL_DestroySurface(decoded);
         return false;
     }
-    if (background) {
-        SDL_DestroySurface(background);
-    }
-    if (surface) {
-        SDL_DestroySurface(surface);
-    }
-    background = decoded;
-    surface = drawing;
+    background.reset(decoded);
+    surface.reset(drawing);
     const SDL_Rect whole = {0, 0, surface->w, surface->h};
-    SDL_SetSurfaceClipRect(surface, &whole);
+    SDL_SetSurfaceClipRect(surface.get(), &whole);
     rect.w = background->w;
     rect.h = background->h;
     return true;
@@ -140,11 +127,11 @@ bool DlgMainMenu::loadMenuBackground(const AssetBlob& png)
 void DlgMainMenu::usePlainBackground()
 {
     if (!background) {
-        background = createWidgetSurface(WIDTH, HEIGHT);
-        fillSurfaceBytes(background, 0xFF);
+        background.reset(createWidgetSurface(WIDTH, HEIGHT));
+        fillSurfaceBytes(background.get(), 0xFF);
     }
     if (!surface) {
-        surface = createWidgetSurface(WIDTH, HEIGHT);
+        surface.reset(createWidgetSurface(WIDTH, HEIGHT));
     }
     rect.w = WIDTH;
     rect.h = HEIGHT;
@@ -206,15 +193,15 @@ void DlgMainMenu::draw()
     }
     if (preview) {
         SDL_Rect at = {PREVIEW_X, PREVIEW_Y, preview->w, preview->h};
-        SDL_BlitSurface(preview, nullptr, surface, &at);
+        SDL_BlitSurface(preview, nullptr, surface.get(), &at);
     }
-    for (Dialog* popup : popups) {
+    for (const auto& popup : popups) {
         SDL_Surface* image = popup->render();
         if (!image) {
             continue;
         }
         SDL_Rect at = {popup->rect.x, popup->rect.y, image->w, image->h};
-        SDL_BlitSurface(image, nullptr, surface, &at);
+        SDL_BlitSurface(image, nullptr, surface.get(), &at);
     }
 }
 
@@ -222,7 +209,7 @@ void DlgMainMenu::mouseDown(int x, int y)
 {
     bool takenByPopup = false;
     for (size_t i = 0; i < popups.size();) {
-        Dialog* popup = popups[i];
+        Dialog* popup = popups[i].get();
         const int px = x - popup->rect.x;
         const int py = y - popup->rect.y;
         // A row can lie over a control (a long list reaches the buttons):
@@ -233,7 +220,6 @@ void DlgMainMenu::mouseDown(int x, int y)
         popup->mouseDown(px, py);
         if (popup->isClosed()) {
             popups.erase(popups.begin() + static_cast<std::ptrdiff_t>(i));
-            delete popup;
         } else {
             ++i;
         }
@@ -245,7 +231,7 @@ void DlgMainMenu::mouseDown(int x, int y)
 
 void DlgMainMenu::mouseUp(int x, int y)
 {
-    for (Dialog* popup : popups) {
+    for (const auto& popup : popups) {
         popup->mouseUp(x - popup->rect.x, y - popup->rect.y);
     }
     Dialog::mouseUp(x, y);

@@ -5,6 +5,7 @@
 
 #include <SDL3/SDL.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,6 @@ public:
     // Builds the whole menu. `backgroundPng` and `skinRoot` exist for tests:
     // the embedded background and the program's own folder are the defaults.
     explicit DlgMainMenu(const AssetBlob& backgroundPng = menu_png, const char* skinRoot = nullptr);
-    ~DlgMainMenu() override;
 
     // The background, then the controls, the preview and the open pop-ups.
     void draw() override;
@@ -64,7 +64,7 @@ public:
     static constexpr int WIDTH = 232;
     static constexpr int HEIGHT = 350;
 
-    std::vector<Dialog*> popups; // owned; drawn in order, fed first
+    std::vector<std::unique_ptr<Dialog>> popups; // drawn in order, fed first
     Checkbox* alwaysOnTopBox;    // the controls belong to `items`
     Checkbox* soundBox;
     Checkbox* openOnStartBox;

@@ -13,15 +13,9 @@ constexpr int RING_STEP = 50; // how much lighter / darker the bevel rings are
 } // namespace
 
 Button::Button(const std::string& text, int c, SDL_Rect r)
-    : Item(r), label(text), colour(c), normalSurface(nullptr), pressedSurface(nullptr), toggle(false), pressed(false),
-      checked(false), pressButton(0), onClick(nullptr), onPress(nullptr), onRelease(nullptr), userData(nullptr)
+    : Item(r), label(text), colour(c), toggle(false), pressed(false), checked(false), pressButton(0), onClick(nullptr), onPress(nullptr), onRelease(nullptr), userData(nullptr)
 {
     Button::draw(); // shows normalSurface
-}
-
-Button::~Button()
-{
-    releaseLooks();
 }
 
 int Button::lighter(int c)
@@ -36,34 +30,28 @@ int Button::darker(int c)
 
 void Button::releaseLooks()
 {
-    if (normalSurface) {
-        SDL_DestroySurface(normalSurface);
-    }
-    if (pressedSurface) {
-        SDL_DestroySurface(pressedSurface);
-    }
-    normalSurface = nullptr;
-    pressedSurface = nullptr;
     setSurface(nullptr);
+    normalSurface.reset();
+    pressedSurface.reset();
 }
 
 void Button::draw()
 {
     releaseLooks();
-    normalSurface = createWidgetSurface(rect.w, rect.h);
-    pressedSurface = createWidgetSurface(rect.w, rect.h);
+    normalSurface.reset(createWidgetSurface(rect.w, rect.h));
+    pressedSurface.reset(createWidgetSurface(rect.w, rect.h));
 
     const int r = colour & 0xFF;
     const int g = (colour >> 8) & 0xFF;
     const int b = (colour >> 16) & 0xFF;
     {
-        Painter up(normalSurface);
+        Painter up(normalSurface.get());
         const Uint32 face = up.rgb(r, g, b);
         up.bevel(up.rgb(0, 0, 0), up.rgb(lighter(r), lighter(g), lighter(b)), up.rgb(darker(r), darker(g), darker(b)),
                  face, face);
     }
     {
-        Painter down(pressedSurface);
+        Painter down(pressedSurface.get());
         down.bevel(down.rgb(0, 0, 0), down.rgb(darker(r), darker(g), darker(b)),
                    down.rgb(lighter(r), lighter(g), lighter(b)), down.rgb(r, g, b), down.rgb(255, 255, 255));
     }
@@ -83,8 +71,8 @@ void Button::drawLabel(MessageChannel channel, LabelPlace place)
         reportRenderFailure(channel);
     } else {
         const SDL_Point at = place(rect, text->w, text->h);
-        blitText(text, normalSurface, at.x, at.y);
-        blitText(text, pressedSurface, at.x, at.y);
+        blitText(text, normalSurface.get(), at.x, at.y);
+        blitText(text, pressedSurface.get(), at.x, at.y);
         SDL_DestroySurface(text);
     }
     if (font) {
@@ -101,12 +89,12 @@ bool Button::mouseDown(int x, int y)
     if (onPress) {
         onPress(userData, this);
         if (pressed) {
-            setSurface(pressedSurface);
+            setSurface(pressedSurface.get());
         } else {
             refreshSurface();
         }
     } else {
-        setSurface(pressedSurface);
+        setSurface(pressedSurface.get());
     }
     return true;
 }
@@ -176,7 +164,7 @@ bool Button::isChecked() const
 
 void Button::refreshSurface()
 {
-    setSurface((pressed || checked) ? pressedSurface : normalSurface);
+    setSurface((pressed || checked) ? pressedSurface.get() : normalSurface.get());
 }
 
 std::string Button::getLabel() const

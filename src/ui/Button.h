@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sdl/SdlPtr.h"
 #include "ui/Item.h"
 #include "ui/Text.h"
 
@@ -17,7 +18,6 @@ class Button : public Item {
 public:
     // `colour`: red in bits 0-7, green in 8-15, blue in 16-23.
     Button(const std::string& label, int colour, SDL_Rect rect);
-    ~Button() override;
 
     bool mouseDown(int x, int y) override;
     void mouseUp(int x, int y) override;
@@ -47,8 +47,8 @@ public:
 
     std::string label;
     int colour;
-    SDL_Surface* normalSurface;  // owned; the look while up
-    SDL_Surface* pressedSurface; // owned; the look while held or checked
+    SdlSurfacePtr normalSurface;  // the look while up
+    SdlSurfacePtr pressedSurface; // the look while held or checked
     bool toggle;
     bool pressed;
     bool checked;

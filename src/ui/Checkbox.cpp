@@ -46,13 +46,13 @@ bool Checkbox::onTick(float x, float y, float z)
 void Checkbox::draw()
 {
     releaseLooks();
-    normalSurface = createWidgetSurface(rect.w, rect.h);
-    pressedSurface = createWidgetSurface(rect.w, rect.h);
+    normalSurface.reset(createWidgetSurface(rect.w, rect.h));
+    pressedSurface.reset(createWidgetSurface(rect.w, rect.h));
 
     const float size = static_cast<float>(rect.h);
     const float edge = static_cast<float>(rect.h / EDGE_DIVISOR);
     for (int look = 0; look < 2; ++look) {
-        Painter p(look == 0 ? normalSurface : pressedSurface);
+        Painter p(look == 0 ? normalSurface.get() : pressedSurface.get());
         const Uint32 white = p.rgba(255, 255, 255, 255);
         Painter::SunkenBox colours;
         colours.outside = p.rgba(0, 0, 0, 0);

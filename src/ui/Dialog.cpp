@@ -4,20 +4,9 @@
 
 #include <SDL3_image/SDL_image.h>
 
-Dialog::Dialog() : surface(nullptr), background(nullptr), rect{0, 0, 0, 0}, closed(false) { }
+Dialog::Dialog() : rect{0, 0, 0, 0}, closed(false) { }
 
-Dialog::~Dialog()
-{
-    if (background) {
-        SDL_DestroySurface(background);
-    }
-    if (surface) {
-        SDL_DestroySurface(surface);
-    }
-    for (Item* item : items) {
-        delete item;
-    }
-}
+Dialog::~Dialog() = default;
 
 bool Dialog::needsRedraw()
 {
@@ -30,15 +19,15 @@ void Dialog::draw()
         return;
     }
     if (background) {
-        SDL_BlitSurface(background, nullptr, surface, nullptr);
+        SDL_BlitSurface(background.get(), nullptr, surface.get(), nullptr);
     }
-    for (Item* item : items) {
+    for (const auto& item : items) {
         SDL_Surface* image = item->getSurface();
         if (!image) {
             continue;
         }
         SDL_Rect at = item->rect;
-        SDL_BlitSurface(image, nullptr, surface, &at);
+        SDL_BlitSurface(image, nullptr, surface.get(), &at);
     }
 }
 
@@ -56,21 +45,21 @@ void Dialog::mouseDown(int x, int y)
         closed = true;
         return;
     }
-    for (Item* item : items) {
+    for (const auto& item : items) {
         item->mouseDown(x, y);
     }
 }
 
 void Dialog::mouseUp(int x, int y)
 {
-    for (Item* item : items) {
+    for (const auto& item : items) {
         item->mouseUp(x, y);
     }
 }
 
 void Dialog::mouseMove(int x, int y)
 {
-    for (Item* item : items) {
+    for (const auto& item : items) {
         item->mouseMove(x, y);
     }
 }
@@ -81,14 +70,14 @@ void Dialog::mouseButtonDown(int x, int y, int button)
         closed = true;
         return;
     }
-    for (Item* item : items) {
+    for (const auto& item : items) {
         item->mouseButtonDown(x, y, button);
     }
 }
 
 void Dialog::mouseButtonUp(int x, int y, int button)
 {
-    for (Item* item : items) {
+    for (const auto& item : items) {
         item->mouseButtonUp(x, y, button);
     }
 }
@@ -98,13 +87,13 @@ SDL_Surface* Dialog::render()
     if (needsRedraw()) {
         draw();
     }
-    return surface;
+    return surface.get();
 }
 
 void Dialog::addItem(Item* item)
 {
     if (item) {
-        items.push_back(item);
+        items.emplace_back(item);
     }
 }
 
@@ -114,18 +103,12 @@ bool Dialog::loadBackground(const std::string& path)
     if (!loaded) {
         return false;
     }
-    // A second load replaces the first instead of leaking it.
-    if (background) {
-        SDL_DestroySurface(background);
-    }
-    if (surface) {
-        SDL_DestroySurface(surface);
-    }
-    background = loaded;
-    surface = createWidgetSurface(background->w, background->h);
+    // A second load replaces the first.
+    background.reset(loaded);
+    surface.reset(createWidgetSurface(background->w, background->h));
     if (surface) {
         const SDL_Rect clip = {0, 0, background->w, background->h};
-        SDL_SetSurfaceClipRect(surface, &clip);
+        SDL_SetSurfaceClipRect(surface.get(), &clip);
     }
     rect.w = background->w;
     rect.h = background->h;

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "sdl/SdlPtr.h"
 #include "ui/Item.h"
 
 #include <SDL3/SDL.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -41,10 +43,10 @@ public:
     void setClosed(bool c);
     bool isClosed() const;
 
-    SDL_Surface* surface;    // owned; what draw composes into
-    SDL_Surface* background; // owned; may be null
+    SdlSurfacePtr surface;    // what draw composes into
+    SdlSurfacePtr background; // may be null
     SDL_Rect rect;           // place within the dialog that shows it, and size
-    std::vector<Item*> items;
+    std::vector<std::unique_ptr<Item>> items;
     bool closed;
 
 protected:

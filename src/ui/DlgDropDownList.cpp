@@ -16,9 +16,9 @@ constexpr Uint8 BLANK_BYTE = 0xFF; // opaque white behind the list
 DlgDropDownList::DlgDropDownList(DropDownList* dropDown, SDL_Rect r, bool withScrollbar) : owner(dropDown)
 {
     rect = r;
-    background = createWidgetSurface(r.w, r.h);
-    fillSurfaceBytes(background, BLANK_BYTE);
-    surface = createWidgetSurface(r.w, r.h); // the background's size
+    background.reset(createWidgetSurface(r.w, r.h));
+    fillSurfaceBytes(background.get(), BLANK_BYTE);
+    surface.reset(createWidgetSurface(r.w, r.h)); // the background's size
 
     const int listWidth = withScrollbar ? r.w - SCROLLBAR_WIDTH : r.w;
     const std::vector<std::string> entries = owner ? owner->getEntries() : std::vector<std::string>();
@@ -42,7 +42,7 @@ DlgDropDownList::DlgDropDownList(DropDownList* dropDown, SDL_Rect r, bool withSc
 
 Frame* DlgDropDownList::frame()
 {
-    return items.empty() ? nullptr : static_cast<Frame*>(items[0]);
+    return items.empty() ? nullptr : static_cast<Frame*>(items[0].get());
 }
 
 Listbox* DlgDropDownList::listbox()
@@ -53,7 +53,7 @@ Listbox* DlgDropDownList::listbox()
 
 Scrollbar* DlgDropDownList::scrollbar()
 {
-    return items.size() < 2 ? nullptr : static_cast<Scrollbar*>(items[1]);
+    return items.size() < 2 ? nullptr : static_cast<Scrollbar*>(items[1].get());
 }
 
 void DlgDropDownList::listSelected(void* popup)

@@ -20,20 +20,15 @@ constexpr int TEXT_LEFT = 8;
 
 } // namespace
 
-DropDownList::DropDownList(const std::vector<std::string>& list, std::vector<Dialog*>* popups, SDL_Rect r)
+DropDownList::DropDownList(const std::vector<std::string>& list, std::vector<std::unique_ptr<Dialog>>* popups,
+                           SDL_Rect r)
     : Item(r), entries(list), popupList(popups), selected(0), rowHeight(ROW_HEIGHT), listHeight(0), pressed(false),
       onChange(nullptr), userData(nullptr), ownSurface(createWidgetSurface(r.w, r.h))
 {
-    setSurface(ownSurface);
+    setSurface(ownSurface.get());
     draw();
 }
 
-DropDownList::~DropDownList()
-{
-    if (ownSurface) {
-        SDL_DestroySurface(ownSurface);
-    }
-}
 
 bool DropDownList::mouseDown(int x, int y)
 {
@@ -50,7 +45,7 @@ void DropDownList::mouseUp(int x, int y)
         const int height = listHeight > MAX_POPUP_HEIGHT ? MAX_POPUP_HEIGHT : listHeight;
         const bool scrolls = listHeight > MAX_POPUP_HEIGHT;
         const SDL_Rect at = {rect.x, rect.y + rect.h, rect.w, height};
-        popupList->push_back(new DlgDropDownList(this, at, scrolls));
+        popupList->push_back(std::make_unique<DlgDropDownList>(this, at, scrolls));
     }
     pressed = false;
 }
@@ -112,7 +107,7 @@ void DropDownList::draw()
     const int w = rect.w;
     const int h = rect.h;
     {
-        Painter p(ownSurface);
+        Painter p(ownSurface.get());
         const Uint32 black = p.rgb(0, 0, 0);
         p.framedBox(black, p.rgb(255, 255, 255));
         p.fillRect(w - ARROW_CELL, 0, 1, h, black);
@@ -132,7 +127,7 @@ void DropDownList::draw()
         }
         return;
     }
-    blitText(text, ownSurface, TEXT_LEFT, h / 2 - text->h / 2);
+    blitText(text, ownSurface.get(), TEXT_LEFT, h / 2 - text->h / 2);
     SDL_DestroySurface(text);
     if (font) {
         TTF_CloseFont(font);

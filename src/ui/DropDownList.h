@@ -1,7 +1,9 @@
 #pragma once
 
+#include "sdl/SdlPtr.h"
 #include "ui/Item.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,8 +20,8 @@ using DropDownCallback = void (*)(void* userData, DropDownList* source);
 // (the owner draws, feeds and destroys it).
 class DropDownList : public Item {
 public:
-    DropDownList(const std::vector<std::string>& entries, std::vector<Dialog*>* popupList, SDL_Rect rect);
-    ~DropDownList() override;
+    DropDownList(const std::vector<std::string>& entries, std::vector<std::unique_ptr<Dialog>>* popupList,
+                 SDL_Rect rect);
     DropDownList(const DropDownList&) = delete;
     DropDownList& operator=(const DropDownList&) = delete;
 
@@ -42,12 +44,12 @@ public:
     void draw();
 
     std::vector<std::string> entries;
-    std::vector<Dialog*>* popupList; // the owner's open pop-ups; not owned
+    std::vector<std::unique_ptr<Dialog>>* popupList; // the owner's open pop-ups; not owned
     int selected;
     int rowHeight;  // of a row of the pop-up list
     int listHeight; // entries x rowHeight, recomputed by draw
     bool pressed;
     DropDownCallback onChange;
     void* userData;
-    SDL_Surface* ownSurface; // owned
+    SdlSurfacePtr ownSurface;
 };

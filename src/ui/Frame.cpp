@@ -10,19 +10,9 @@ constexpr Uint8 BLANK_BYTE = 0xFF; // an empty frame is opaque white
 
 Frame::Frame(SDL_Rect r) : Item(r), ownSurface(createWidgetSurface(r.w, r.h))
 {
-    setSurface(ownSurface);
+    setSurface(ownSurface.get());
     compose();
-    fillSurfaceBytes(ownSurface, BLANK_BYTE);
-}
-
-Frame::~Frame()
-{
-    if (ownSurface) {
-        SDL_DestroySurface(ownSurface);
-    }
-    for (Item* item : children) {
-        delete item;
-    }
+    fillSurfaceBytes(ownSurface.get(), BLANK_BYTE);
 }
 
 SDL_Surface* Frame::getSurface()
@@ -36,7 +26,7 @@ void Frame::compose()
     if (!surface) {
         return;
     }
-    for (Item* item : children) {
+    for (const auto& item : children) {
         SDL_Surface* image = item->getSurface();
         if (!image) {
             continue;
@@ -58,7 +48,7 @@ void Frame::compose()
 
 bool Frame::mouseDown(int x, int y)
 {
-    for (Item* item : children) {
+    for (const auto& item : children) {
         item->mouseDown(x - rect.x, y - rect.y);
     }
     return false;
@@ -66,14 +56,14 @@ bool Frame::mouseDown(int x, int y)
 
 void Frame::mouseUp(int x, int y)
 {
-    for (Item* item : children) {
+    for (const auto& item : children) {
         item->mouseUp(x - rect.x, y - rect.y);
     }
 }
 
 void Frame::mouseMove(int x, int y)
 {
-    for (Item* item : children) {
+    for (const auto& item : children) {
         item->mouseMove(x - rect.x, y - rect.y);
     }
 }
@@ -81,7 +71,7 @@ void Frame::mouseMove(int x, int y)
 void Frame::addChild(Item* item)
 {
     if (item) {
-        children.push_back(item);
+        children.emplace_back(item);
     }
 }
 
@@ -90,5 +80,5 @@ Item* Frame::child(int index)
     if (index < 0 || static_cast<size_t>(index) >= children.size()) {
         return nullptr;
     }
-    return children[static_cast<size_t>(index)];
+    return children[static_cast<size_t>(index)].get();
 }

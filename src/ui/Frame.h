@@ -1,7 +1,9 @@
 #pragma once
 
+#include "sdl/SdlPtr.h"
 #include "ui/Item.h"
 
+#include <memory>
 #include <vector>
 
 // An item that shows other items inside its rect, cut to it, and passes
@@ -11,7 +13,6 @@
 class Frame : public Item {
 public:
     explicit Frame(SDL_Rect rect);
-    ~Frame() override;
     Frame(const Frame&) = delete;
     Frame& operator=(const Frame&) = delete;
 
@@ -29,6 +30,6 @@ public:
     // Blits every child onto the frame's surface (which is not cleared).
     void compose();
 
-    std::vector<Item*> children;
-    SDL_Surface* ownSurface; // owned; starts opaque white
+    std::vector<std::unique_ptr<Item>> children;
+    SdlSurfacePtr ownSurface; // starts opaque white
 };

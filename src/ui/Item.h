@@ -11,6 +11,9 @@ class Item {
 public:
     explicit Item(SDL_Rect rect);
     virtual ~Item();
+    // A widget owns the pixels of its looks: it is never copied.
+    Item(const Item&) = delete;
+    Item& operator=(const Item&) = delete;
 
     virtual SDL_Surface* getSurface();
     // True when the item takes the press.

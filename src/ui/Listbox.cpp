@@ -18,21 +18,15 @@ Listbox::Listbox(const std::vector<std::string>& list, int height, SDL_Rect r)
     : Item(r), entries(list), selected(-1), rowHeight(height), onSelect(nullptr), userData(nullptr),
       ownSurface(createWidgetSurface(r.w, r.h))
 {
-    setSurface(ownSurface);
+    setSurface(ownSurface.get());
     draw();
 }
 
-Listbox::~Listbox()
-{
-    if (ownSurface) {
-        SDL_DestroySurface(ownSurface);
-    }
-}
 
 void Listbox::draw()
 {
     {
-        Painter p(ownSurface);
+        Painter p(ownSurface.get());
         p.framedBox(p.rgb(0, 0, 0), p.rgb(255, 255, 255));
     }
     if (!ownSurface) {
@@ -50,7 +44,7 @@ void Listbox::draw()
             continue;
         }
         if (top >= INT_MIN && top <= INT_MAX) {
-            blitText(text, ownSurface, TEXT_LEFT, static_cast<int>(top));
+            blitText(text, ownSurface.get(), TEXT_LEFT, static_cast<int>(top));
         }
         SDL_DestroySurface(text);
     }

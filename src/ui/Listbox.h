@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sdl/SdlPtr.h"
 #include "ui/Item.h"
 
 #include <string>
@@ -14,7 +15,6 @@ using SelectCallback = void (*)(void* userData);
 class Listbox : public Item {
 public:
     Listbox(const std::vector<std::string>& entries, int rowHeight, SDL_Rect rect);
-    ~Listbox() override;
     Listbox(const Listbox&) = delete;
     Listbox& operator=(const Listbox&) = delete;
 
@@ -32,5 +32,5 @@ public:
     int rowHeight;
     SelectCallback onSelect;
     void* userData;
-    SDL_Surface* ownSurface; // owned
+    SdlSurfacePtr ownSurface;
 };

@@ -20,16 +20,10 @@ Scrollbar::Scrollbar(int lowest, int highest, int v, SDL_Rect r)
     : Item(r), vertical(r.h > r.w), minimum(lowest), maximum(highest), currentValue(v), thumbLength(THUMB_LENGTH),
       trackOffset(0), tracking(false), onChange(nullptr), userData(nullptr), ownSurface(createWidgetSurface(r.w, r.h))
 {
-    setSurface(ownSurface);
+    setSurface(ownSurface.get());
     draw();
 }
 
-Scrollbar::~Scrollbar()
-{
-    if (ownSurface) {
-        SDL_DestroySurface(ownSurface);
-    }
-}
 
 int Scrollbar::value() const
 {
@@ -86,7 +80,7 @@ void Scrollbar::setOnChange(ScrollCallback callback, void* data)
 
 void Scrollbar::draw()
 {
-    Painter p(ownSurface);
+    Painter p(ownSurface.get());
     const Uint32 black = p.rgb(0, 0, 0);
     p.framedBox(black, p.rgb(255, 255, 255));
     // The thumb covers the coordinates strictly between p and p + thumbLength.

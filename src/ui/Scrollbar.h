@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sdl/SdlPtr.h"
 #include "ui/Item.h"
 
 // Called with the registered user data after every recomputation.
@@ -12,7 +13,6 @@ class Scrollbar : public Item {
 public:
     // Runs along y when rect.h > rect.w, otherwise along x. `v` is not clamped.
     Scrollbar(int minimum, int maximum, int v, SDL_Rect rect);
-    ~Scrollbar() override;
     Scrollbar(const Scrollbar&) = delete;
     Scrollbar& operator=(const Scrollbar&) = delete;
 
@@ -40,7 +40,7 @@ public:
     bool tracking;
     ScrollCallback onChange;
     void* userData;
-    SDL_Surface* ownSurface; // owned; redrawn in place
+    SdlSurfacePtr ownSurface; // redrawn in place
 
 private:
     int length() const;

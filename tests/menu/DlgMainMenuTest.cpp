@@ -59,20 +59,20 @@ TEST_F(MainMenu, ControlsInTheirPlaces)
     };
     for (size_t i = 0; i < menu.items.size(); ++i) {
         SCOPED_TRACE(i);
-        Item* item = menu.items[i];
+        Item* item = menu.items[i].get();
         EXPECT_TRUE(sameRect(item->rect, expected[i].rect));
         EXPECT_EQ(item->getKey(), expected[i].key);
         if (expected[i].label) {
             EXPECT_EQ(static_cast<Button*>(item)->getLabel(), expected[i].label);
         }
     }
-    EXPECT_EQ(menu.items[0], menu.alwaysOnTopBox);
-    EXPECT_EQ(menu.items[1], menu.soundBox);
-    EXPECT_EQ(menu.items[2], menu.openOnStartBox);
-    EXPECT_EQ(menu.items[3], menu.runAwayBox);
-    EXPECT_EQ(menu.items[4], menu.skinList);
-    EXPECT_EQ(static_cast<Button*>(menu.items[5])->colour, 11847860);
-    EXPECT_EQ(static_cast<Button*>(menu.items[6])->colour, 11842760);
+    EXPECT_EQ(menu.items[0].get(), menu.alwaysOnTopBox);
+    EXPECT_EQ(menu.items[1].get(), menu.soundBox);
+    EXPECT_EQ(menu.items[2].get(), menu.openOnStartBox);
+    EXPECT_EQ(menu.items[3].get(), menu.runAwayBox);
+    EXPECT_EQ(menu.items[4].get(), menu.skinList);
+    EXPECT_EQ(static_cast<Button*>(menu.items[5].get())->colour, 11847860);
+    EXPECT_EQ(static_cast<Button*>(menu.items[6].get())->colour, 11842760);
     EXPECT_EQ(menu.alwaysOnTopBox->colour, 0);
     EXPECT_EQ(menu.skinList->getEntries(), (std::vector<std::string>{"Tavallinen", "Alppisusi", "Chibi"}));
 
@@ -131,10 +131,10 @@ TEST_F(MainMenu, ControlChangedSavesBeforeQueuing)
 TEST_F(MainMenu, ButtonsCloseAndQuitWithoutSaving)
 {
     DlgMainMenu menu;
-    click(menu, menu.items[5]); // "Sulje valikko"
+    click(menu, menu.items[5].get()); // "Sulje valikko"
     EXPECT_TRUE(menu.isClosed());
     EXPECT_FALSE(menu.quitRequested());
-    click(menu, menu.items[6]); // "Sulje Nalvu"
+    click(menu, menu.items[6].get()); // "Sulje Nalvu"
     EXPECT_TRUE(menu.quitRequested());
     EXPECT_FALSE(fs::exists(settingsPath()));
     EXPECT_EQ(menu.popChangedKey(), "");
@@ -169,7 +169,7 @@ TEST_F(MainMenu, SkinListPopupIsHostedOnTop)
     DlgMainMenu menu;
     openSkinList(menu);
     ASSERT_EQ(menu.popups.size(), 1u);
-    Dialog* popup = menu.popups[0];
+    Dialog* popup = menu.popups[0].get();
     EXPECT_TRUE(sameRect(popup->rect, SDL_Rect{16, 129, 200, 60}));
 
     // Drawn over the menu at its rect.
@@ -227,7 +227,7 @@ TEST_F(MainMenu, PopupRowOverTheQuitButtonDoesNotQuit)
     menu.mouseDown(50, 325);
     EXPECT_TRUE(menu.popups.empty());
     EXPECT_EQ(menu.selectedSkin(), "S10");
-    EXPECT_FALSE(static_cast<Button*>(menu.items[6])->pressed);
+    EXPECT_FALSE(static_cast<Button*>(menu.items[6].get())->pressed);
     menu.mouseUp(50, 325);
     EXPECT_FALSE(menu.quitRequested());
     EXPECT_EQ(menu.popChangedKey(), "skin_list");
@@ -296,7 +296,7 @@ TEST_F(MainMenu, EmbeddedBackgroundIsDrawnFirst)
     EXPECT_EQ(menu.background->w, 232);
     EXPECT_EQ(menu.background->h, 350);
     SDL_Surface* out = menu.render();
-    SDL_Surface* bg = SDL_ConvertSurface(menu.background, out->format);
+    SDL_Surface* bg = SDL_ConvertSurface(menu.background.get(), out->format);
     ASSERT_NE(bg, nullptr);
     // Corners and the inside of the preview well carry no control.
     for (auto p : {SDL_Point{0, 0}, SDL_Point{231, 0}, SDL_Point{100, 200}, SDL_Point{231, 349}}) {

@@ -12,10 +12,10 @@ namespace {
 // moves and releases, then renders.
 void exercise(SDL_Rect rect, const std::string& label, const std::vector<std::string>& entries)
 {
-    std::vector<Dialog*> popups;
+    std::vector<std::unique_ptr<Dialog>> popups;
     {
         Dialog dialog;
-        dialog.surface = createWidgetSurface(240, 360);
+        dialog.surface.reset(createWidgetSurface(240, 360));
         dialog.addItem(new Button(label, 11847860, rect));
         dialog.addItem(new Checkbox(label, 0, rect));
         dialog.addItem(new Scrollbar(0, 100, 50, rect));
@@ -32,15 +32,12 @@ void exercise(SDL_Rect rect, const std::string& label, const std::vector<std::st
             dialog.mouseButtonUp(p.x, p.y, 1);
             dialog.render();
         }
-        for (Dialog* popup : popups) {
+        for (const auto& popup : popups) {
             popup->render();
             popup->mouseDown(1, 1);
             popup->mouseUp(1, 1);
             popup->mouseDown(-1, -1);
         }
-    }
-    for (Dialog* popup : popups) {
-        delete popup;
     }
 }
 
@@ -62,13 +59,13 @@ TEST(BadInput, EmptyAndHugeLists)
     for (int i = 0; i < 10000; ++i) {
         many.push_back("Skini numero " + std::to_string(i));
     }
-    std::vector<Dialog*> popups;
+    std::vector<std::unique_ptr<Dialog>> popups;
     DropDownList box(many, &popups, SDL_Rect{16, 104, 200, 25});
     EXPECT_EQ(box.getListHeight(), 200000);
     box.mouseDown(100, 110);
     box.mouseUp(100, 110);
     ASSERT_EQ(popups.size(), 1u);
-    DlgDropDownList* popup = static_cast<DlgDropDownList*>(popups[0]);
+    DlgDropDownList* popup = static_cast<DlgDropDownList*>(popups[0].get());
     ASSERT_NE(popup->scrollbar(), nullptr);
     EXPECT_EQ(popup->scrollbar()->maximum, 199800);
     popup->mouseDown(190, 5);
@@ -78,7 +75,6 @@ TEST(BadInput, EmptyAndHugeLists)
     popup->render();
     popup->mouseDown(50, 10);
     EXPECT_EQ(box.selectedName(), "Skini numero 4995");
-    delete popup;
 }
 
 TEST(BadInput, LongAndInvalidUtf8Labels)
@@ -102,7 +98,7 @@ TEST(BadInput, SurfacesThatCannotBeCreatedLeaveUsableWidgets)
     Scrollbar bar(0, 10, 5, huge);
     Frame frame(huge);
     frame.addChild(new Listbox({"a"}, 20, huge));
-    std::vector<Dialog*> popups;
+    std::vector<std::unique_ptr<Dialog>> popups;
     DropDownList list({"a"}, &popups, huge);
     list.setSelected(0);
     DlgDropDownList popup(&list, huge, true);

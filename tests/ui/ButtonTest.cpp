@@ -61,11 +61,11 @@ TEST(Button, RingColoursFollowTheBaseColour)
                          Case{0x31CE00, {0, 206, 49, 255}, {50, 255, 99, 255}, {0, 156, 0, 255}},
                          Case{0x33CCFF, {255, 204, 51, 255}, {255, 254, 101, 255}, {205, 154, 1, 255}}}) {
         std::unique_ptr<Button> b(bareButton(c.colour, SDL_Rect{0, 0, 10, 7}));
-        EXPECT_EQ(pixelAt(b->normalSurface, 4, 3), c.face) << c.colour;
-        EXPECT_EQ(pixelAt(b->normalSurface, 4, 1), c.light) << c.colour;
-        EXPECT_EQ(pixelAt(b->normalSurface, 4, 5), c.dark) << c.colour;
-        EXPECT_EQ(pixelAt(b->pressedSurface, 4, 1), c.dark) << c.colour;
-        EXPECT_EQ(pixelAt(b->pressedSurface, 4, 5), c.light) << c.colour;
+        EXPECT_EQ(pixelAt(b->normalSurface.get(), 4, 3), c.face) << c.colour;
+        EXPECT_EQ(pixelAt(b->normalSurface.get(), 4, 1), c.light) << c.colour;
+        EXPECT_EQ(pixelAt(b->normalSurface.get(), 4, 5), c.dark) << c.colour;
+        EXPECT_EQ(pixelAt(b->pressedSurface.get(), 4, 1), c.dark) << c.colour;
+        EXPECT_EQ(pixelAt(b->pressedSurface.get(), 4, 5), c.light) << c.colour;
     }
 }
 
@@ -75,11 +75,11 @@ TEST(Button, BevelTablesForBothLooks)
     ASSERT_EQ(b->normalSurface->w, 10);
     ASSERT_EQ(b->normalSurface->h, 7);
     const Ring ring = ringOf(11847860);
-    expectClasses(b->normalSurface, ring,
+    expectClasses(b->normalSurface.get(), ring,
                   {"KKKKKKKKKK", "KLLLLLLLLK", "KLccccccDK", "KLccccccDK", "KLccccccDK", "KLDDDDDDDK", "KKKKKKKKKK"});
-    expectClasses(b->pressedSurface, ring,
+    expectClasses(b->pressedSurface.get(), ring,
                   {"KKKKKKKKKK", "KDDDDDDDDK", "KDcWcWcWLK", "KDWcWcWcLK", "KDcWcWcWLK", "KDLLLLLLLK", "KKKKKKKKKK"});
-    EXPECT_EQ(b->getSurface(), b->normalSurface);
+    EXPECT_EQ(b->getSurface(), b->normalSurface.get());
 }
 
 TEST(Button, LabelIsCentredOnBothLooks)
@@ -109,8 +109,8 @@ TEST(Button, LabelIsCentredOnBothLooks)
             }
             if (t.a == 255) {
                 ++solid;
-                EXPECT_EQ(pixelAt(b.normalSurface, bx, by), (Rgba{0, 0, 0, 255}));
-                EXPECT_EQ(pixelAt(b.pressedSurface, bx, by), (Rgba{0, 0, 0, 255}));
+                EXPECT_EQ(pixelAt(b.normalSurface.get(), bx, by), (Rgba{0, 0, 0, 255}));
+                EXPECT_EQ(pixelAt(b.pressedSurface.get(), bx, by), (Rgba{0, 0, 0, 255}));
             }
         }
     }
@@ -118,7 +118,7 @@ TEST(Button, LabelIsCentredOnBothLooks)
     SDL_Rect buttonInk{INT_MAX, INT_MAX, -1, -1};
     for (int y = 2; y < 25; ++y) {
         for (int x = 2; x < 93; ++x) {
-            if (!(pixelAt(b.normalSurface, x, y) == face)) {
+            if (!(pixelAt(b.normalSurface.get(), x, y) == face)) {
                 buttonInk = {std::min(buttonInk.x, x), std::min(buttonInk.y, y), std::max(buttonInk.w, x),
                              std::max(buttonInk.h, y)};
             }
@@ -156,10 +156,10 @@ struct ButtonEvents : ::testing::Test {
 TEST_F(ButtonEvents, PressAndReleaseInsideCallsPressClickRelease)
 {
     EXPECT_TRUE(button->mouseDown(50, 20));
-    EXPECT_EQ(button->getSurface(), button->pressedSurface);
+    EXPECT_EQ(button->getSurface(), button->pressedSurface.get());
     button->mouseUp(60, 30);
     EXPECT_EQ(calls.log, (std::vector<std::string>{"press", "click", "release"}));
-    EXPECT_EQ(button->getSurface(), button->normalSurface);
+    EXPECT_EQ(button->getSurface(), button->normalSurface.get());
     EXPECT_FALSE(button->isChecked()); // a plain button does not toggle
 }
 
@@ -168,7 +168,7 @@ TEST_F(ButtonEvents, ReleaseOutsideCallsOnlyRelease)
     button->mouseDown(50, 20);
     button->mouseUp(500, 20);
     EXPECT_EQ(calls.log, (std::vector<std::string>{"press", "release"}));
-    EXPECT_EQ(button->getSurface(), button->normalSurface);
+    EXPECT_EQ(button->getSurface(), button->normalSurface.get());
 }
 
 TEST_F(ButtonEvents, StrictHitTestAndReleaseWithoutPress)
@@ -186,7 +186,7 @@ TEST_F(ButtonEvents, ButtonUpWithAnotherMouseButtonKeepsItHeld)
     EXPECT_EQ(button->pressButton, SDL_BUTTON_LEFT);
     button->mouseButtonUp(50, 20, SDL_BUTTON_RIGHT);
     EXPECT_TRUE(button->pressed);
-    EXPECT_EQ(button->getSurface(), button->pressedSurface);
+    EXPECT_EQ(button->getSurface(), button->pressedSurface.get());
     button->mouseButtonUp(50, 20, SDL_BUTTON_LEFT);
     EXPECT_FALSE(button->pressed);
     EXPECT_EQ(calls.log, (std::vector<std::string>{"press", "click", "release"}));
@@ -198,9 +198,9 @@ TEST_F(ButtonEvents, ToggleFlipsBeforeClickAndCheckedShowsPressedLook)
     button->mouseDown(50, 20);
     button->mouseUp(50, 20);
     EXPECT_EQ(calls.log, (std::vector<std::string>{"press", "click+", "release+"}));
-    EXPECT_EQ(button->getSurface(), button->pressedSurface);
+    EXPECT_EQ(button->getSurface(), button->pressedSurface.get());
     button->setChecked(false);
-    EXPECT_EQ(button->getSurface(), button->normalSurface);
+    EXPECT_EQ(button->getSurface(), button->normalSurface.get());
     EXPECT_EQ(calls.log.size(), 3u); // setChecked notifies nobody
 }
 
@@ -211,8 +211,8 @@ TEST(Button, RedrawReplacesTheLooksAndKeepsTheShownState)
     b.setChecked(true);
     b.setColour(11842760);
     b.draw();
-    EXPECT_EQ(b.getSurface(), b.pressedSurface);
-    EXPECT_EQ(pixelAt(b.normalSurface, 4, 3), (Rgba{200, 180, 180, 255}));
+    EXPECT_EQ(b.getSurface(), b.pressedSurface.get());
+    EXPECT_EQ(pixelAt(b.normalSurface.get(), 4, 3), (Rgba{200, 180, 180, 255}));
 }
 
 } // namespace

@@ -30,16 +30,16 @@ void expectBox(SDL_Surface* s, bool tickBlack, int columns)
 TEST(Checkbox, TwelvePixelBoxWithAndWithoutTick)
 {
     Checkbox box("Pysy p\xC3\xA4\xC3\xA4llimm\xC3\xA4isen\xC3\xA4", 0, SDL_Rect{16, 24, 200, 12});
-    expectBox(box.normalSurface, false, 12);
-    expectBox(box.pressedSurface, true, 12);
-    EXPECT_EQ(box.getSurface(), box.normalSurface);
+    expectBox(box.normalSurface.get(), false, 12);
+    expectBox(box.pressedSurface.get(), true, 12);
+    EXPECT_EQ(box.getSurface(), box.normalSurface.get());
     EXPECT_TRUE(box.toggle);
 }
 
 TEST(Checkbox, RightOfTheBoxIsTransparentUntilTheLabelAtTwenty)
 {
     Checkbox box("Juokse", 0, SDL_Rect{0, 0, 200, 12});
-    for (SDL_Surface* s : {box.normalSurface, box.pressedSurface}) {
+    for (SDL_Surface* s : {box.normalSurface.get(), box.pressedSurface.get()}) {
         int firstInk = -1;
         for (int x = 12; x < 200 && firstInk < 0; ++x) {
             for (int y = 0; y < 12; ++y) {
@@ -61,7 +61,7 @@ TEST(Checkbox, NarrowerThanHighShowsOnlyTheColumnsThatFit)
     LogCapture log;
     Checkbox box("", 0, SDL_Rect{0, 0, 7, 12});
     ASSERT_EQ(box.pressedSurface->w, 7);
-    expectBox(box.pressedSurface, true, 7);
+    expectBox(box.pressedSurface.get(), true, 7);
 }
 
 struct Clicks {
@@ -76,25 +76,25 @@ TEST(Checkbox, ClickOnTheLabelTogglesAndSetCheckedNotifiesNobody)
     box.setOnClick(&Clicks::click, &clicks);
 
     box.mouseDown(150, 78);
-    EXPECT_EQ(box.getSurface(), box.pressedSurface); // held: tick shown
+    EXPECT_EQ(box.getSurface(), box.pressedSurface.get()); // held: tick shown
     box.mouseUp(150, 78);
     EXPECT_TRUE(box.isChecked());
-    EXPECT_EQ(box.getSurface(), box.pressedSurface);
+    EXPECT_EQ(box.getSurface(), box.pressedSurface.get());
 
     box.mouseDown(20, 78);
     box.mouseUp(20, 78);
     EXPECT_FALSE(box.isChecked());
-    EXPECT_EQ(box.getSurface(), box.normalSurface);
+    EXPECT_EQ(box.getSurface(), box.normalSurface.get());
     EXPECT_EQ(clicks.seen, (std::vector<bool>{true, false})); // each click sees the new state
 
     box.mouseDown(20, 78);
     box.mouseUp(20, 500); // released outside: back to where it started
     EXPECT_FALSE(box.isChecked());
-    EXPECT_EQ(box.getSurface(), box.normalSurface);
+    EXPECT_EQ(box.getSurface(), box.normalSurface.get());
 
     box.setChecked(true);
     EXPECT_TRUE(box.isChecked());
-    EXPECT_EQ(box.getSurface(), box.pressedSurface);
+    EXPECT_EQ(box.getSurface(), box.pressedSurface.get());
     EXPECT_EQ(clicks.seen.size(), 2u);
 }
 

@@ -17,7 +17,7 @@ struct RoutedDialog : ::testing::Test {
     Dialog dialog;
     void SetUp() override
     {
-        dialog.surface = createWidgetSurface(100, 80);
+        dialog.surface.reset(createWidgetSurface(100, 80));
         dialog.addItem(new RecordingItem("a", SDL_Rect{10, 10, 20, 20}, &log));
         dialog.addItem(new RecordingItem("b", SDL_Rect{50, 50, 20, 20}, &log, false));
     }
@@ -102,7 +102,7 @@ TEST(Dialog, ItemLeftOfAndAboveOriginIsDrawnClipped)
 {
     std::vector<std::string> log;
     Dialog dialog;
-    dialog.surface = createWidgetSurface(50, 50);
+    dialog.surface.reset(createWidgetSurface(50, 50));
     dialog.addItem(new RecordingItem("a", SDL_Rect{-5, -3, 20, 20}, &log));
     SDL_Surface* shown = dialog.render();
     // dialog (0, 0) shows the item's pixel (5, 3)
@@ -114,8 +114,8 @@ TEST(Dialog, DestroyingThroughBasePointerDestroysItemsInOrder)
 {
     std::vector<std::string> log;
     Dialog* dialog = new Dialog;
-    dialog->surface = createWidgetSurface(10, 10);
-    dialog->background = createWidgetSurface(10, 10);
+    dialog->surface.reset(createWidgetSurface(10, 10));
+    dialog->background.reset(createWidgetSurface(10, 10));
     dialog->addItem(new RecordingItem("a", SDL_Rect{0, 0, 1, 1}, &log));
     dialog->addItem(nullptr); // ignored
     dialog->addItem(new RecordingItem("b", SDL_Rect{0, 0, 1, 1}, &log));

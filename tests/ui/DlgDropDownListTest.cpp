@@ -14,7 +14,7 @@ namespace {
 
 // The menu's drop-down with `n` entries and its pop-up opened.
 struct OpenPopup {
-    std::vector<Dialog*> popups;
+    std::vector<std::unique_ptr<Dialog>> popups;
     std::unique_ptr<DropDownList> box;
     DlgDropDownList* popup = nullptr;
     std::vector<int> notified;
@@ -25,13 +25,7 @@ struct OpenPopup {
         box->setOnChange(&OpenPopup::changed, this);
         box->mouseDown(100, 110);
         box->mouseUp(100, 110);
-        popup = static_cast<DlgDropDownList*>(popups.at(0));
-    }
-    ~OpenPopup()
-    {
-        for (Dialog* d : popups) {
-            delete d;
-        }
+        popup = static_cast<DlgDropDownList*>(popups.at(0).get());
     }
     static void changed(void* d, DropDownList* list) { static_cast<OpenPopup*>(d)->notified.push_back(list->selected); }
 };
@@ -111,8 +105,7 @@ TEST(DlgDropDownList, FifteenEntriesScrolledToTheEnd)
 TEST(DlgDropDownList, ClosedPopupDestroysItsParts)
 {
     OpenPopup open(12);
-    delete open.popups[0]; // frame, list, bar and both surfaces go with it
-    open.popups.clear();
+    open.popups.clear(); // frame, list, bar and both surfaces go with it
     SUCCEED();
 }
 

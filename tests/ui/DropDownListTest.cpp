@@ -11,13 +11,7 @@
 namespace {
 
 struct Popups {
-    std::vector<Dialog*> list;
-    ~Popups()
-    {
-        for (Dialog* d : list) {
-            delete d;
-        }
-    }
+    std::vector<std::unique_ptr<Dialog>> list;
 };
 
 struct Changes {
@@ -99,7 +93,7 @@ TEST(DropDownList, PressAndReleaseInsideOpensThePopupBelow)
         box.mouseUp(100, 110);
         EXPECT_FALSE(box.pressed);
         ASSERT_EQ(popups.list.size(), 1u);
-        DlgDropDownList* popup = static_cast<DlgDropDownList*>(popups.list[0]);
+        DlgDropDownList* popup = static_cast<DlgDropDownList*>(popups.list[0].get());
         EXPECT_EQ(popup->rect.x, 16);
         EXPECT_EQ(popup->rect.y, 129);
         EXPECT_EQ(popup->rect.w, 200);

@@ -99,7 +99,7 @@ TEST(Text, FinnishLettersRenderAsSingleGlyphs)
 TEST(Text, FinnishLabelLeavesDarkPixelsOnTheButton)
 {
     Button button("\xC3\xA4\xC3\xB6", 11847860, SDL_Rect{0, 0, 95, 27});
-    EXPECT_GT(countDark(button.normalSurface, 2, 2, 91, 23), 5);
+    EXPECT_GT(countDark(button.normalSurface.get(), 2, 2, 91, 23), 5);
 }
 
 TEST(Text, MissingFontsGiveEachWidgetsMessages)
@@ -116,7 +116,7 @@ TEST(Text, MissingFontsGiveEachWidgetsMessages)
         ASSERT_EQ(text.substr(0, broken.size()), broken);
         EXPECT_GT(text.size(), broken.size() + 1); // the renderer's error line
         EXPECT_EQ(text.back(), '\n');
-        EXPECT_EQ(countDark(button.normalSurface, 2, 2, 91, 23), 0);
+        EXPECT_EQ(countDark(button.normalSurface.get(), 2, 2, 91, 23), 0);
     }
     {
         StdoutCapture out;
@@ -139,7 +139,7 @@ TEST(Text, MissingFontsGiveEachWidgetsMessages)
         ASSERT_EQ(log.messages.size(), 2u);
         EXPECT_EQ(log.messages[0], "TTF_OpenFont is broken!");
         EXPECT_EQ(log.messages[1].rfind("RenderText failed ", 0), 0u) << log.messages[1];
-        EXPECT_EQ(countDark(box.normalSurface, 12, 0, 188, 12), 0);
+        EXPECT_EQ(countDark(box.normalSurface.get(), 12, 0, 188, 12), 0);
     }
 }
 
@@ -151,9 +151,9 @@ TEST(Text, EmptyLabelReportsTheRendererAndTheButtonStillWorks)
     EXPECT_NE(text.find('\n'), std::string::npos);
     EXPECT_EQ(text.find("TTF_OpenFont is broken!"), std::string::npos);
     EXPECT_TRUE(button.mouseDown(10, 10));
-    EXPECT_EQ(button.getSurface(), button.pressedSurface);
+    EXPECT_EQ(button.getSurface(), button.pressedSurface.get());
     button.mouseUp(10, 10);
-    EXPECT_EQ(button.getSurface(), button.normalSurface);
+    EXPECT_EQ(button.getSurface(), button.normalSurface.get());
 }
 
 } // namespace

@@ -141,7 +141,7 @@ void lists(Gallery& g, int top)
 void dropDowns(Gallery& g, int top)
 {
     g.heading(16, top, "DropDownList / DlgDropDownList");
-    std::vector<Dialog*> popups;
+    std::vector<std::unique_ptr<Dialog>> popups;
     DropDownList closed(skinNames(3), &popups, SDL_Rect{0, 0, 200, 25});
     g.place(closed.getSurface(), 16, top + 18, "closed");
 
@@ -150,7 +150,7 @@ void dropDowns(Gallery& g, int top)
     shortList.setSelected(1);
     shortList.mouseDown(300, top + 30);
     shortList.mouseUp(300, top + 30);
-    Dialog* shortPopup = popups.back();
+    Dialog* shortPopup = popups.back().get();
     g.place(shortList.getSurface(), 236, top + 18, "");
     g.place(shortPopup->render(), shortPopup->rect.x, shortPopup->rect.y, "open, 3 entries");
 
@@ -158,15 +158,12 @@ void dropDowns(Gallery& g, int top)
     DropDownList longList(skinNames(15), &popups, SDL_Rect{470, top + 18, 200, 25});
     longList.mouseDown(500, top + 30);
     longList.mouseUp(500, top + 30);
-    Dialog* longPopup = popups.back();
+    Dialog* longPopup = popups.back().get();
     longPopup->mouseDown(190, 5);
     longPopup->mouseUp(190, 5 + 91);
     g.place(longList.getSurface(), 470, top + 18, "");
     g.place(longPopup->render(), longPopup->rect.x, longPopup->rect.y, "open, 15 entries, scrolled to 50");
 
-    for (Dialog* d : popups) {
-        delete d;
-    }
 }
 
 void fonts(Gallery& g, int top)
