@@ -14,8 +14,9 @@
 
 namespace {
 
-constexpr int CLOSE_MENU_COLOUR = 11847860; // red 180, green 200, blue 180
-constexpr int QUIT_COLOUR = 11842760;       // red 200, green 180, blue 180
+constexpr int CLOSE_MENU_COLOUR = Button::fromRgb(0xB4C8B4);
+constexpr int QUIT_COLOUR = Button::fromRgb(0xC8B4B4);
+constexpr Uint8 PLAIN_BACKGROUND_BYTE = 0xFF; // opaque white
 
 // The widgets call back with their own types; the menu's handlers take the
 // control as an Item or nothing at all.
@@ -61,21 +62,22 @@ DlgMainMenu::DlgMainMenu(const AssetBlob& backgroundPng, const char* skinRoot)
     std::vector<std::string> skinNames = {"Tavallinen", "Alppisusi", "Chibi"};
     discoverSkins(skinNames, skinRoot);
 
-    alwaysOnTopBox = addSwitch("Pysy päällimmäisenä", "always_on_top", 24, true);
-    soundBox = addSwitch("Äänet päälle / pois päältä", "enable_sound", 40, true);
-    openOnStartBox = addSwitch("Avaa valikko Nalvun käynnistyessä", "open_menu_on_start", 56, true);
-    runAwayBox = addSwitch("Juokse hiirtä karkuun", "run_away_from_mouse", 72, false);
+    alwaysOnTopBox = addSwitch("Pysy päällimmäisenä", "always_on_top", MenuLayout::ALWAYS_ON_TOP, true);
+    soundBox = addSwitch("Äänet päälle / pois päältä", "enable_sound", MenuLayout::SOUND, true);
+    openOnStartBox =
+        addSwitch("Avaa valikko Nalvun käynnistyessä", "open_menu_on_start", MenuLayout::OPEN_ON_START, true);
+    runAwayBox = addSwitch("Juokse hiirtä karkuun", "run_away_from_mouse", MenuLayout::RUN_AWAY, false);
 
-    skinList = new DropDownList(skinNames, &popups, SDL_Rect{16, 104, 200, 25});
+    skinList = new DropDownList(skinNames, &popups, MenuLayout::SKIN_LIST);
     skinList->setSelected(0);
     skinList->setOnChange(skinChanged, this);
     skinList->setKey("skin_list");
     addItem(skinList);
 
-    Button* closeMenu = new Button("Sulje valikko", CLOSE_MENU_COLOUR, SDL_Rect{135, 320, 95, 27});
+    Button* closeMenu = new Button("Sulje valikko", CLOSE_MENU_COLOUR, MenuLayout::CLOSE_MENU);
     closeMenu->setOnClick(closeMenuButton, this);
     addItem(closeMenu);
-    Button* quitProgram = new Button("Sulje Nalvu", QUIT_COLOUR, SDL_Rect{7, 320, 95, 27});
+    Button* quitProgram = new Button("Sulje Nalvu", QUIT_COLOUR, MenuLayout::QUIT);
     quitProgram->setOnClick(quitButton, this);
     addItem(quitProgram);
 
@@ -88,9 +90,9 @@ DlgMainMenu::DlgMainMenu(const AssetBlob& backgroundPng, const char* skinRoot)
     quit = false;
 }
 
-Checkbox* DlgMainMenu::addSwitch(const char* label, const char* settingsKey, int y, bool checked)
+Checkbox* DlgMainMenu::addSwitch(const char* label, const char* settingsKey, SDL_Rect place, bool checked)
 {
-    Checkbox* box = new Checkbox(label, 0, SDL_Rect{16, y, 200, 12});
+    Checkbox* box = new Checkbox(label, 0, place);
     box->setChecked(checked);
     box->setOnClick(switchClicked, this);
     box->setKey(settingsKey);
@@ -127,14 +129,14 @@ bool DlgMainMenu::loadMenuBackground(const AssetBlob& png)
 void DlgMainMenu::usePlainBackground()
 {
     if (!background) {
-        background.reset(createWidgetSurface(WIDTH, HEIGHT));
-        fillSurfaceBytes(background.get(), 0xFF);
+        background.reset(createWidgetSurface(MenuLayout::WIDTH, MenuLayout::HEIGHT));
+        fillSurfaceBytes(background.get(), PLAIN_BACKGROUND_BYTE);
     }
     if (!surface) {
-        surface.reset(createWidgetSurface(WIDTH, HEIGHT));
+        surface.reset(createWidgetSurface(MenuLayout::WIDTH, MenuLayout::HEIGHT));
     }
-    rect.w = WIDTH;
-    rect.h = HEIGHT;
+    rect.w = MenuLayout::WIDTH;
+    rect.h = MenuLayout::HEIGHT;
 }
 
 void DlgMainMenu::loadSettings()
@@ -192,7 +194,7 @@ void DlgMainMenu::draw()
         return;
     }
     if (preview) {
-        SDL_Rect at = {PREVIEW_X, PREVIEW_Y, preview->w, preview->h};
+        SDL_Rect at = {MenuLayout::PREVIEW.x, MenuLayout::PREVIEW.y, preview->w, preview->h};
         SDL_BlitSurface(preview, nullptr, surface.get(), &at);
     }
     for (const auto& popup : popups) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "menu/MenuLayout.h"
 #include "skin/BuiltinSkins.h"
 #include "ui/Dialog.h"
 
@@ -15,7 +16,7 @@ class DropDownList;
 class Item;
 
 // The settings menu: four switches, the skin list and two buttons over a
-// fixed 232 x 350 background. Every change of a switch or of the skin is
+// fixed background, placed as MenuLayout says. Every change of a switch or of the skin is
 // saved to "mem.nvk" at once and its key queued for the main loop. The menu
 // also hosts the skin list's pop-ups: it draws them over itself, gives them
 // each press first and destroys them once they close.
@@ -57,13 +58,6 @@ public:
     static void closeMenuClicked(void* menu);
     static void quitClicked(void* menu);
 
-    // The top-left corner of the preview well's inside.
-    static constexpr int PREVIEW_X = 57;
-    static constexpr int PREVIEW_Y = 128;
-    // Size of the plain background used when the picture cannot be decoded.
-    static constexpr int WIDTH = 232;
-    static constexpr int HEIGHT = 350;
-
     std::vector<std::unique_ptr<Dialog>> popups; // drawn in order, fed first
     Checkbox* alwaysOnTopBox;    // the controls belong to `items`
     Checkbox* soundBox;
@@ -77,5 +71,5 @@ public:
 private:
     // Gives the menu a plain background and surface where it has none.
     void usePlainBackground();
-    Checkbox* addSwitch(const char* label, const char* settingsKey, int y, bool checked);
+    Checkbox* addSwitch(const char* label, const char* settingsKey, SDL_Rect place, bool checked);
 };

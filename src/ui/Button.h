@@ -16,7 +16,7 @@ using ButtonCallback = void (*)(void* userData, Button* source);
 // click flips `checked`. Both looks are built once; presses only switch.
 class Button : public Item {
 public:
-    // `colour`: red in bits 0-7, green in 8-15, blue in 16-23.
+    // `colour`: red in bits 0-7, green in 8-15, blue in 16-23 (see fromRgb).
     Button(const std::string& label, int colour, SDL_Rect rect);
 
     bool mouseDown(int x, int y) override;
@@ -40,6 +40,12 @@ public:
     // These two take effect at the next `draw`.
     void setLabel(const std::string& text);
     void setColour(int c);
+
+    // The `colour` of a colour written 0xRRGGBB.
+    static constexpr int fromRgb(Uint32 rrggbb)
+    {
+        return static_cast<int>(((rrggbb >> 16) & 0xFF) | (rrggbb & 0xFF00) | ((rrggbb & 0xFF) << 16));
+    }
 
     // The bevel's ring colours for one colour component.
     static int lighter(int c);

@@ -5,6 +5,7 @@
 
 #include "app/App.h"
 #include "menu/DlgMainMenu.h"
+#include "menu/MenuLayout.h"
 #include "ui/Checkbox.h"
 #include "ui/DropDownList.h"
 
@@ -139,8 +140,9 @@ TEST_F(AppWiringTest, QuitButtonEndsTheProgramWithoutSaving)
 {
     start();
     ASSERT_EQ(pass(), -1);
-    app.menu->mouseDown(20, 330); // "Sulje Nalvu" at (7, 320, 95, 27)
-    app.menu->mouseUp(20, 330);
+    const SDL_Rect quit = MenuLayout::QUIT; // "Sulje Nalvu"
+    app.menu->mouseDown(quit.x + quit.w / 2, quit.y + quit.h / 2);
+    app.menu->mouseUp(quit.x + quit.w / 2, quit.y + quit.h / 2);
     EXPECT_EQ(pass(), 0);
     EXPECT_FALSE(std::filesystem::exists(dataHome / "Kivikorento" / "Nalvu" / "mem.nvk"));
 }

@@ -3,7 +3,9 @@ settings, toggle every switch, change the skin twice, carry the dog and drop
 it, make it run away from the pointer, and quit from the menu. The settings
 file is read back after every change."""
 
+import json
 import os
+import subprocess
 import sys
 import tempfile
 import time
@@ -17,13 +19,26 @@ FRAME_W, FRAME_H = 60, 50
 BOX = (10, 8, 40, 34)  # the opaque part of every fixture frame
 CENTRE = (BOX[0] + BOX[2] // 2, BOX[1] + BOX[3] // 2)
 
+
+def menu_layout():
+    """The menu's control rectangles, as the program itself places them."""
+    tool = os.environ.get("NALVU_MENU_LAYOUT", "nalvu_menu_layout")
+    return json.loads(subprocess.run([tool], check=True, capture_output=True, text=True).stdout)
+
+
+def centre(rect):
+    x, y, w, h = rect
+    return (x + w // 2, y + h // 2)
+
+
 # Places in the settings window (its own coordinates).
-SWITCHES = {"always_on_top": (20, 30), "enable_sound": (20, 46),
-            "open_menu_on_start": (20, 62), "run_away_from_mouse": (20, 78)}
-SKIN_LIST = (100, 116)
-POPUP_ROW_Y = 129 + 10  # middle of the first row; rows are 20 px
-QUIT_BUTTON = (50, 333)
-CLOSE_BUTTON = (180, 333)
+LAYOUT = menu_layout()
+SWITCHES = {key: centre(LAYOUT[key])
+            for key in ("always_on_top", "enable_sound", "open_menu_on_start", "run_away_from_mouse")}
+SKIN_LIST = centre(LAYOUT["skin_list"])
+POPUP_ROW_Y = LAYOUT["skin_list"][1] + LAYOUT["skin_list"][3] + 10  # middle of the first row; rows are 20 px
+QUIT_BUTTON = centre(LAYOUT["quit"])
+CLOSE_BUTTON = centre(LAYOUT["close_menu"])
 
 
 def sized(w, h):
@@ -79,7 +94,7 @@ class ScriptedSessionTest(unittest.TestCase):
         self.assertFalse(s.is_viewable(menu))
         s.click(x + CENTRE[0], y + CENTRE[1], repeat=2)
         wait_for(lambda: s.is_viewable(menu), 5, "the settings window to appear")
-        wait_for(lambda: sized(232, 350)(s.geometry(menu)), 5, "the settings window to take the menu's size")
+        wait_for(lambda: sized(LAYOUT["width"], LAYOUT["height"])(s.geometry(menu)), 5, "the settings window to take the menu's size")
         self.wait_landed(dog)  # each press also picked it up and dropped it
 
         # Every switch, each saved at once; the on-top switch reaches the window manager hints.

@@ -1,6 +1,7 @@
 #include "MenuTestSupport.h"
 
 #include "menu/DlgMainMenu.h"
+#include "menu/MenuLayout.h"
 #include "skin/BuiltinSkins.h"
 #include "ui/Button.h"
 #include "ui/Checkbox.h"
@@ -49,13 +50,13 @@ TEST_F(MainMenu, ControlsInTheirPlaces)
         SDL_Rect rect;
     };
     const Expected expected[] = {
-        {"Pysy päällimmäisenä", "always_on_top", {16, 24, 200, 12}},
-        {"Äänet päälle / pois päältä", "enable_sound", {16, 40, 200, 12}},
-        {"Avaa valikko Nalvun käynnistyessä", "open_menu_on_start", {16, 56, 200, 12}},
-        {"Juokse hiirtä karkuun", "run_away_from_mouse", {16, 72, 200, 12}},
-        {nullptr, "skin_list", {16, 104, 200, 25}},
-        {"Sulje valikko", "", {135, 320, 95, 27}},
-        {"Sulje Nalvu", "", {7, 320, 95, 27}},
+        {"Pysy päällimmäisenä", "always_on_top", MenuLayout::ALWAYS_ON_TOP},
+        {"Äänet päälle / pois päältä", "enable_sound", MenuLayout::SOUND},
+        {"Avaa valikko Nalvun käynnistyessä", "open_menu_on_start", MenuLayout::OPEN_ON_START},
+        {"Juokse hiirtä karkuun", "run_away_from_mouse", MenuLayout::RUN_AWAY},
+        {nullptr, "skin_list", MenuLayout::SKIN_LIST},
+        {"Sulje valikko", "", MenuLayout::CLOSE_MENU},
+        {"Sulje Nalvu", "", MenuLayout::QUIT},
     };
     for (size_t i = 0; i < menu.items.size(); ++i) {
         SCOPED_TRACE(i);
