@@ -107,23 +107,12 @@ bool DlgMainMenu::loadMenuBackground(const AssetBlob& png)
         SDL_Log("could not open io for menu_png: %s\n", SDL_GetError());
         return false;
     }
-    SDL_Surface* decoded = IMG_Load_IO(stream, true);
+    SdlSurfacePtr decoded(IMG_Load_IO(stream, true));
     if (!decoded) {
         SDL_Log("could not create pet surface: %s\n", SDL_GetError());
         return false;
     }
-    SDL_Surface* drawing = createWidgetSurface(decoded->w, decoded->h);
-    if (!drawing) {
-        SDL_DestroySurface(decoded);
-        return false;
-    }
-    background.reset(decoded);
-    surface.reset(drawing);
-    const SDL_Rect whole = {0, 0, surface->w, surface->h};
-    SDL_SetSurfaceClipRect(surface.get(), &whole);
-    rect.w = background->w;
-    rect.h = background->h;
-    return true;
+    return useBackground(std::move(decoded));
 }
 
 void DlgMainMenu::usePlainBackground()

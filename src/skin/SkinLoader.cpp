@@ -133,13 +133,7 @@ void SkinLoader::buildState(const StateRecord& record, LoadedSkin& skin)
 {
     skin.states.push_back(std::make_unique<State>());
     State& state = *skin.states.back();
-    state.name = record.name;
-    state.img_name = record.img_name;
-    state.count = record.count;
-    state.interval = record.interval;
-    state.x = record.x;
-    state.y = record.y;
-    state.sound = record.sound;
+    static_cast<StateFields&>(state) = record;
     state.clip.loop = record.loop;
 
     // `frames` always holds exactly `count` entries, within what the skin

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sdl/SdlPtr.h"
+#include "skin/StateRecord.h"
 #include "sound/SoundClip.h"
 
 #include <cstdint>
@@ -22,17 +23,10 @@ enum Role : int32_t {
     ROLE_COUNT = 9
 };
 
-// One behaviour of a skin with its animation. A State owns its frames and
-// its clip, so it is never copied; whoever holds the skin holds its States
-// by pointer.
-struct State {
-    std::string name;
-    std::string img_name;
-    int32_t count = 0;
-    int32_t interval = 0;
-    int32_t x = 0;
-    int32_t y = 0;
-    std::string sound;
+// One behaviour of a skin with its animation: the definition's fields, and
+// what the loader made of them. A State owns its frames and its clip, so it
+// is never copied; whoever holds the skin holds its States by pointer.
+struct State : StateFields {
     int32_t role = ROLE_NONE;
     bool interruptible = true;
     std::vector<SdlSurfacePtr> frames; // `count` entries; an entry may be null

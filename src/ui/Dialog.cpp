@@ -4,6 +4,8 @@
 
 #include <SDL3_image/SDL_image.h>
 
+#include <utility>
+
 Dialog::Dialog() : rect{0, 0, 0, 0}, closed(false) { }
 
 Dialog::~Dialog() = default;
@@ -99,17 +101,23 @@ void Dialog::addItem(Item* item)
 
 bool Dialog::loadBackground(const std::string& path)
 {
-    SDL_Surface* loaded = IMG_Load(path.c_str());
-    if (!loaded) {
+    return useBackground(SdlSurfacePtr(IMG_Load(path.c_str())));
+}
+
+bool Dialog::useBackground(SdlSurfacePtr picture)
+{
+    if (!picture) {
         return false;
     }
-    // A second load replaces the first.
-    background.reset(loaded);
-    surface.reset(createWidgetSurface(background->w, background->h));
-    if (surface) {
-        const SDL_Rect clip = {0, 0, background->w, background->h};
-        SDL_SetSurfaceClipRect(surface.get(), &clip);
+    SdlSurfacePtr drawing(createWidgetSurface(picture->w, picture->h));
+    if (!drawing) {
+        return false;
     }
+    // A second background replaces the first.
+    background = std::move(picture);
+    surface = std::move(drawing);
+    const SDL_Rect whole = {0, 0, surface->w, surface->h};
+    SDL_SetSurfaceClipRect(surface.get(), &whole);
     rect.w = background->w;
     rect.h = background->h;
     return true;

@@ -38,6 +38,10 @@ public:
     // Loads the background image and makes a drawing surface of its size.
     // False, with nothing changed, when the image cannot be loaded.
     bool loadBackground(const std::string& path);
+    // Makes `picture` the background and a drawing surface of its size, and
+    // sizes the dialog to it. False, with nothing changed, when `picture` is
+    // null or no drawing surface can be made.
+    bool useBackground(SdlSurfacePtr picture);
     SDL_Rect* getRect();
     void setRect(SDL_Rect r);
     void setClosed(bool c);

@@ -36,15 +36,16 @@ std::string record(const std::string& name, const std::string& img, int count, c
 
 const std::string opaque2x2 = png(2, 2, 8, 6, {std::string(8, '\x40'), std::string(8, '\xff')});
 
-// The bytes of a small JPEG, made by SDL_image; empty when it cannot save one.
-std::string jpegBytes()
+// The bytes of a 4 x 3 picture of opaque (200, 30, 30) as `save` writes it;
+// empty when it cannot.
+std::string pictureBytes(bool (*save)(SDL_Surface* surface, SDL_IOStream* io))
 {
     std::string bytes;
     SDL_Surface* surface = SDL_CreateSurface(4, 3, SDL_PIXELFORMAT_RGB24);
     SDL_IOStream* io = SDL_IOFromDynamicMem();
     if (surface && io) {
         SDL_FillSurfaceRect(surface, nullptr, SDL_MapSurfaceRGB(surface, 200, 30, 30));
-        if (IMG_SaveJPG_IO(surface, io, false, 90)) {
+        if (save(surface, io)) {
             bytes.resize(static_cast<size_t>(SDL_GetIOSize(io)));
             SDL_SeekIO(io, 0, SDL_IO_SEEK_SET);
             SDL_ReadIO(io, &bytes[0], bytes.size());
@@ -53,6 +54,16 @@ std::string jpegBytes()
     SDL_CloseIO(io);
     SDL_DestroySurface(surface);
     return bytes;
+}
+
+std::string jpegBytes()
+{
+    return pictureBytes([](SDL_Surface* surface, SDL_IOStream* io) { return IMG_SaveJPG_IO(surface, io, false, 90); });
+}
+
+std::string bmpBytes()
+{
+    return pictureBytes([](SDL_Surface* surface, SDL_IOStream* io) { return SDL_SaveBMP_IO(surface, io, false); });
 }
 
 // A WAV whose RIFF and data sizes claim about 4 GB over 16 real bytes.
@@ -173,25 +184,6 @@ TEST_F(BrokenSkin, BrokenFilesLoadWhatTheyCan)
     for (uint64_t now = 0; now < 12000; now += 25) {
         pet.update(now, false);
     }
-}
-
-// The bytes of a 4 x 3 BMP of one colour, made by SDL.
-std::string bmpBytes()
-{
-    std::string bytes;
-    SDL_Surface* surface = SDL_CreateSurface(4, 3, SDL_PIXELFORMAT_RGB24);
-    SDL_IOStream* io = SDL_IOFromDynamicMem();
-    if (surface && io) {
-        SDL_FillSurfaceRect(surface, nullptr, SDL_MapSurfaceRGB(surface, 200, 30, 30));
-        if (SDL_SaveBMP_IO(surface, io, false)) {
-            bytes.resize(static_cast<size_t>(SDL_GetIOSize(io)));
-            SDL_SeekIO(io, 0, SDL_IO_SEEK_SET);
-            SDL_ReadIO(io, &bytes[0], bytes.size());
-        }
-    }
-    SDL_CloseIO(io);
-    SDL_DestroySurface(surface);
-    return bytes;
 }
 
 // A 2 x 2 lossless WebP of opaque (200, 30, 30).
