@@ -59,7 +59,7 @@ public:
     static void quitClicked(void* menu);
 
     std::vector<std::unique_ptr<Dialog>> popups; // drawn in order, fed first
-    Checkbox* alwaysOnTopBox;    // the controls belong to `items`
+    Checkbox* alwaysOnTopBox;                    // the controls belong to `items`
     Checkbox* soundBox;
     Checkbox* openOnStartBox;
     Checkbox* runAwayBox;

@@ -1,5 +1,6 @@
 #include "menu/SkinDiscovery.h"
 
+#include "sdl/SdlPtr.h"
 #include "skin/SkinPath.h"
 
 #include <algorithm>
@@ -36,17 +37,13 @@ void discoverSkins(std::vector<std::string>& names, const char* titleRoot)
             root += '/';
         }
     }
-    SDL_Storage* storage = SDL_OpenTitleStorage(titleRoot ? root.c_str() : nullptr, 0);
+    const SdlStoragePtr storage(SDL_OpenTitleStorage(titleRoot ? root.c_str() : nullptr, 0));
     if (!storage) {
         SDL_Log("Error opening title storage %s", SDL_GetError());
     }
 
-    SkinFolderContext context = {storage, &names};
-    if (!SDL_EnumerateStorageDirectory(storage, "skin", addSkinFolder, &context)) {
+    SkinFolderContext context = {storage.get(), &names};
+    if (!SDL_EnumerateStorageDirectory(storage.get(), "skin", addSkinFolder, &context)) {
         SDL_Log("Error enumerating dir %s", SDL_GetError());
-    }
-
-    if (storage) {
-        SDL_CloseStorage(storage);
     }
 }

@@ -9,10 +9,8 @@
 // needs no hand-written destructor. None of them can be copied.
 
 // Calls `Release` on a non-null pointer.
-template <auto Release>
-struct SdlDeleter {
-    template <typename T>
-    void operator()(T* object) const
+template <auto Release> struct SdlDeleter {
+    template <typename T> void operator()(T* object) const
     {
         if (object) {
             Release(object);
@@ -28,11 +26,9 @@ struct SdlFreeDeleter {
 using SdlSurfacePtr = std::unique_ptr<SDL_Surface, SdlDeleter<SDL_DestroySurface>>;
 using SdlWindowPtr = std::unique_ptr<SDL_Window, SdlDeleter<SDL_DestroyWindow>>;
 using SdlRendererPtr = std::unique_ptr<SDL_Renderer, SdlDeleter<SDL_DestroyRenderer>>;
-using SdlTexturePtr = std::unique_ptr<SDL_Texture, SdlDeleter<SDL_DestroyTexture>>;
 using SdlAudioStreamPtr = std::unique_ptr<SDL_AudioStream, SdlDeleter<SDL_DestroyAudioStream>>;
 using SdlTrayPtr = std::unique_ptr<SDL_Tray, SdlDeleter<SDL_DestroyTray>>;
 using SdlIOStreamPtr = std::unique_ptr<SDL_IOStream, SdlDeleter<SDL_CloseIO>>;
 using SdlStoragePtr = std::unique_ptr<SDL_Storage, SdlDeleter<SDL_CloseStorage>>;
 // An array that SDL allocated (WAV samples, display lists).
-template <typename T>
-using SdlArray = std::unique_ptr<T[], SdlFreeDeleter>;
+template <typename T> using SdlArray = std::unique_ptr<T[], SdlFreeDeleter>;

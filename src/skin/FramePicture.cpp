@@ -125,8 +125,8 @@ bool readJpegSize(SDL_IOStream* io, FrameHeader& header)
         if (SDL_ReadIO(io, length, 2) != 2 || bigEndian16(length) < 2) {
             return false;
         }
-        const bool startOfFrame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 &&
-                                  marker != 0xCC;
+        const bool startOfFrame =
+            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
         if (startOfFrame) {
             Uint8 size[5];
             if (SDL_ReadIO(io, size, 5) != 5) {

@@ -51,6 +51,12 @@ std::string format(const char* pattern, ...)
     return result;
 }
 
+// SDL's log drops a message's final line break; a finding has none either.
+std::string withoutLineBreak(const std::string& text)
+{
+    return !text.empty() && text.back() == '\n' ? text.substr(0, text.size() - 1) : text;
+}
+
 } // namespace
 
 SkinLoader::SkinLoader(const std::string& skinName) : skinName(skinName), builtin(findBuiltinSkin(skinName)) { }
@@ -59,7 +65,7 @@ void SkinLoader::report(const std::string& text, const std::string& state, int32
 {
     SDL_Log("%s", text.c_str());
     if (onFinding) {
-        onFinding(Finding{text, state, frame, false});
+        onFinding(Finding{withoutLineBreak(text), state, frame, false});
     }
 }
 
@@ -68,7 +74,7 @@ void SkinLoader::print(const std::string& text)
     std::fputs(text.c_str(), stdout);
     std::fflush(stdout);
     if (onFinding) {
-        onFinding(Finding{text, "", 0, true});
+        onFinding(Finding{withoutLineBreak(text), "", 0, true});
     }
 }
 

@@ -28,10 +28,10 @@ public:
 
     // One message of a load, as Nalvu writes it, with what it is about.
     struct Finding {
-        std::string text;      // the line as logged or printed
-        std::string state;     // the State's name; empty for the skin as a whole
-        int32_t frame = 0;     // frame number counted from 1; 0 when not about a frame
-        bool printed = false;  // written to standard output instead of SDL's log
+        std::string text;     // the line as logged or printed, without its line break
+        std::string state;    // the State's name; empty for the skin as a whole
+        int32_t frame = 0;    // frame number counted from 1; 0 when not about a frame
+        bool printed = false; // written to standard output instead of SDL's log
     };
     using FindingCallback = std::function<void(const Finding& finding)>;
 
@@ -66,8 +66,7 @@ private:
     void startLoad();
     void feedDefinitionFile(SkinParser& parser);
     // Null with SDL's error set, or with `reported` set when it said why itself.
-    SdlSurfacePtr loadFolderFrame(const std::string& path, const std::string& stateName, int32_t frame,
-                                  bool& reported);
+    SdlSurfacePtr loadFolderFrame(const std::string& path, const std::string& stateName, int32_t frame, bool& reported);
     // Writes the finding where Nalvu writes it, then hands it on.
     void report(const std::string& text, const std::string& state = "", int32_t frame = 0);
     void print(const std::string& text);

@@ -13,7 +13,8 @@ constexpr int RING_STEP = 50; // how much lighter / darker the bevel rings are
 } // namespace
 
 Button::Button(const std::string& text, int c, SDL_Rect r)
-    : Item(r), label(text), colour(c), toggle(false), pressed(false), checked(false), pressButton(0), onClick(nullptr), onPress(nullptr), onRelease(nullptr), userData(nullptr)
+    : Item(r), label(text), colour(c), toggle(false), pressed(false), checked(false), pressButton(0), onClick(nullptr),
+      onPress(nullptr), onRelease(nullptr), userData(nullptr)
 {
     Button::draw(); // shows normalSurface
 }

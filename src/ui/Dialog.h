@@ -49,7 +49,7 @@ public:
 
     SdlSurfacePtr surface;    // what draw composes into
     SdlSurfacePtr background; // may be null
-    SDL_Rect rect;           // place within the dialog that shows it, and size
+    SDL_Rect rect;            // place within the dialog that shows it, and size
     std::vector<std::unique_ptr<Item>> items;
     bool closed;
 

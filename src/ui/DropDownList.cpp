@@ -29,7 +29,6 @@ DropDownList::DropDownList(const std::vector<std::string>& list, std::vector<std
     draw();
 }
 
-
 bool DropDownList::mouseDown(int x, int y)
 {
     if (!hitTest(x, y)) {

@@ -22,7 +22,6 @@ Listbox::Listbox(const std::vector<std::string>& list, int height, SDL_Rect r)
     draw();
 }
 
-
 void Listbox::draw()
 {
     {

@@ -24,7 +24,6 @@ Scrollbar::Scrollbar(int lowest, int highest, int v, SDL_Rect r)
     draw();
 }
 
-
 int Scrollbar::value() const
 {
     return currentValue;

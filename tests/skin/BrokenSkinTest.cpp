@@ -229,8 +229,8 @@ TEST_F(BrokenSkin, FramesArePngBmpJpegOrWebpByTheirSignature)
     struct Case {
         const char* what;
         std::string bytes;
-        int width;             // 0: refused
-        const char* message;   // what the log says of a refused frame
+        int width;           // 0: refused
+        const char* message; // what the log says of a refused frame
     };
     const Case cases[] = {
         {"png", png(2, 2, 8, 6, std::vector<std::string>(2, "\xc8\x1e\x1e\xff\xc8\x1e\x1e\xff"s)), 2, nullptr},
@@ -373,8 +373,8 @@ TEST_F(BrokenSkin, OnlyRegularFilesAreOpened)
         EXPECT_EQ(log.count("could not create pet surface: Couldn't open " + path + ": not a regular file"), 1) << path;
     }
     EXPECT_EQ(drop.clip.length, 0u);
-    EXPECT_EQ(log.count("failed to load audio skin/pipes/a/s.wav: Couldn't open skin/pipes/a/s.wav: not a regular file"),
-              1);
+    EXPECT_EQ(
+        log.count("failed to load audio skin/pipes/a/s.wav: Couldn't open skin/pipes/a/s.wav: not a regular file"), 1);
 
     // A definition that is a FIFO is a missing definition, at start-up and
     // at every reload.

@@ -1,12 +1,14 @@
 // Loading a skin from the skin folder: frames of every kind, sounds, roles,
 // and the files that are missing, broken or outside the folder.
+#include "skin/SkinLoader.h"
 #include "pet/PetTestSupport.h"
 #include "skin/SkinFixtures.h"
-#include "skin/SkinLoader.h"
 
 #include <gtest/gtest.h>
 
 #include <SDL3/SDL_pixels.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -211,6 +213,45 @@ TEST_F(SkinLoader, FolderSkinFramesSoundsAndRoles)
     EXPECT_EQ(pet.current, pet.states[12].get());
     EXPECT_EQ(pet.iconFrame(), lastStay->frames[0].get());
     EXPECT_EQ(pet.currentFrame(), pet.states[12]->frames[0].get());
+}
+
+// Whoever watches a load (a skin checker) gets every message with the State
+// and frame it concerns, and the log still says the same.
+TEST_F(SkinLoader, FindingsNameTheirStateAndFrame)
+{
+    writeFixtureSkin();
+    ::SkinLoader loader("fix");
+    std::vector<::SkinLoader::Finding> findings;
+    loader.onFinding = [&findings](const ::SkinLoader::Finding& finding) { findings.push_back(finding); };
+    const LoadedSkin skin = loader.load();
+    ASSERT_EQ(skin.states.size(), 15u);
+
+    ASSERT_EQ(findings.size(), log.lines.size());
+    for (size_t i = 0; i < findings.size(); ++i) {
+        EXPECT_EQ(findings[i].text, log.lines[i]);
+        EXPECT_FALSE(findings[i].printed);
+    }
+    const auto about = [&findings](const std::string& start, const std::string& state, int32_t frame) {
+        return std::count_if(findings.begin(), findings.end(), [&](const ::SkinLoader::Finding& f) {
+            return f.text.rfind(start, 0) == 0 && f.state == state && f.frame == frame;
+        });
+    };
+    EXPECT_EQ(about("could not create pet surface: Couldn't open skin/fix/holes/3.png", "holes", 3), 1);
+    EXPECT_EQ(about("could not create pet surface: skin/fix/corrupt/1.png", "broken", 1), 1);
+    EXPECT_EQ(about("frame skin/fix/huge/1.png is 5000x1 pixels", "huge", 1), 1);
+    EXPECT_EQ(about("refused image name \"../other\"", "escape", 0), 1);
+    EXPECT_EQ(about("failed to load audio skin/fix/pal/missing.wav", "quiet", 0), 1);
+
+    ::SkinLoader missing("nosuch");
+    findings.clear();
+    missing.onFinding = loader.onFinding;
+    ::testing::internal::CaptureStdout();
+    missing.load();
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Skin file fail: skin/nosuch.nvk\n");
+    ASSERT_EQ(findings.size(), 1u);
+    EXPECT_EQ(findings[0].text, "Skin file fail: skin/nosuch.nvk");
+    EXPECT_TRUE(findings[0].printed);
+    EXPECT_EQ(findings[0].state, "");
 }
 
 TEST_F(SkinLoader, MissingDefinitionGivesNoStates)

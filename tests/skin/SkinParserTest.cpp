@@ -1,8 +1,8 @@
 // Definition texts in, States out.
 #include "skin/SkinParser.h"
 #include "pet/PetTestSupport.h"
-#include "skin/SkinLoader.h"
 #include "skin/SkinFixtures.h"
+#include "skin/SkinLoader.h"
 
 #include <gtest/gtest.h>
 

@@ -163,7 +163,6 @@ void dropDowns(Gallery& g, int top)
     longPopup->mouseUp(190, 5 + 91);
     g.place(longList.getSurface(), 470, top + 18, "");
     g.place(longPopup->render(), longPopup->rect.x, longPopup->rect.y, "open, 15 entries, scrolled to 50");
-
 }
 
 void fonts(Gallery& g, int top)
