@@ -10,6 +10,7 @@
 #include "ui/DropDownList.h"
 
 #include <csignal>
+#include <SDL3_ttf/SDL_ttf.h>
 
 namespace {
 
@@ -181,6 +182,27 @@ TEST_F(AppWiringTest, DisplayEventsBringTheDogInsideTheNewBounds)
         EXPECT_EQ(app.pet->x, width - app.pet->currentFrame()->w - 2);
     }
     EXPECT_EQ(logged("Display changed: screen w " + std::to_string(width) + " h " + std::to_string(height)), 5);
+}
+
+// A start-up that fails leaves by the same way out as a quit: what it had
+// started (here the text engine) is shut down when the App goes.
+TEST_F(AppTest, FailedStartUpShutsDownWhatItStarted)
+{
+    const std::string driver = SDL_getenv("SDL_VIDEO_DRIVER") ? SDL_getenv("SDL_VIDEO_DRIVER") : "";
+    const auto useDriver = [](const char* name) {
+        setenv("SDL_VIDEO_DRIVER", name, 1);
+        SDL_SetEnvironmentVariable(SDL_GetEnvironment(), "SDL_VIDEO_DRIVER", name, true);
+    };
+    useDriver("no-such-driver");
+    {
+        App app;
+        EXPECT_EQ(app.startup(), 1);
+        EXPECT_EQ(logged("error creating window"), 1) << log;
+        EXPECT_GT(TTF_WasInit(), 0);
+    }
+    EXPECT_EQ(TTF_WasInit(), 0);
+    EXPECT_EQ(SDL_WasInit(0), 0u);
+    useDriver(driver.c_str());
 }
 
 } // namespace
