@@ -6,7 +6,8 @@ SdlIOStreamPtr openRegularFile(const std::string& path)
 {
     SDL_PathInfo info;
     if (!SDL_GetPathInfo(path.c_str(), &info)) {
-        SDL_SetError("Couldn't open %s: %s", path.c_str(), SDL_GetError());
+        const std::string reason = SDL_GetError(); // SDL_SetError must not read its own buffer
+        SDL_SetError("Couldn't open %s: %s", path.c_str(), reason.c_str());
         return nullptr;
     }
     if (info.type != SDL_PATHTYPE_FILE) {
