@@ -358,7 +358,7 @@ TEST_F(SkinLoader, HugeCountIsBoundedByTheSkinBudget)
 // bound it, not a count per State.
 TEST_F(SkinLoader, LongAnimationKeepsEveryFrame)
 {
-    constexpr int FRAMES = 1500;
+    constexpr int FRAMES = 1100; // more than the old cap of 1,000 a State
     write("skin/long.nvk", record("drop", "run", FRAMES));
     const std::string frame = png(1, 1, 8, 6, {"\x01\x02\x03\xff"s});
     for (int i = 1; i <= FRAMES; ++i) {
