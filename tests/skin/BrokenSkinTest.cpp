@@ -335,7 +335,10 @@ TEST_F(BrokenSkin, NamesOutsideTheSkinFolderAreNeverOpened)
 // and counts as a failure.
 bool loadsWithoutWaiting(const std::string& name, const std::vector<std::string>& fifos, std::unique_ptr<Pet>& pet)
 {
-    auto loading = std::async(std::launch::async, [&] { pet = std::make_unique<Pet>(name); });
+    auto loading = std::async(std::launch::async, [&] {
+        pet = std::make_unique<Pet>(name);
+        SDL_CleanupTLS(); // SDL's error text of this thread, which SDL did not make
+    });
     if (loading.wait_for(std::chrono::seconds(30)) == std::future_status::ready) {
         return true;
     }
