@@ -226,28 +226,40 @@ TEST_F(BrokenSkin, FramesArePngBmpJpegOrWebpByTheirSignature)
     const std::string bmp = bmpBytes();
     ASSERT_FALSE(jpeg.empty());
     ASSERT_FALSE(bmp.empty());
+    // The Windows build's SDL_image has no WebP reader: there a WebP frame is
+    // refused by the decoder, with its message, like a broken one.
+    SDL_IOStream* webpStream = SDL_IOFromConstMem(webp2x2.data(), webp2x2.size());
+    SDL_Surface* probe = IMG_LoadWEBP_IO(webpStream);
+    const bool webpReadable = probe != nullptr;
+    const std::string webpRefusal = "could not create pet surface: " + std::string(webpReadable ? "" : SDL_GetError());
+    SDL_DestroySurface(probe);
+    SDL_CloseIO(webpStream);
+    // Each picture is the only frame of the image folder named like the case.
     struct Case {
         const char* what;
         std::string bytes;
         int width;           // 0: refused
-        const char* message; // what the log says of a refused frame
+        std::string message; // what the log says of a refused frame
     };
+    const std::string notAPicture = "/1.png is not a PNG, BMP, JPEG or WebP file";
+    const std::string huge = "/1.png is 40000x40000 pixels; treating it as missing";
     const Case cases[] = {
-        {"png", png(2, 2, 8, 6, std::vector<std::string>(2, "\xc8\x1e\x1e\xff\xc8\x1e\x1e\xff"s)), 2, nullptr},
-        {"bmp", bmp, 4, nullptr},
-        {"jpeg", jpeg, 4, nullptr},
-        {"webp", webp2x2, 2, nullptr},
-        {"gif", crashingGif, 0, "is not a PNG, BMP, JPEG or WebP file"},
-        {"text", "not a picture at all", 0, "is not a PNG, BMP, JPEG or WebP file"},
-        {"huge png", hugeHeaderPng(), 0, "is 40000x40000 pixels; treating it as missing"},
-        {"huge bmp", hugeBmp(bmp), 0, "is 40000x40000 pixels; treating it as missing"},
-        {"huge jpeg", hugeJpeg(jpeg), 0, "is 40000x40000 pixels; treating it as missing"},
-        {"huge webp", hugeWebp(webp2x2), 0, "is 16384x16384 pixels; treating it as missing"},
+        {"png", png(2, 2, 8, 6, std::vector<std::string>(2, "\xc8\x1e\x1e\xff\xc8\x1e\x1e\xff"s)), 2, ""},
+        {"bmp", bmp, 4, ""},
+        {"jpeg", jpeg, 4, ""},
+        {"webp", webp2x2, webpReadable ? 2 : 0, webpReadable ? "" : webpRefusal},
+        {"gif", crashingGif, 0, "skin/formats/gif" + notAPicture},
+        {"text", "not a picture at all", 0, "skin/formats/text" + notAPicture},
+        {"huge png", hugeHeaderPng(), 0, "skin/formats/huge png" + huge},
+        {"huge bmp", hugeBmp(bmp), 0, "skin/formats/huge bmp" + huge},
+        {"huge jpeg", hugeJpeg(jpeg), 0, "skin/formats/huge jpeg" + huge},
+        {"huge webp", hugeWebp(webp2x2), 0,
+         "skin/formats/huge webp/1.png is 16384x16384 pixels; treating it as missing"},
     };
     std::string text;
-    for (size_t i = 0; i < std::size(cases); ++i) {
-        text += record("s" + std::to_string(i), "f" + std::to_string(i), 1);
-        write("skin/formats/f" + std::to_string(i) + "/1.png", cases[i].bytes);
+    for (const Case& c : cases) {
+        text += record(c.what, c.what, 1);
+        write("skin/formats/" + std::string(c.what) + "/1.png", c.bytes);
     }
     write("skin/formats.nvk", text);
 
@@ -256,10 +268,9 @@ TEST_F(BrokenSkin, FramesArePngBmpJpegOrWebpByTheirSignature)
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].what);
         const SdlSurfacePtr& frame = pet.states[i]->frames[0];
-        const std::string path = "skin/formats/f" + std::to_string(i) + "/1.png";
         if (cases[i].width == 0) {
             EXPECT_EQ(frame, nullptr);
-            EXPECT_EQ(log.count(path + " " + cases[i].message), 1);
+            EXPECT_EQ(log.count(cases[i].message), 1);
             continue;
         }
         ASSERT_NE(frame, nullptr);
