@@ -1,8 +1,14 @@
 #include "skin/FramePicture.h"
 
+#include "sdl/SdlPtr.h"
+
 #include <SDL3_image/SDL_image.h>
 
 #include <cstring>
+
+#ifdef NALVU_HAVE_TURBOJPEG
+#include <turbojpeg.h>
+#endif
 
 namespace {
 
@@ -143,6 +149,52 @@ bool readJpegSize(SDL_IOStream* io, FrameHeader& header)
     return false;
 }
 
+#ifdef NALVU_HAVE_TURBOJPEG
+// No JPEG of a frame's size comes near this; a larger file is not read in.
+constexpr Sint64 MAX_JPEG_FILE_BYTES = 64 << 20;
+
+// SDL_image's libjpeg reader loses the whole picture it allocated when the
+// data turns out broken (its surface pointer does not survive the error's
+// longjmp), so a skin of broken JPEG frames would take memory at every
+// load. libjpeg-turbo's own API reports errors as values, into a surface
+// that this code owns.
+SDL_Surface* decodeJpeg(SDL_IOStream* io)
+{
+    const Sint64 size = SDL_GetIOSize(io);
+    if (size <= 0 || size > MAX_JPEG_FILE_BYTES) {
+        SDL_SetError("JPEG file of %lld bytes", static_cast<long long>(size));
+        return nullptr;
+    }
+    size_t got = 0;
+    const SdlArray<unsigned char> data(static_cast<unsigned char*>(SDL_LoadFile_IO(io, &got, false)));
+    if (!data) {
+        return nullptr;
+    }
+    const std::unique_ptr<void, int (*)(tjhandle)> decoder(tjInitDecompress(), tjDestroy);
+    if (!decoder) {
+        SDL_SetError("JPEG decoder: %s", tjGetErrorStr2(nullptr));
+        return nullptr;
+    }
+    int width = 0, height = 0, subsampling = 0, colourspace = 0;
+    if (tjDecompressHeader3(decoder.get(), data.get(), got, &width, &height, &subsampling, &colourspace) != 0) {
+        SDL_SetError("JPEG loading error: %s", tjGetErrorStr2(decoder.get()));
+        return nullptr;
+    }
+    SdlSurfacePtr surface(SDL_CreateSurface(width, height, SDL_PIXELFORMAT_RGB24));
+    if (!surface) {
+        return nullptr;
+    }
+    // A warning (data cut short, say) leaves a picture, as libjpeg itself does.
+    if (tjDecompress2(decoder.get(), data.get(), got, static_cast<unsigned char*>(surface->pixels), width,
+                      surface->pitch, height, TJPF_RGB, 0) != 0 &&
+        tjGetErrorCode(decoder.get()) != TJERR_WARNING) {
+        SDL_SetError("JPEG loading error: %s", tjGetErrorStr2(decoder.get()));
+        return nullptr;
+    }
+    return surface.release();
+}
+#endif
+
 bool readSize(SDL_IOStream* io, FrameHeader& header)
 {
     Uint8 head[32] = {};
@@ -186,7 +238,11 @@ SDL_Surface* decodeFramePicture(SDL_IOStream* io, FrameFormat format)
     switch (format) {
     case FrameFormat::PNG: return IMG_LoadPNG_IO(io);
     case FrameFormat::BMP: return IMG_LoadBMP_IO(io);
-    case FrameFormat::JPEG: return IMG_LoadJPG_IO(io);
+#ifdef NALVU_HAVE_TURBOJPEG
+    case FrameFormat::JPEG: return decodeJpeg(io);
+#else
+    case FrameFormat::JPEG: return IMG_LoadJPG_IO(io); // stb_image's reader in the Windows build
+#endif
     case FrameFormat::WEBP: return IMG_LoadWEBP_IO(io);
     }
     return nullptr;

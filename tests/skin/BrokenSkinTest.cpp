@@ -214,6 +214,18 @@ std::string hugeJpeg(std::string jpeg)
     return jpeg;
 }
 
+// A JPEG whose first component names a quantisation table that it never
+// defines: the decoder fails only after it has made the picture, which
+// SDL_image's libjpeg reader then loses (seen under the sanitizers).
+std::string brokenJpeg(std::string jpeg)
+{
+    const size_t sof = jpeg.find("\xff\xc0"s);
+    if (sof != std::string::npos) {
+        jpeg[sof + 12] = '\x03';
+    }
+    return jpeg;
+}
+
 std::string hugeWebp(std::string webp)
 {
     putLE32At(webp, 21, 0x0FFFFFFF); // 16384 x 16384
@@ -250,6 +262,7 @@ TEST_F(BrokenSkin, FramesArePngBmpJpegOrWebpByTheirSignature)
         {"webp", webp2x2, webpReadable ? 2 : 0, webpReadable ? "" : webpRefusal},
         {"gif", crashingGif, 0, "skin/formats/gif" + notAPicture},
         {"text", "not a picture at all", 0, "skin/formats/text" + notAPicture},
+        {"broken jpeg", brokenJpeg(jpeg), 0, "could not create pet surface: JPEG loading error"},
         {"huge png", hugeHeaderPng(), 0, "skin/formats/huge png" + huge},
         {"huge bmp", hugeBmp(bmp), 0, "skin/formats/huge bmp" + huge},
         {"huge jpeg", hugeJpeg(jpeg), 0, "skin/formats/huge jpeg" + huge},
