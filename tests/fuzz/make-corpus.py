@@ -4,7 +4,9 @@ Every seed is made here from scratch, apart from the built-in definition
 texts and one built-in frame, copied from src/assets. Run it again after a
 format change; the files it writes are committed. Two more seeds of the frame
 target, red.jpg and blue.gif, were made once with ImageMagick
-(`convert -size 4x3 xc:red red.jpg`, `convert -size 3x2 xc:blue blue.gif`)."""
+(`convert -size 4x3 xc:red red.jpg`, `convert -size 3x2 xc:blue blue.gif`),
+and so were the bytes of the two WebP seeds below
+(`convert -size 2x2 xc:... [-define webp:lossless=true] x.webp`)."""
 
 import os
 import shutil
@@ -101,6 +103,20 @@ def frames():
     put(out, "regress-gif-null-deref.png",
         bytes.fromhex("474946383961030002f00000ff0000004749463839f9210000004749463839f9"
                       "210000000000002c610300000000002c610300"))
+    # Found by the fuzzer: a JPEG whose decoding fails after the picture is
+    # made, which SDL_image's libjpeg reader then lost.
+    put(out, "regress-jpeg-leak.jpg", bytes.fromhex(
+        "ffd8ffe000104a46494600010100000100010000ffdb0043000302020202020302020203030303040604040404040806"
+        "06050609080a0a090809090a0c0f0c0a0b0e0b09090d110d0e0f101011100a0c12131210130f101010ffdb0043010303"
+        "0304030408040408300b090b101010101010101010101010101010101010101010101010101010101010101010101010"
+        "1010101010101010101010101010ffc00011080003000403011100021101031101ffc400140001000000000000000000"
+        "00000000000008ffc40014100100000000000000000000000000000000ffc40015010101000000000000000000000000"
+        "0000f9f7ffc40014110100000000000000000000000000000000ffda000c03010002110311003f003a03154dffd9"))
+    put(out, "lossless.webp", bytes.fromhex(
+        "524946461e000000574542505650384c110000002f0140000007508f22d7a3ff8188e87f0000"))
+    put(out, "lossy.webp", bytes.fromhex(
+        "524946463c0000005745425056503820300000001002009d012a0200020000c01225a00274ba01f801fa0003c8009b"
+        "ffe53d8e2be8ffca7efff593f1d7c23ffac1400000"))
     huge = png(1, 1, 8, 6, [b"\1\2\3\xff"])
     ihdr = b"IHDR" + struct.pack(">IIBBBBB", 40000, 40000, 8, 6, 0, 0, 0)
     put(out, "regress-huge-header.png", huge[:12] + ihdr + struct.pack(">I", zlib.crc32(ihdr)) + huge[33:])
