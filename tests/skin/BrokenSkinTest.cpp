@@ -10,6 +10,7 @@
 #include <SDL3/SDL.h>
 #include <SDL3_image/SDL_image.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <future>
@@ -262,7 +263,9 @@ TEST_F(BrokenSkin, FramesArePngBmpJpegOrWebpByTheirSignature)
         {"webp", webp2x2, webpReadable ? 2 : 0, webpReadable ? "" : webpRefusal},
         {"gif", crashingGif, 0, "skin/formats/gif" + notAPicture},
         {"text", "not a picture at all", 0, "skin/formats/text" + notAPicture},
+#ifndef _WIN32 // the Windows build's stb_image reader makes a picture of it
         {"broken jpeg", brokenJpeg(jpeg), 0, "could not create pet surface: JPEG loading error"},
+#endif
         {"huge png", hugeHeaderPng(), 0, "skin/formats/huge png" + huge},
         {"huge bmp", hugeBmp(bmp), 0, "skin/formats/huge bmp" + huge},
         {"huge jpeg", hugeJpeg(jpeg), 0, "skin/formats/huge jpeg" + huge},
@@ -283,7 +286,11 @@ TEST_F(BrokenSkin, FramesArePngBmpJpegOrWebpByTheirSignature)
         const SdlSurfacePtr& frame = pet.states[i]->frames[0];
         if (cases[i].width == 0) {
             EXPECT_EQ(frame, nullptr);
-            EXPECT_EQ(log.count(cases[i].message), 1);
+            // The decoder's own refusal may say next to nothing: the whole line then.
+            const bool wholeLine = cases[i].message == webpRefusal;
+            EXPECT_EQ(wholeLine ? std::count(log.lines.begin(), log.lines.end(), webpRefusal)
+                                : log.count(cases[i].message),
+                      1);
             continue;
         }
         ASSERT_NE(frame, nullptr);
