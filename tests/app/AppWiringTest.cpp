@@ -9,8 +9,8 @@
 #include "ui/Checkbox.h"
 #include "ui/DropDownList.h"
 
-#include <csignal>
 #include <SDL3_ttf/SDL_ttf.h>
+#include <csignal>
 
 namespace {
 

@@ -38,9 +38,8 @@ TEST_P(ScreenFitTable, EndsWhereExpected)
     SCOPED_TRACE(c.label);
     Pet pet;
     State* stay = addState(pet, {"stay", ROLE_STAY});
-    for (SDL_Surface*& frame : stay->frames) {
-        SDL_DestroySurface(frame);
-        frame = SDL_CreateSurface(120, 112, SDL_PIXELFORMAT_ABGR8888);
+    for (SdlSurfacePtr& frame : stay->frames) {
+        frame.reset(SDL_CreateSurface(120, 112, SDL_PIXELFORMAT_ABGR8888));
     }
     pet.enterState(stay);
     pet.soundChanged();
