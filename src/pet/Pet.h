@@ -1,6 +1,6 @@
 #pragma once
 
-#include "skin/State.h"
+#include "pet/State.h"
 
 #include <SDL3/SDL_surface.h>
 

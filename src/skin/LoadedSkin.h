@@ -1,6 +1,6 @@
 #pragma once
 
-#include "skin/State.h"
+#include "pet/State.h"
 
 #include <memory>
 #include <vector>

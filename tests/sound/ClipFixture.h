@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sound/SoundClip.h"
+#include "pet/SoundClip.h"
 
 #include <SDL3/SDL.h>
 

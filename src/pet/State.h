@@ -1,12 +1,22 @@
 #pragma once
 
+#include "pet/SoundClip.h"
 #include "sdl/SdlPtr.h"
-#include "skin/StateRecord.h"
-#include "sound/SoundClip.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+// What a skin definition says of one State.
+struct StateFields {
+    std::string name;
+    std::string img_name;
+    int32_t count = 0;
+    int32_t interval = 0;
+    int32_t x = 0;
+    int32_t y = 0;
+    std::string sound;
+};
 
 // Role numbers: the slot of a State in the Pet's RoleSlots. The skin loader
 // gives a State its role from its name; 0 is an ordinary behaviour.
