@@ -2,6 +2,7 @@
 
 #include "app/DisplayLoss.h"
 #include "app/HangUp.h"
+#include "app/SoftwareRendering.h"
 #include "app/X11ModeSwitches.h"
 
 #include <SDL3/SDL.h>
@@ -30,6 +31,7 @@ int App::startup()
     // global pointer; XWayland can. A set environment variable still wins.
     SDL_SetHint(SDL_HINT_VIDEO_DRIVER, "x11,wayland");
 #endif
+    preferSoftwareRendering();
     sdl.start();
     if (!SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO)) {
         SDL_Log("Could not init SDL %s", SDL_GetError());

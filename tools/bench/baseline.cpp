@@ -29,6 +29,7 @@
 // At exit it prints the number of passes and the passes per second.
 
 #include "app/PresentSurface.h"
+#include "app/SoftwareRendering.h"
 #include "app/X11Shape.h"
 
 #include <SDL3/SDL.h>
@@ -147,6 +148,9 @@ int main(int argc, char** argv)
     std::signal(SIGTERM, onSignal);
     std::signal(SIGINT, onSignal);
 
+    // The same renderer as Nalvu's (and, like Nalvu, the environment can
+    // choose another one).
+    preferSoftwareRendering();
     if (!SDL_Init(SDL_INIT_VIDEO)) {
         std::fprintf(stderr, "SDL_Init: %s\n", SDL_GetError());
         return 1;
