@@ -19,6 +19,9 @@ bool SettingsView::show(DlgMainMenu& menu, SDL_Surface* preview)
         SDL_Log("Couldn't create texture: %s\n", SDL_GetError());
         return false;
     }
+    // The menu is opaque from its background up: copying draws the same
+    // pixels as blending, at a fraction of the cost in a software renderer.
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
     if (surface->w != menuWidth || surface->h != menuHeight) {
         SDL_SetWindowSize(window, surface->w, surface->h);
         menuWidth = surface->w;
