@@ -1,7 +1,10 @@
 #include "app/SoftwareRendering.h"
 
+#if defined(__linux__)
+
 #include <SDL3/SDL_hints.h>
 #include <SDL3/SDL_render.h>
+#include <SDL3/SDL_stdinc.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -33,7 +36,7 @@ std::string alphaVisualId()
 {
 #if defined(NALVU_HAVE_X11)
     const char* drivers = SDL_GetHint(SDL_HINT_VIDEO_DRIVER);
-    if (drivers && std::strncmp(drivers, "x11", 3) != 0) {
+    if (drivers && SDL_strncasecmp(drivers, "x11", 3) != 0) {
         return ""; // another driver comes first: do not reach for an X server
     }
     Display* display = XOpenDisplay(nullptr);
@@ -58,7 +61,6 @@ std::string alphaVisualId()
 
 void preferSoftwareRendering()
 {
-#if defined(__linux__)
     std::string drivers = SDL_SOFTWARE_RENDERER;
     for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
         const char* name = SDL_GetRenderDriver(i);
@@ -85,5 +87,10 @@ void preferSoftwareRendering()
     // the root window. Its menus draw without OpenGL either way. A value the
     // user has set stays.
     setenv("GDK_GL", "disable", 0);
-#endif
 }
+
+#else
+
+void preferSoftwareRendering() { }
+
+#endif
