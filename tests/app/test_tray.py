@@ -36,6 +36,14 @@ class TrayTest(unittest.TestCase):
             return next(iter(now), None)
         return wait_for(popup, 10, "the tray icon's menu")
 
+    def choose(self, icon, *keys):
+        """Opens the icon's menu, picks an entry with the keys and waits for the
+        menu to close: GTK maps the same pop-up window again the next time, so
+        a loaded machine that has not unmapped it yet would hide the next one."""
+        popup = self.open_tray_menu(icon)
+        self.session.xdotool("key", *keys)
+        wait_for(lambda: not self.session.is_viewable(popup), 10, "the tray icon's menu to close")
+
     def test_open_and_quit_entries(self):
         s = self.session
         icon = find_tray_icon(s)
@@ -47,20 +55,17 @@ class TrayTest(unittest.TestCase):
         tray_icon_drawn(s, icon, os.path.join(self.nalvu.folder, "tray.png"))
 
         # "Avaa valikko", the first entry.
-        self.open_tray_menu(icon)
-        s.xdotool("key", "Down", "Return")
+        self.choose(icon, "Down", "Return")
         wait_for(lambda: s.is_viewable(menu), 10, "'Avaa valikko' to open the settings window")
         # Opening it again while it is shown changes nothing.
-        self.open_tray_menu(icon)
-        s.xdotool("key", "Down", "Return")
+        self.choose(icon, "Down", "Return")
         time.sleep(0.3)
         self.assertTrue(s.is_viewable(menu))
         self.assertIsNone(self.nalvu.proc.poll())
         self.assertIsNotNone(s.geometry(dog))
 
         # "Sulje Nalvu", the second entry.
-        self.open_tray_menu(icon)
-        s.xdotool("key", "Down", "Down", "Return")
+        self.choose(icon, "Down", "Down", "Return")
         self.assertEqual(self.nalvu.wait(10), 0, self.nalvu.output())
 
 
