@@ -1,5 +1,6 @@
 # What `cmake --install` puts in place. The built-in skins live inside the
-# binary, so on every system the program itself is enough. On Linux a
+# binary, so on every system the program itself is enough; the skin kit
+# nalvu-skin goes beside it. On Linux a
 # desktop entry and an icon made from the standing dog come with it.
 #
 # Nalvu lists extra skins in the `skin` folder beside its binary and opens
@@ -21,6 +22,17 @@ if(NALVU_PACKAGE_LAYOUT AND NOT WIN32)
     # can still override, as users and debuggers expect.
     target_link_options(nalvu PRIVATE "LINKER:--enable-new-dtags")
     install(TARGETS nalvu RUNTIME DESTINATION ${NALVU_PROGRAM_DIR})
+    # The skin kit shares the private libraries; it works on the paths it
+    # is given, so <prefix>/bin holds a link to it rather than a launcher
+    # that changes folder.
+    set_target_properties(nalvu-skin PROPERTIES INSTALL_RPATH "\$ORIGIN/lib")
+    target_link_options(nalvu-skin PRIVATE "LINKER:--enable-new-dtags")
+    install(TARGETS nalvu-skin RUNTIME DESTINATION ${NALVU_PROGRAM_DIR})
+    install(CODE "
+        file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
+        file(CREATE_LINK ../${NALVU_PROGRAM_DIR}/nalvu-skin
+            \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/nalvu-skin\" SYMBOLIC)
+    ")
     install(IMPORTED_RUNTIME_ARTIFACTS SDL3::SDL3-shared SDL3_ttf::SDL3_ttf-shared SDL3_image::SDL3_image-shared
         LIBRARY DESTINATION ${NALVU_PROGRAM_DIR}/lib)
     # The folder for extra skins, there for the user to find.
@@ -39,7 +51,7 @@ if(NALVU_PACKAGE_LAYOUT AND NOT WIN32)
     install(PROGRAMS ${PROJECT_BINARY_DIR}/packaging/system/nalvu DESTINATION ${CMAKE_INSTALL_BINDIR})
 else()
     set(NALVU_PROGRAM_DIR ${CMAKE_INSTALL_BINDIR})
-    install(TARGETS nalvu RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+    install(TARGETS nalvu nalvu-skin RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
 
 if(NOT WIN32)

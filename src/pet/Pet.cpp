@@ -18,13 +18,6 @@ constexpr uint64_t CHOICE_CATCH_UP = 30000;
 // through the frames it missed.
 constexpr uint64_t FRAME_CATCH_UP_INTERVALS = 6;
 
-const char* roleName(int32_t role)
-{
-    static const char* const names[ROLE_COUNT] = {"none", "stay", "drop",       "jump",     "jump_end",
-                                                  "flop", "hang", "fast_right", "fast_left"};
-    return role >= 0 && role < ROLE_COUNT ? names[role] : "?";
-}
-
 // A negative interval would move the animation clock backwards; it runs
 // as fast as an interval of 0 instead.
 uint64_t frameInterval(const State* state)
@@ -92,7 +85,7 @@ void Pet::enterRole(int32_t role)
     const uint32_t bit = (role >= 0 && role < 32) ? (1u << role) : 0;
     if (!(missingRolesLogged & bit)) {
         missingRolesLogged |= bit;
-        SDL_Log("skin has no \"%s\" State; staying in the current one", roleName(role));
+        SDL_Log("skin has no \"%s\" State; staying in the current one", SkinLoader::roleName(role));
     }
 }
 

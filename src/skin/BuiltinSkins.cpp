@@ -26,3 +26,14 @@ const BuiltinSkin* findBuiltinSkin(const std::string& name)
     }
     return nullptr;
 }
+
+const AssetBlob* findBuiltinClip(const BuiltinSkin& skin, const std::string& imageName)
+{
+    if (imageName == "haukahdus") {
+        return &skin.barkClip;
+    }
+    if (imageName == "platsahtaa") {
+        return &skin.flopClip;
+    }
+    return nullptr;
+}

@@ -42,5 +42,9 @@ int lookupImageIndex(const std::string& imageName);
 // The built-in skin whose name equals `name` exactly, or null.
 const BuiltinSkin* findBuiltinSkin(const std::string& name);
 
+// The clip a built-in skin's State plays by its image name: the bark clip
+// for "haukahdus", the flop clip for "platsahtaa", otherwise null.
+const AssetBlob* findBuiltinClip(const BuiltinSkin& skin, const std::string& imageName);
+
 // The settings menu's background picture.
 extern const AssetBlob menu_png;

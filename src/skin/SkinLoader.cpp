@@ -33,10 +33,6 @@ const RoleRow ROLE_ROWS[] = {
     {"fast_left", ROLE_FAST_LEFT, true, true},
 };
 
-// The image names whose sound a built-in skin carries itself.
-const char* const BARK_IMAGE = "haukahdus";
-const char* const FLOP_IMAGE = "platsahtaa";
-
 std::string format(const char* pattern, ...) SDL_PRINTF_VARARG_FUNC(1);
 
 std::string format(const char* pattern, ...)
@@ -61,20 +57,34 @@ std::string withoutLineBreak(const std::string& text)
 
 SkinLoader::SkinLoader(const std::string& skinName) : skinName(skinName), builtin(findBuiltinSkin(skinName)) { }
 
-void SkinLoader::report(const std::string& text, const std::string& state, int32_t frame)
+const char* SkinLoader::roleName(int32_t role)
 {
-    SDL_Log("%s", text.c_str());
+    for (const RoleRow& row : ROLE_ROWS) {
+        if (row.role == role) {
+            return row.name;
+        }
+    }
+    return role == ROLE_NONE ? "none" : "?";
+}
+
+void SkinLoader::report(const std::string& text, const std::string& state, int32_t frame, bool sound)
+{
+    if (echo) {
+        SDL_Log("%s", text.c_str());
+    }
     if (onFinding) {
-        onFinding(Finding{withoutLineBreak(text), state, frame, false});
+        onFinding(Finding{withoutLineBreak(text), state, frame, false, buildingIndex, sound});
     }
 }
 
 void SkinLoader::print(const std::string& text)
 {
-    std::fputs(text.c_str(), stdout);
-    std::fflush(stdout);
+    if (echo) {
+        std::fputs(text.c_str(), stdout);
+        std::fflush(stdout);
+    }
     if (onFinding) {
-        onFinding(Finding{withoutLineBreak(text), "", 0, true});
+        onFinding(Finding{withoutLineBreak(text), "", 0, true, -1, false});
     }
 }
 
@@ -139,6 +149,7 @@ void SkinLoader::buildState(const StateRecord& record, LoadedSkin& skin)
 {
     skin.states.push_back(std::make_unique<State>());
     State& state = *skin.states.back();
+    buildingIndex = static_cast<int32_t>(skin.states.size() - 1);
     static_cast<StateFields&>(state) = record;
     state.clip.loop = record.loop;
 
@@ -187,6 +198,7 @@ void SkinLoader::buildState(const StateRecord& record, LoadedSkin& skin)
     if (state.role != ROLE_NONE) {
         skin.roleSlots[state.role] = &state;
     }
+    buildingIndex = -1;
 }
 
 SdlSurfacePtr SkinLoader::loadFrame(const std::string& imageName, int32_t i, const std::string& stateName)
@@ -294,16 +306,16 @@ void SkinLoader::loadSound(State& state)
     }
 
     Uint8* samples = nullptr;
-    if (builtin && (state.img_name == BARK_IMAGE || state.img_name == FLOP_IMAGE)) {
-        const AssetBlob& blob = state.img_name == BARK_IMAGE ? builtin->barkClip : builtin->flopClip;
-        SDL_IOStream* io = SDL_IOFromConstMem(blob.data, blob.size);
+    const AssetBlob* blob = builtin ? findBuiltinClip(*builtin, state.img_name) : nullptr;
+    if (blob) {
+        SDL_IOStream* io = SDL_IOFromConstMem(blob->data, blob->size);
         if (!io) {
-            report(format("could not open io for sound: %s\n", SDL_GetError()), state.name);
+            report(format("could not open io for sound: %s\n", SDL_GetError()), state.name, 0, true);
         }
         if (SDL_LoadWAV_IO(io, true, &clip.spec, &samples, &clip.length)) {
             clip.buffer.reset(samples);
         } else {
-            report(format("failed to load audio: %s", SDL_GetError()), state.name);
+            report(format("failed to load audio: %s", SDL_GetError()), state.name, 0, true);
             clip.length = 0;
         }
         return;
@@ -312,7 +324,7 @@ void SkinLoader::loadSound(State& state)
     if ((!builtin && !isSafeSkinName(skinName)) || !isSafeSkinPart(state.img_name) || !isSafeSkinPart(state.sound)) {
         report(format("refused sound \"%s\" of State \"%s\": not a plain path inside the skin folder",
                       state.sound.c_str(), state.name.c_str()),
-               state.name);
+               state.name, 0, true);
         return;
     }
     const std::string path = skinSoundPath(skinName, state.img_name, state.sound);
@@ -320,7 +332,7 @@ void SkinLoader::loadSound(State& state)
     if (io && SDL_LoadWAV_IO(io.release(), true, &clip.spec, &samples, &clip.length)) {
         clip.buffer.reset(samples);
     } else {
-        report(format("failed to load audio %s: %s", path.c_str(), SDL_GetError()), state.name);
+        report(format("failed to load audio %s: %s", path.c_str(), SDL_GetError()), state.name, 0, true);
         clip.length = 0;
     }
 }

@@ -28,12 +28,17 @@ public:
 
     // One message of a load, as Nalvu writes it, with what it is about.
     struct Finding {
-        std::string text;     // the line as logged or printed, without its line break
-        std::string state;    // the State's name; empty for the skin as a whole
-        int32_t frame = 0;    // frame number counted from 1; 0 when not about a frame
-        bool printed = false; // written to standard output instead of SDL's log
+        std::string text;        // the line as logged or printed, without its line break
+        std::string state;       // the State's name; empty for the skin as a whole
+        int32_t frame = 0;       // frame number counted from 1; 0 when not about a frame
+        bool printed = false;    // written to standard output instead of SDL's log
+        int32_t stateIndex = -1; // the State's place in definition order; -1 with no State
+        bool sound = false;      // about the State's sound rather than its frames
     };
     using FindingCallback = std::function<void(const Finding& finding)>;
+
+    // The name that gives a State role r (1 to 8); "none" for 0.
+    static const char* roleName(int32_t role);
 
     explicit SkinLoader(const std::string& skinName);
     SkinLoader(const SkinLoader&) = delete;
@@ -53,14 +58,19 @@ public:
 
     std::string skinName;
     const BuiltinSkin* builtin; // the catalogue entry of that name, or null
-    // Sees every finding; Nalvu's own log and output are written either way.
+    // Sees every finding.
     FindingCallback onFinding;
+    // Findings also go to SDL's log and standard output, as Nalvu writes
+    // them; a tool that reports them its own way turns this off.
+    bool echo = true;
 
     // What the skin being loaded has taken of the budgets.
     uint64_t frameEntries = 0;
     uint64_t pixelBytes = 0;
     bool frameLimitReported = false;
     bool pixelLimitReported = false;
+    // The State being built, while buildState runs; -1 otherwise.
+    int32_t buildingIndex = -1;
 
 private:
     void startLoad();
@@ -68,6 +78,6 @@ private:
     // Null with SDL's error set, or with `reported` set when it said why itself.
     SdlSurfacePtr loadFolderFrame(const std::string& path, const std::string& stateName, int32_t frame, bool& reported);
     // Writes the finding where Nalvu writes it, then hands it on.
-    void report(const std::string& text, const std::string& state = "", int32_t frame = 0);
+    void report(const std::string& text, const std::string& state = "", int32_t frame = 0, bool sound = false);
     void print(const std::string& text);
 };

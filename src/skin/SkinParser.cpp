@@ -4,7 +4,21 @@
 #include <limits>
 #include <utility>
 
+const std::array<const char*, RECORD_KEY_TOTAL> SkinParser::KEY_NAMES = {
+    "name", "img_name", "count", "interval", "x", "y", "sound", "loop",
+};
+
 SkinParser::SkinParser(RecordCallback onRecord) : onRecord(std::move(onRecord)) { }
+
+int SkinParser::findKey(const std::string& key)
+{
+    for (int i = 0; i < RECORD_KEY_TOTAL; ++i) {
+        if (key == KEY_NAMES[i]) {
+            return i;
+        }
+    }
+    return -1;
+}
 
 int32_t SkinParser::parseNumber(const std::string& text)
 {
@@ -44,27 +58,33 @@ void SkinParser::buildPending()
     pending.name.clear();
     pending.sound.clear();
     pending.loop = false;
+    pendingLines[int(RecordKey::NAME)] = 0;
+    pendingLines[int(RecordKey::SOUND)] = 0;
+    pendingLines[int(RecordKey::LOOP)] = 0;
+    pendingStart = line;
 }
 
 void SkinParser::applyLine()
 {
-    if (key == "name") {
-        pending.name = value;
-    } else if (key == "img_name") {
-        pending.img_name = value;
-    } else if (key == "count") {
-        pending.count = parseNumber(value);
-    } else if (key == "interval") {
-        pending.interval = parseNumber(value);
-    } else if (key == "x") {
-        pending.x = parseNumber(value);
-    } else if (key == "y") {
-        pending.y = parseNumber(value);
-    } else if (key == "sound") {
+    const int index = findKey(key);
+    switch (static_cast<RecordKey>(index)) {
+    case RecordKey::NAME: pending.name = value; break;
+    case RecordKey::IMG_NAME: pending.img_name = value; break;
+    case RecordKey::COUNT: pending.count = parseNumber(value); break;
+    case RecordKey::INTERVAL: pending.interval = parseNumber(value); break;
+    case RecordKey::X: pending.x = parseNumber(value); break;
+    case RecordKey::Y: pending.y = parseNumber(value); break;
+    case RecordKey::SOUND:
         // A file name ends at its first NUL byte.
         pending.sound.assign(value.c_str(), strnlen(value.c_str(), value.size()));
-    } else if (key == "loop") {
-        pending.loop = parseNumber(value) != 0;
+        break;
+    case RecordKey::LOOP: pending.loop = parseNumber(value) != 0; break;
+    }
+    if (index >= 0) {
+        pendingLines[index] = line;
+    }
+    if (onLine) {
+        onLine(Line{line, key, value, equalsSigns, index});
     }
 }
 
@@ -73,12 +93,15 @@ void SkinParser::feed(char c)
     if (c == '=') {
         key = value;
         value.clear();
+        ++equalsSigns;
     } else if (c == '\n') {
         if (hasPrevious && previous == '\n' && !pending.name.empty()) {
             buildPending();
         }
         applyLine();
         value.clear();
+        ++line;
+        equalsSigns = 0;
     } else {
         value.push_back(c);
     }
