@@ -1,5 +1,9 @@
 #include "CheckReport.h"
 
+#include <algorithm>
+#include <limits>
+#include <tuple>
+
 namespace {
 
 // Names and paths are bytes; JSON wants UTF-8. A byte that does not start a
@@ -95,6 +99,15 @@ int CheckReport::count(Level level) const
     return n;
 }
 
+void CheckReport::sort(const std::string& firstFile)
+{
+    const auto key = [&firstFile](const Finding& f) {
+        return std::make_tuple(f.file != firstFile, f.file, f.line > 0 ? f.line : std::numeric_limits<int32_t>::max());
+    };
+    std::stable_sort(findings.begin(), findings.end(),
+                     [&key](const Finding& a, const Finding& b) { return key(a) < key(b); });
+}
+
 void CheckReport::writeText(std::ostream& out) const
 {
     for (const Finding& finding : findings) {
@@ -106,18 +119,19 @@ void CheckReport::writeText(std::ostream& out) const
     }
     const int errors = count(Level::ERROR);
     const int warnings = count(Level::WARNING);
-    out << skinName << (builtin ? " (built in)" : "") << ": " << plural(stateCount, "State", "States") << ", " << plural(frameCount, "frame", "frames")
-        << ", " << plural(soundCount, "sound", "sounds") << "; " << plural(errors, "error", "errors") << ", "
-        << plural(warnings, "warning", "warnings") << '\n';
+    out << skinName << (builtin ? " (built in)" : "") << ": " << plural(stateCount, "State", "States") << ", "
+        << plural(frameCount, "frame", "frames") << ", " << plural(soundCount, "sound", "sounds") << "; "
+        << plural(errors, "error", "errors") << ", " << plural(warnings, "warning", "warnings") << '\n';
 }
 
 void CheckReport::writeJson(std::ostream& out, int status) const
 {
     out << "{\"skin\": ";
     writeJsonString(out, skinName);
-    out << ", \"builtin\": " << (builtin ? "true" : "false") << ", \"status\": " << status << ", \"errors\": " << count(Level::ERROR)
-        << ", \"warnings\": " << count(Level::WARNING) << ", \"states\": " << stateCount
-        << ", \"frames\": " << frameCount << ", \"sounds\": " << soundCount << ", \"findings\": [";
+    out << ", \"builtin\": " << (builtin ? "true" : "false") << ", \"status\": " << status
+        << ", \"errors\": " << count(Level::ERROR) << ", \"warnings\": " << count(Level::WARNING)
+        << ", \"states\": " << stateCount << ", \"frames\": " << frameCount << ", \"sounds\": " << soundCount
+        << ", \"findings\": [";
     for (size_t i = 0; i < findings.size(); ++i) {
         const Finding& finding = findings[i];
         out << (i == 0 ? "\n  " : ",\n  ") << "{\"level\": \"" << levelName(finding.level) << "\", \"file\": ";

@@ -17,11 +17,11 @@ public:
 
     struct Finding {
         Level level = Level::ERROR;
-        std::string file;   // as the user sees it, relative to where they run the tool
-        int32_t line = 0;   // 0: about the file as a whole
+        std::string file; // as the user sees it, relative to where they run the tool
+        int32_t line = 0; // 0: about the file as a whole
         std::string message;
-        std::string state;  // the State it concerns, if any
-        int32_t frame = 0;  // from 1; 0 when not about one frame
+        std::string state; // the State it concerns, if any
+        int32_t frame = 0; // from 1; 0 when not about one frame
     };
 
     std::string skinName;
@@ -35,6 +35,9 @@ public:
     void add(Level level, const std::string& file, int32_t line, const std::string& message,
              const std::string& state = "", int32_t frame = 0);
     int count(Level level) const;
+    // Puts the findings in reading order: those of `firstFile` by line
+    // (the ones about the whole file after them), then the other files.
+    void sort(const std::string& firstFile);
 
     // "file:line: level: message" (no ":line" for a whole file), then a
     // summary line.

@@ -1,6 +1,7 @@
 #include "ContactSheet.h"
 
 #include "Checkerboard.h"
+#include "ShownText.h"
 #include "skin/SkinLoader.h"
 #include "ui/Painter.h"
 #include "ui/Text.h"
@@ -43,7 +44,7 @@ std::string ContactSheet::describe(const State& state, bool random)
     if (state.clip.length > 0) {
         sound = state.clip.loop ? ", sound repeats" : ", sound once";
     }
-    return "image " + state.img_name + ", " + std::to_string(state.count) +
+    return "image " + visible(state.img_name) + ", " + std::to_string(state.count) +
            (state.count == 1 ? " frame, " : " frames, ") + std::to_string(state.interval) + " ms, " + role + sound;
 }
 
@@ -117,10 +118,9 @@ SdlSurfacePtr ContactSheet::draw(const LoadedSkin& skin, const std::string& titl
 
     for (size_t i = 0; i < statesShown; ++i) {
         const State& state = *skin.states[i];
-        const bool random =
-            std::find(skin.randomPool.begin(), skin.randomPool.end(), &state) != skin.randomPool.end();
-        write(sheet.get(), font, std::to_string(i + 1) + ". " + state.name + ":  " + describe(state, random), MARGIN,
-              headingTops[i]);
+        const bool random = std::find(skin.randomPool.begin(), skin.randomPool.end(), &state) != skin.randomPool.end();
+        write(sheet.get(), font, std::to_string(i + 1) + ". " + visible(state.name) + ":  " + describe(state, random),
+              MARGIN, headingTops[i]);
     }
     for (Cell& cell : cells) {
         drawCheckerboard(sheet.get(), cell.area);

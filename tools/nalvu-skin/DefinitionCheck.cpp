@@ -118,8 +118,9 @@ void DefinitionCheck::read(const std::string& text)
         endBlock(parser.line);
     }
     if (carriageReturnLines > 1) {
-        warn(secondCarriageReturn,
-             std::to_string(carriageReturnLines - 1) + " more lines end in a carriage return, this one first");
+        warn(secondCarriageReturn, std::to_string(carriageReturnLines - 1) +
+                                       (carriageReturnLines == 2 ? " more line ends" : " more lines end") +
+                                       " in a carriage return, this one first");
     }
 
     std::map<std::string, size_t> firstByName;
@@ -198,8 +199,8 @@ void DefinitionCheck::onLine(const SkinParser::Line& line)
         if (line.key.empty()) {
             warn(line.number, "the line has no \"=\" and no key comes before it: Nalvu ignores it");
         } else if (line.keyIndex >= 0) {
-            warn(line.number, "the line has no \"=\": Nalvu reads it as another " + inQuotes(line.key) +
-                                  " line, " + inQuotes(shown));
+            warn(line.number, "the line has no \"=\": Nalvu reads it as another " + inQuotes(line.key) + " line, " +
+                                  inQuotes(shown));
         } else {
             warn(line.number, "the line has no \"=\": Nalvu ignores it");
         }
@@ -225,9 +226,8 @@ void DefinitionCheck::onLine(const SkinParser::Line& line)
     if (static_cast<RecordKey>(line.keyIndex) == RecordKey::NAME && line.equalsSigns > 0) {
         if (nameLine != 0) {
             warn(line.number, "a second name line in one record: " + inQuotes(line.value) + " replaces " +
-                                  inQuotes(nameSoFar) + " of line " + std::to_string(nameLine) +
-                                  ", so no State " + inQuotes(nameSoFar) +
-                                  " is built; a record ends at an empty line");
+                                  inQuotes(nameSoFar) + " of line " + std::to_string(nameLine) + ", so no State " +
+                                  inQuotes(nameSoFar) + " is built; a record ends at an empty line");
         }
         nameSoFar = line.value;
         nameLine = line.number;
@@ -275,6 +275,12 @@ void DefinitionCheck::checkRecord(const Record& record, size_t /*index*/)
         if (record.line(key) == 0) {
             continue;
         }
+        // A count or interval that leaves the State without frames or makes
+        // it race is an error or warning of its own, which says where it came from.
+        if ((key == RecordKey::COUNT && record.fields.count <= 0) ||
+            (key == RecordKey::INTERVAL && record.fields.interval <= 0)) {
+            continue;
+        }
         const std::string why = origin(record, key);
         if (!why.empty()) {
             warn(record.line(RecordKey::NAME), "State " + inQuotes(name) + ": " + why, name);
@@ -292,13 +298,19 @@ std::string DefinitionCheck::origin(const Record& record, RecordKey key) const
     if (from == 0) {
         return "it has no " + name + " line, so " + name + " is " + fieldText(record.fields, key);
     }
-    if (from < record.start) {
-        return "it has no " + name + " line and reuses " + name + "=" + fieldText(record.fields, key) +
-               " from line " + std::to_string(from);
+    const bool fromEmptyLine = static_cast<size_t>(from) < emptyLines.size() && emptyLines[from];
+    if (from < record.start && fromEmptyLine) {
+        return "it has no " + name + " line and keeps " + name + "=" + fieldText(record.fields, key) +
+               ", which the empty line " + std::to_string(from) +
+               " gave it (an empty line applies the key of the line above it with an empty value)";
     }
-    if (static_cast<size_t>(from) < emptyLines.size() && emptyLines[from]) {
-        return "it has no " + name + " line, and the empty line " + std::to_string(from) + " before it gave " +
-               name + " an empty value (an empty line applies the key of the line above it), so " + name + " is " +
+    if (from < record.start) {
+        return "it has no " + name + " line and reuses " + name + "=" + fieldText(record.fields, key) + " from line " +
+               std::to_string(from);
+    }
+    if (fromEmptyLine) {
+        return "it has no " + name + " line, and the empty line " + std::to_string(from) + " before it gave " + name +
+               " an empty value (an empty line applies the key of the line above it), so " + name + " is " +
                fieldText(record.fields, key);
     }
     return "";

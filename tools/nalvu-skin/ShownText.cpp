@@ -1,9 +1,9 @@
 #include "ShownText.h"
 
-std::string inQuotes(const std::string& text)
+std::string visible(const std::string& text)
 {
     static const char* const HEX = "0123456789abcdef";
-    std::string out = "\"";
+    std::string out;
     for (unsigned char c : text) {
         if (c == '\r') {
             out += "\\r";
@@ -19,5 +19,10 @@ std::string inQuotes(const std::string& text)
             out += static_cast<char>(c);
         }
     }
-    return out + "\"";
+    return out;
+}
+
+std::string inQuotes(const std::string& text)
+{
+    return "\"" + visible(text) + "\"";
 }

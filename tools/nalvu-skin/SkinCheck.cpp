@@ -125,7 +125,9 @@ void SkinCheck::add(Level level, int32_t line, const std::string& message, size_
 bool SkinCheck::loaderReported(size_t index, int32_t frame) const
 {
     for (const SkinLoader::Finding& finding : loaderFindings) {
-        if (finding.stateIndex == static_cast<int32_t>(index) && finding.frame == frame && !finding.sound) {
+        // A finding about the State as a whole (a refused image name) covers its frames.
+        if (finding.stateIndex == static_cast<int32_t>(index) && (finding.frame == frame || finding.frame == 0) &&
+            !finding.sound) {
             return true;
         }
     }
@@ -214,6 +216,7 @@ int SkinCheck::run(CheckReport& out)
         out.frameCount += state->frames.size();
         out.soundCount += state->clip.length > 0 ? 1 : 0;
     }
+    out.sort(definitionFile);
     out.add(Level::NOTE, definitionFile, 0,
             std::to_string(loader.frameEntries) + " frames of the " + std::to_string(SkinLoader::MAX_SKIN_FRAMES) +
                 " a skin may have, " + std::to_string((loader.pixelBytes + (1 << 19)) >> 20) + " MB of the " +
@@ -224,7 +227,7 @@ int SkinCheck::run(CheckReport& out)
 void SkinCheck::reportLoaderFindings()
 {
     for (const SkinLoader::Finding& finding : loaderFindings) {
-        const std::string text = source.showPaths(finding.text);
+        const std::string text = visible(source.showPaths(finding.text));
         if (finding.stateIndex < 0) {
             report->add(Level::ERROR, definitionFile, 0, text);
             continue;
@@ -264,10 +267,12 @@ void SkinCheck::checkStates(const DefinitionCheck& definition)
                 stateText(state) + " has no frames, so nothing shows while the dog is in it: " + why, i);
         }
         if (state.interval <= 0) {
+            const std::string why = record ? definition.origin(*record, RecordKey::INTERVAL) : "";
             add(Level::WARNING, lineOf(i, RecordKey::INTERVAL),
                 stateText(state) + " has interval " + std::to_string(state.interval) +
                     ": its frames change on every pass of Nalvu's loop, which then never rests and keeps a "
-                    "processor core busy while the dog is in it",
+                    "processor core busy while the dog is in it" +
+                    (why.empty() ? "" : " (" + why + ")"),
                 i);
         }
         checkFrames(i, definition);
@@ -285,8 +290,9 @@ void SkinCheck::checkFrames(size_t index, const DefinitionCheck& /*definition*/)
         SDL_Surface* surface = state.frames[j].get();
         if (!surface) {
             if (!loaderReported(index, frame) && !pixelLimitHit) {
-                add(Level::ERROR, line, stateText(state) + " frame " + std::to_string(frame) +
-                                            ": the picture could not be turned into 32-bit colour",
+                add(Level::ERROR, line,
+                    stateText(state) + " frame " + std::to_string(frame) +
+                        ": the picture could not be turned into 32-bit colour",
                     index, frame);
             }
             continue;
@@ -320,26 +326,31 @@ void SkinCheck::checkFrames(size_t index, const DefinitionCheck& /*definition*/)
     if (!opaque.empty()) {
         add(Level::WARNING, line,
             stateText(state) + ": " + frameRanges(opaque) +
-                " have no transparent pixel: the dog's window is a solid rectangle while they show",
+                (opaque.size() == 1 ? " has no transparent pixel: the dog's window is a solid rectangle while it shows"
+                                    : " have no transparent pixel: the dog's window is a solid rectangle while they "
+                                      "show"),
             index);
     }
     for (const auto& [colour, frames] : keyed) {
         add(Level::WARNING, line,
-            stateText(state) + ": " + frameRanges(frames) +
-                (frames.size() == 1 ? " has" : " have") + " no alpha channel, so the colour of the top-left pixel, " +
-                colour + ", becomes transparent wherever it appears in " + (frames.size() == 1 ? "it" : "them"),
+            stateText(state) + ": " + frameRanges(frames) + (frames.size() == 1 ? " has" : " have") +
+                " no alpha channel, so the colour of the top-left pixel, " + colour +
+                ", becomes transparent wherever it appears in " + (frames.size() == 1 ? "it" : "them"),
             index);
     }
     if (!jpeg.empty()) {
         add(Level::WARNING, line,
             stateText(state) + ": " + frameRanges(jpeg) +
-                " are JPEG pictures: JPEG keeps no transparency and blurs colours, so the see-through "
+                (jpeg.size() == 1 ? " is a JPEG picture" : " are JPEG pictures") +
+                ": JPEG keeps no transparency and blurs colours, so the see-through "
                 "background leaves a ragged fringe; PNG keeps every pixel",
             index);
     }
     if (!webp.empty()) {
         add(Level::WARNING, line,
-            stateText(state) + ": " + frameRanges(webp) + " are WebP pictures, which Nalvu for Windows cannot read",
+            stateText(state) + ": " + frameRanges(webp) +
+                (webp.size() == 1 ? " is a WebP picture" : " are WebP pictures") +
+                ", which Nalvu for Windows cannot read",
             index);
     }
 }
@@ -359,9 +370,9 @@ void SkinCheck::checkFrameSizes()
     if (frequency.size() <= 1) {
         return;
     }
-    const auto common = std::max_element(frequency.begin(), frequency.end(),
-                                         [](const auto& a, const auto& b) { return a.second < b.second; })
-                            ->first;
+    const auto common = std::max_element(frequency.begin(), frequency.end(), [](const auto& a, const auto& b) {
+                            return a.second < b.second;
+                        })->first;
     for (size_t i = 0; i < skin.states.size(); ++i) {
         const State& state = *skin.states[i];
         std::map<std::pair<int, int>, std::vector<int32_t>> sizes;
@@ -383,8 +394,8 @@ void SkinCheck::checkFrameSizes()
         } else if (sizes.size() == 1 && sizes.begin()->first != common) {
             add(Level::WARNING, line,
                 stateText(state) + ": its frames are " +
-                    sizeText(sizes.begin()->first.first, sizes.begin()->first.second) +
-                    ", most of the skin's are " + sizeText(common.first, common.second) +
+                    sizeText(sizes.begin()->first.first, sizes.begin()->first.second) + ", most of the skin's are " +
+                    sizeText(common.first, common.second) +
                     ": the window keeps its top-left corner, so the dog jumps when it enters this State",
                 i);
         }
@@ -410,7 +421,8 @@ void SkinCheck::checkRoles()
     if (!slot(ROLE_DROP)) {
         missing(ROLE_DROP, Level::ERROR,
                 "the dog will not fall: it hangs in the air where it appears and wherever it is dropped, showing "
-                "State " + inQuotes(last->name));
+                "State " +
+                    inQuotes(last->name));
     } else if (!slot(ROLE_FLOP)) {
         missing(ROLE_FLOP, Level::ERROR,
                 "a falling dog does not stop at the ground line: it falls out of the bottom of the screen");
@@ -541,7 +553,8 @@ void SkinCheck::checkSounds()
         std::string what;
         const AssetBlob* clip = source.builtin ? findBuiltinClip(*source.builtin, state.img_name) : nullptr;
         if (clip) {
-            what = std::string("the skin's built-in ") + (clip == &source.builtin->barkClip ? "bark" : "flop") + " clip";
+            what =
+                std::string("the skin's built-in ") + (clip == &source.builtin->barkClip ? "bark" : "flop") + " clip";
         } else {
             what = source.showPaths(skinSoundPath(source.name, state.img_name, state.sound));
         }
@@ -586,7 +599,7 @@ void SkinCheck::checkFolder()
             used.insert((image / state->sound).lexically_normal().generic_string());
         }
         countsByImage[image.lexically_normal().generic_string()].push_back(
-            inQuotes(state->name) + " " + std::to_string(state->frames.size()));
+            "State " + inQuotes(state->name) + " has count " + std::to_string(state->frames.size()));
     }
     for (const std::string& file : used) {
         for (fs::path folder = fs::path(file).parent_path(); !folder.empty(); folder = folder.parent_path()) {
@@ -599,7 +612,8 @@ void SkinCheck::checkFolder()
     for (const fs::recursive_directory_iterator end; !ec && it != end; it.increment(ec)) {
         if (++entries > MAX_FOLDER_ENTRIES) {
             report->add(Level::WARNING, shownFolder, 0,
-                        "holds more than " + std::to_string(MAX_FOLDER_ENTRIES) + " files; the rest were not looked at");
+                        "holds more than " + std::to_string(MAX_FOLDER_ENTRIES) +
+                            " files; the rest were not looked at");
             break;
         }
         const std::string relative = it->path().lexically_relative(skinFolder).generic_string();
@@ -619,9 +633,8 @@ void SkinCheck::checkFolder()
         const std::string name = file.filename().string();
         const std::string image = file.parent_path().generic_string();
         std::string stem = name.size() > 4 ? name.substr(0, name.size() - 4) : "";
-        const bool numbered = !stem.empty() && std::all_of(stem.begin(), stem.end(), [](char c) {
-            return c >= '0' && c <= '9';
-        });
+        const bool numbered =
+            !stem.empty() && std::all_of(stem.begin(), stem.end(), [](char c) { return c >= '0' && c <= '9'; });
         std::string ext = name.size() > 4 ? name.substr(name.size() - 4) : "";
         std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(SDL_tolower(c)); });
         std::string message = "no State uses this file";
@@ -634,7 +647,7 @@ void SkinCheck::checkFolder()
             for (const std::string& entry : countsByImage[image]) {
                 counts += (counts.empty() ? "" : ", ") + entry;
             }
-            message += ": the States showing " + inQuotes(image) + " have this many frames: " + counts;
+            message += ": frames past a State's count are not shown (" + counts + ")";
         }
         report->add(Level::WARNING, shown, 0, message);
     }

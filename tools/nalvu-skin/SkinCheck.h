@@ -47,7 +47,6 @@ private:
 
     const DefinitionCheck::Record* recordOf(size_t index) const;
     int32_t lineOf(size_t index, RecordKey key) const; // the key's line, else the name line
-    void add(CheckReport::Level level, int32_t line, const std::string& message, size_t index,
-             int32_t frame = 0);
+    void add(CheckReport::Level level, int32_t line, const std::string& message, size_t index, int32_t frame = 0);
     bool loaderReported(size_t index, int32_t frame) const;
 };

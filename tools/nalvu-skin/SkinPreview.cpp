@@ -2,6 +2,7 @@
 
 #include "Checkerboard.h"
 #include "ContactSheet.h"
+#include "ShownText.h"
 #include "ui/Text.h"
 
 #include <algorithm>
@@ -68,8 +69,8 @@ uint64_t SkinPreview::stateDuration() const
     if (!state) {
         return MIN_STATE_MS;
     }
-    const uint64_t cycle = static_cast<uint64_t>(std::max(state->count, 1)) *
-                           static_cast<uint64_t>(std::max(state->interval, 0));
+    const uint64_t cycle =
+        static_cast<uint64_t>(std::max(state->count, 1)) * static_cast<uint64_t>(std::max(state->interval, 0));
     return std::max(MIN_STATE_MS, 2 * cycle);
 }
 
@@ -87,7 +88,7 @@ void SkinPreview::enterState(size_t index, uint64_t now)
         if (!muted) {
             sound.play(&state->clip);
         }
-        std::printf("State %zu/%zu \"%s\"\n", stateIndex + 1, skin.states.size(), state->name.c_str());
+        std::printf("State %zu/%zu %s\n", stateIndex + 1, skin.states.size(), inQuotes(state->name).c_str());
         std::fflush(stdout);
     }
 }
@@ -160,9 +161,8 @@ void SkinPreview::draw()
     std::string title = skinName + ": no States";
     std::string about, status;
     if (state) {
-        const bool random =
-            std::find(skin.randomPool.begin(), skin.randomPool.end(), state) != skin.randomPool.end();
-        title = std::to_string(stateIndex + 1) + "/" + std::to_string(skin.states.size()) + "  " + state->name;
+        const bool random = std::find(skin.randomPool.begin(), skin.randomPool.end(), state) != skin.randomPool.end();
+        title = std::to_string(stateIndex + 1) + "/" + std::to_string(skin.states.size()) + "  " + visible(state->name);
         about = ContactSheet::describe(*state, random);
         status = "frame " + std::to_string(frameIndex + 1) + "/" + std::to_string(state->frames.size());
         if (!state->frames.empty() && !state->frames[frameIndex]) {

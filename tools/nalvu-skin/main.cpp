@@ -28,20 +28,19 @@ namespace {
 
 constexpr int USAGE_ERROR = 2;
 
-const char* const USAGE =
-    "Usage:\n"
-    "  nalvu-skin check [--json] PATH   check a skin as Nalvu loads it\n"
-    "  nalvu-skin sheet PATH OUT.png    draw every State and frame into one picture\n"
-    "  nalvu-skin preview PATH          play each State in a window, with its sound\n"
-    "  nalvu-skin export BUILTIN DIR    write a built-in skin as the folder skin DIR\n"
-    "                                   (DIR/ and DIR.nvk beside it) to start from\n"
-    "\n"
-    "PATH is a skin's definition file (Foo.nvk), its folder (Foo), or the name of a\n"
-    "built-in skin (Tavallinen, Alppisusi, Chibi).\n"
-    "check exits with 0 when Nalvu shows every State of the skin, 1 when it finds\n"
-    "errors, 2 when PATH cannot be read; --json writes its findings as JSON.\n"
-    "Guide: docs/skins.md, or /usr/share/doc/nalvu/skins.md where Nalvu is installed\n"
-    "as a package.\n";
+const char* const USAGE = "Usage:\n"
+                          "  nalvu-skin check [--json] PATH   check a skin as Nalvu loads it\n"
+                          "  nalvu-skin sheet PATH OUT.png    draw every State and frame into one picture\n"
+                          "  nalvu-skin preview PATH          play each State in a window, with its sound\n"
+                          "  nalvu-skin export BUILTIN DIR    write a built-in skin as the folder skin DIR\n"
+                          "                                   (DIR/ and DIR.nvk beside it) to start from\n"
+                          "\n"
+                          "PATH is a skin's definition file (Foo.nvk), its folder (Foo), or the name of a\n"
+                          "built-in skin (Tavallinen, Alppisusi, Chibi).\n"
+                          "check exits with 0 when Nalvu shows every State of the skin, 1 when it finds\n"
+                          "errors, 2 when PATH cannot be read; --json writes its findings as JSON.\n"
+                          "Guide: docs/skins.md, or /usr/share/doc/nalvu/skins.md where Nalvu is installed\n"
+                          "as a package.\n";
 
 int usage(const char* problem = nullptr)
 {
@@ -140,7 +139,12 @@ int sheet(const std::vector<std::string>& args)
     if (!contact.hasFont()) {
         std::fprintf(stderr, "nalvu-skin: no font found (DejaVuSans.ttf or FreeSans.ttf): the sheet has no labels\n");
     }
-    SdlSurfacePtr picture = contact.draw(skin, source.name);
+    size_t frames = 0;
+    for (const auto& state : skin.states) {
+        frames += state->frames.size();
+    }
+    SdlSurfacePtr picture = contact.draw(skin, source.name + ": " + std::to_string(skin.states.size()) + " States, " +
+                                                   std::to_string(frames) + " frames");
     if (!picture || !IMG_SavePNG(picture.get(), out.c_str())) {
         return fail("cannot write " + args[1] + ": " + SDL_GetError(), 1);
     }
