@@ -258,8 +258,8 @@ const Case CASES[] = {
      {
          "skin/t.nvk:58: error: State \"walk\": refused image name \"../kavely\" of State \"walk\": not a "
          "plain path inside the skin folder",
-         "skin/t.nvk:65: warning: Nalvu for Windows refuses \"a:b\": there \":\" names a drive and \"\\\"
-         " "separates folders",
+         "skin/t.nvk:65: warning: Nalvu for Windows refuses \"a:b\": there \":\" names a drive and \"\\\" "
+         "separates folders",
          "skin/t/kavely: warning: no State uses this folder",
      }},
 };
