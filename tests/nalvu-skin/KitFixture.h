@@ -12,8 +12,30 @@
 #include <string>
 #include <system_error>
 #include <unistd.h>
+#include <vector>
 
 namespace kit {
+
+// Collects SDL's log while it lives.
+class LogLines {
+public:
+    std::vector<std::string> lines;
+
+    LogLines()
+    {
+        SDL_GetLogOutputFunction(&previous, &previousData);
+        SDL_SetLogOutputFunction([](void* self, int, SDL_LogPriority,
+                                    const char* message) { static_cast<LogLines*>(self)->lines.emplace_back(message); },
+                                 this);
+    }
+    ~LogLines() { SDL_SetLogOutputFunction(previous, previousData); }
+    LogLines(const LogLines&) = delete;
+    LogLines& operator=(const LogLines&) = delete;
+
+private:
+    SDL_LogOutputFunction previous = nullptr;
+    void* previousData = nullptr;
+};
 
 // A fresh empty folder that is the working directory while it lives.
 class ScratchFolder {

@@ -1,10 +1,11 @@
 // `nalvu-skin check` against small skins made here, each with the mistakes
 // people make, and the exact lines it must print for them.
-#include "KitFixture.h"
 #include "SkinCheck.h"
+#include "KitFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <sstream>
@@ -24,8 +25,8 @@ struct Record {
 
 // A skin with every role and one ordinary behaviour, which checks clean.
 const Record CLEAN[] = {
-    {"stay", "paikka", 2, 200, 0, 0},  {"walk", "kavely", 2, 200, 1, 0},   {"drop", "putoo", 2, 100, 0, 10},
-    {"flop", "rojahdus", 2, 100, 0, 0}, {"jump", "hyppy", 2, 200, 0, -7},  {"jump_end", "lasku", 2, 200, 0, 9},
+    {"stay", "paikka", 2, 200, 0, 0},   {"walk", "kavely", 2, 200, 1, 0},      {"drop", "putoo", 2, 100, 0, 10},
+    {"flop", "rojahdus", 2, 100, 0, 0}, {"jump", "hyppy", 2, 200, 0, -7},      {"jump_end", "lasku", 2, 200, 0, 9},
     {"hang", "roikkuu", 1, 1000, 0, 0}, {"fast_right", "juoksu", 2, 50, 5, 0}, {"fast_left", "juoksu2", 2, 50, -5, 0},
 };
 
@@ -146,14 +147,18 @@ const Case CASES[] = {
          "was doing",
          "skin/t/roikkuu: warning: no State uses this folder",
      }},
-    {"two States of one name", cleanExcept({}) + "\n" + text(CLEAN[0]), {}, 0,
+    {"two States of one name",
+     cleanExcept({}) + "\n" + text(CLEAN[0]),
+     {},
+     0,
      {
          "skin/t.nvk:64: warning: a second State named \"stay\" (the first is on line 1): both are built, and "
          "where a name gives a role, the later State takes it",
      }},
     {"records that run together and lines without a key",
-     "img_name=kavely\nsound=haukku.wav\n\n# my dog\n" + cleanExcept({}) + "\nname=roll\nname=spin\nimg_name=kavely\n"
-     "count=2\ninterval=150\nx=0\ny=0\ny=0",
+     "img_name=kavely\nsound=haukku.wav\n\n# my dog\n" + cleanExcept({}) +
+         "\nname=roll\nname=spin\nimg_name=kavely\n"
+         "count=2\ninterval=150\nx=0\ny=0\ny=0",
      {},
      1,
      {
@@ -252,7 +257,7 @@ const Case CASES[] = {
      }},
     {"names outside the skin folder or refused on Windows",
      cleanExcept({"walk"}) + "\nname=walk\nimg_name=../kavely\ncount=2\ninterval=200\nx=1\ny=0\n\nname=sit\n"
-     "img_name=a:b\ncount=1\ninterval=200\nx=0\ny=0\n",
+                             "img_name=a:b\ncount=1\ninterval=200\nx=0\ny=0\n",
      {{"skin/t/a:b/1.png", kit::png(4, 4)}},
      1,
      {
@@ -289,5 +294,93 @@ TEST_P(CheckTable, PrintsExactlyTheseFindings)
 }
 
 INSTANTIATE_TEST_SUITE_P(Kit, CheckTable, ::testing::ValuesIn(CASES));
+
+} // namespace
+
+namespace {
+
+TEST(SkinCheck, BuiltinSkinsCheckClean)
+{
+    for (const BuiltinSkin& builtin : builtinSkins) {
+        SCOPED_TRACE(builtin.name);
+        CheckReport report;
+        EXPECT_EQ(SkinCheck(SkinSource::resolve(builtin.name)).run(report), SkinCheck::CLEAN);
+        EXPECT_EQ(report.count(CheckReport::Level::ERROR), 0);
+        EXPECT_EQ(report.count(CheckReport::Level::WARNING), 0);
+        EXPECT_EQ(report.stateCount, 17u);
+        EXPECT_EQ(report.frameCount, 76u);
+        EXPECT_EQ(report.soundCount, 2u);
+    }
+}
+
+// Whole skins that cannot be read, or that Nalvu would never offer.
+TEST(SkinCheck, SkinsThatCannotBeReadOrOffered)
+{
+    kit::ScratchFolder folder;
+    struct Case {
+        const char* label;
+        std::string path;
+        int status;
+        std::vector<std::string> expected;
+    };
+    kit::write("skin/nodef/paikka/1.png", kit::png(4, 4));
+    kit::write("skin/nofolder.nvk", text(CLEAN[0]));
+    kit::write("skin/Chibi.nvk", text(CLEAN[0]));
+    std::filesystem::create_directories("skin/Chibi");
+    const Case cases[] = {
+        {"nothing there", "nowhere", 2, {"nowhere: error: no such file, folder or built-in skin"}},
+        {"no definition beside the folder",
+         "skin/nodef",
+         2,
+         {"skin/nodef.nvk: error: cannot read the definition: Couldn't open skin/nodef.nvk: No such file or "
+          "directory"}},
+        {"a folder of skins", "skin", 2, {"skin: error: a folder of skins (Chibi, nofolder): name one of them"}},
+        {"no folder beside the definition",
+         "skin/nofolder.nvk",
+         1,
+         {"skin/nofolder.nvk:2: error: State \"stay\" frame 1: could not create pet surface: Couldn't open "
+          "skin/nofolder/paikka/1.png: No such file or directory",
+          "skin/nofolder.nvk:2: error: State \"stay\" frame 2: could not create pet surface: Couldn't open "
+          "skin/nofolder/paikka/2.png: No such file or directory",
+          "skin/nofolder.nvk: error: there is no folder skin/nofolder beside it: the settings menu lists a skin by its "
+          "folder, so Nalvu never offers this one"}},
+        {"a built-in skin's name",
+         "skin/Chibi",
+         1,
+         {"skin/Chibi.nvk: error: \"Chibi\" is the name of a built-in skin: Nalvu shows its own Chibi and never "
+          "reads this one; give the definition file and the folder another name"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Result result = check(c.path);
+        // Only the findings about the skin as a whole and its first State.
+        result.lines.erase(std::remove_if(result.lines.begin(), result.lines.end(),
+                                          [](const std::string& line) {
+                                              return line.find("no \"") != std::string::npos &&
+                                                     line.find("\" State: ") != std::string::npos;
+                                          }),
+                           result.lines.end());
+        EXPECT_EQ(result.lines, c.expected);
+        EXPECT_EQ(result.status, c.status);
+    }
+}
+
+// A skin the author keeps anywhere is checked as Nalvu would read it from
+// its skin folder, with the paths as the author wrote them.
+TEST(SkinCheck, SkinOutsideASkinFolder)
+{
+    kit::ScratchFolder folder;
+    writeSkin(cleanExcept({}) + "\nname=extra\nimg_name=puuttuu\ncount=1\ninterval=100\nx=0\ny=0\n");
+    std::filesystem::create_directories("work");
+    std::filesystem::rename("skin", "work/dogs");
+    const std::filesystem::path before = std::filesystem::current_path();
+    const Result result = check("work/dogs/t.nvk");
+    EXPECT_EQ(std::filesystem::current_path(), before);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.lines,
+              std::vector<std::string>{"work/dogs/t.nvk:65: error: State \"extra\" frame 1: could not create pet "
+                                       "surface: Couldn't open work/dogs/t/puuttuu/1.png: No such file or directory"});
+    EXPECT_FALSE(std::filesystem::exists(before / "skin"));
+}
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "SkinSource.h"
 
+#include <algorithm>
 #include <system_error>
 #include <vector>
 
@@ -35,6 +36,7 @@ std::vector<std::string> definitionsIn(const fs::path& folder)
             names.push_back(file.substr(0, file.size() - 4));
         }
     }
+    std::sort(names.begin(), names.end());
     return names;
 }
 
