@@ -101,8 +101,8 @@ TEST_F(Sheet, MissingFrameHasACellMarkedMissing)
     EXPECT_EQ(contact.cells[0].area.w, 32);
     EXPECT_EQ(contact.cells[0].area.h, 32);
     Uint8 r, g, b, a;
-    ASSERT_TRUE(SDL_ReadSurfacePixel(sheet.get(), contact.cells[1].area.x + 1, contact.cells[1].area.y + 1, &r, &g,
-                                     &b, &a));
+    ASSERT_TRUE(
+        SDL_ReadSurfacePixel(sheet.get(), contact.cells[1].area.x + 1, contact.cells[1].area.y + 1, &r, &g, &b, &a));
     EXPECT_EQ(r, 200); // the red cross
 }
 

@@ -1,7 +1,7 @@
 // A built-in skin exported as a folder skin loads back as the same skin.
+#include "SkinExport.h"
 #include "KitFixture.h"
 #include "SkinCheck.h"
-#include "SkinExport.h"
 #include "skin/SkinLoader.h"
 
 #include <gtest/gtest.h>
@@ -75,8 +75,7 @@ TEST(SkinExport, RoundTripGivesTheSameSkin)
 
         // And the copy is a clean skin for check too.
         CheckReport report;
-        EXPECT_EQ(SkinCheck(SkinSource::resolve(std::string("skin/Oma") + builtin.name)).run(report),
-                  SkinCheck::CLEAN);
+        EXPECT_EQ(SkinCheck(SkinSource::resolve(std::string("skin/Oma") + builtin.name)).run(report), SkinCheck::CLEAN);
         EXPECT_EQ(report.count(CheckReport::Level::WARNING), 0);
     }
 }
@@ -96,7 +95,8 @@ TEST(SkinExport, NeverOverwritesOrShadowsABuiltinSkin)
 
     SkinExport shadow;
     EXPECT_FALSE(shadow.run(builtinSkins[0], "skin/Chibi"));
-    EXPECT_EQ(shadow.problem, "\"Chibi\" is the name of a built-in skin, which Nalvu would show instead: choose another");
+    EXPECT_EQ(shadow.problem,
+              "\"Chibi\" is the name of a built-in skin, which Nalvu would show instead: choose another");
     EXPECT_FALSE(std::filesystem::exists("skin/Chibi"));
 }
 

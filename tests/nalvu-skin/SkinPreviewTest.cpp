@@ -1,7 +1,7 @@
 // The preview window under SDL's dummy video and audio drivers, driven by
 // key events as a person would.
-#include "KitFixture.h"
 #include "SkinPreview.h"
+#include "KitFixture.h"
 #include "skin/SkinLoader.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,9 @@
 // Skins that people break: cut-off and mislabelled pictures, empty and
 // lying WAV files, names that point out of the skin folder or are not
 // UTF-8, and a definition with a hundred thousand records. Each loads what
-// it can, says what it could not, and opens nothing outside skin/<name>.
+// it can, says what it could not, and opens nothing outside skin/<name>;
+// the skin checker finds errors in every one of them.
+#include "SkinCheck.h"
 #include "pet/PetTestSupport.h"
 #include "skin/SkinFixtures.h"
 
@@ -100,6 +102,21 @@ class BrokenSkin : public ::testing::Test {
 protected:
     fixture::TempWorkDir dir;
     LogCapture log;
+
+    // Every skin a case made is one that the skin checker finds errors in,
+    // without crashing on it.
+    void TearDown() override
+    {
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator("skin", ec)) {
+            if (entry.path().extension() == ".nvk") {
+                CheckReport report;
+                const int status = SkinCheck(SkinSource::resolve(entry.path().string())).run(report);
+                EXPECT_NE(status, SkinCheck::CLEAN) << entry.path();
+                EXPECT_GT(report.count(CheckReport::Level::ERROR), 0) << entry.path();
+            }
+        }
+    }
 };
 
 // 51 bytes that make SDL_image's GIF reader dereference a null pointer.

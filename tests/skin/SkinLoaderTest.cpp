@@ -254,6 +254,47 @@ TEST_F(SkinLoader, FindingsNameTheirStateAndFrame)
     EXPECT_EQ(findings[0].state, "");
 }
 
+// A tool that reports findings its own way turns the log off; it still
+// learns which State, which frame and whether the sound each is about.
+TEST_F(SkinLoader, QuietLoadStillHandsOverEveryFinding)
+{
+    writeFixtureSkin();
+    ::SkinLoader loud("fix");
+    std::vector<::SkinLoader::Finding> logged;
+    loud.onFinding = [&logged](const ::SkinLoader::Finding& finding) { logged.push_back(finding); };
+    loud.load();
+    const size_t logLines = log.lines.size();
+    ASSERT_EQ(logged.size(), logLines);
+
+    ::SkinLoader quiet("fix");
+    quiet.echo = false;
+    std::vector<::SkinLoader::Finding> findings;
+    quiet.onFinding = [&findings](const ::SkinLoader::Finding& finding) { findings.push_back(finding); };
+    ::testing::internal::CaptureStdout();
+    const LoadedSkin skin = quiet.load();
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(log.lines.size(), logLines);
+    ASSERT_EQ(findings.size(), logged.size());
+    for (const ::SkinLoader::Finding& finding : findings) {
+        SCOPED_TRACE(finding.text);
+        ASSERT_GE(finding.stateIndex, 0);
+        EXPECT_EQ(skin.states[static_cast<size_t>(finding.stateIndex)]->name, finding.state);
+        const bool aboutSound =
+            finding.text.find("audio") != std::string::npos || finding.text.find("refused sound") != std::string::npos;
+        EXPECT_EQ(finding.sound, aboutSound);
+    }
+    // "stay" is built twice; its findings name the right one.
+    for (const ::SkinLoader::Finding& finding : findings) {
+        EXPECT_NE(finding.stateIndex, 14);
+    }
+
+    ::SkinLoader missing("nosuch");
+    missing.echo = false;
+    ::testing::internal::CaptureStdout();
+    missing.load();
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+}
+
 TEST_F(SkinLoader, MissingDefinitionGivesNoStates)
 {
     ::testing::internal::CaptureStdout();

@@ -6,10 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <climits>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -131,6 +134,52 @@ TEST(SkinParser, ParseNumberMatchesAtoiInRange)
     EXPECT_EQ(SkinParser::parseNumber("-2147483649"), INT_MIN);
     EXPECT_EQ(SkinParser::parseNumber(std::string(5000, '9')), INT_MAX);
     EXPECT_EQ(SkinParser::parseNumber("-" + std::string(5000, '9')), INT_MIN);
+}
+
+// What a skin checker learns from the parser: each line as it is applied,
+// and the line each field of a finished record came from.
+TEST(SkinParser, TellsTheLineOfEveryField)
+{
+    std::vector<SkinParser::Line> lines;
+    std::vector<std::pair<int32_t, std::array<int32_t, RECORD_KEY_TOTAL>>> records;
+    SkinParser parser;
+    parser.onLine = [&lines](const SkinParser::Line& line) { lines.push_back(line); };
+    parser.onRecord = [&](const StateRecord&) { records.emplace_back(parser.pendingStart, parser.pendingLines); };
+    for (char c : "name=a\ncount=3\nx=1\n\nname=b\ny=2\nfoo\na=b=c\n"s) {
+        parser.feed(c);
+    }
+    parser.finish();
+
+    struct Seen {
+        int32_t number;
+        std::string key;
+        std::string value;
+        int32_t equalsSigns;
+        int keyIndex;
+    };
+    const Seen expected[] = {
+        {1, "name", "a", 1, 0}, {2, "count", "3", 1, 2}, {3, "x", "1", 1, 4},   {4, "x", "", 0, 4},
+        {5, "name", "b", 1, 0}, {6, "y", "2", 1, 5},     {7, "y", "foo", 0, 5}, {8, "b", "c", 2, -1},
+    };
+    ASSERT_EQ(lines.size(), std::size(expected));
+    for (size_t i = 0; i < lines.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(lines[i].number, expected[i].number);
+        EXPECT_EQ(lines[i].key, expected[i].key);
+        EXPECT_EQ(lines[i].value, expected[i].value);
+        EXPECT_EQ(lines[i].equalsSigns, expected[i].equalsSigns);
+        EXPECT_EQ(lines[i].keyIndex, expected[i].keyIndex);
+    }
+    // name, img_name, count, interval, x, y, sound, loop; 0: never set.
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].first, 1);
+    EXPECT_EQ(records[0].second, (std::array<int32_t, RECORD_KEY_TOTAL>{1, 0, 2, 0, 3, 0, 0, 0}));
+    // "b" keeps count from line 2, took x from the empty line 4 and y from
+    // the line without "=".
+    EXPECT_EQ(records[1].first, 4);
+    EXPECT_EQ(records[1].second, (std::array<int32_t, RECORD_KEY_TOTAL>{5, 0, 2, 0, 4, 7, 0, 0}));
+    EXPECT_EQ(SkinParser::findKey("img_name"), int(RecordKey::IMG_NAME));
+    EXPECT_EQ(SkinParser::findKey("Count"), -1);
 }
 
 TEST(SkinParser, BuiltinDefinitionGivesSeventeenRecordsInOrder)
