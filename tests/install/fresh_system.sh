@@ -70,6 +70,13 @@ check_libraries() {
     say "every library $program links or SDL opens is installed"
 }
 
+# The skin kit runs with what Nalvu brought, from any folder.
+skin_kit_smoke() {
+    local tool=$1 log=/root/nalvu-skin-check.txt
+    (cd /tmp && "$tool" check Chibi >"$log" 2>&1) || { cat "$log" >&2; fail "$tool check Chibi"; }
+    say "nalvu-skin check Chibi: $(tail -n 1 "$log")"
+}
+
 no_compiler() {
     local found
     found=$(command -v cc gcc c++ g++ clang || true)
@@ -97,6 +104,7 @@ if [ "$mode" = deb ]; then
     no_compiler
     say "no compiler came with it"
     check_libraries /usr/lib/nalvu nalvu
+    skin_kit_smoke nalvu-skin
     dpkg -L nalvu >/root/nalvu.files
     install_checked tools --no-install-recommends "${TEST_TOOLS[@]}"
     export NALVU_INSTALLED=deb
@@ -131,6 +139,7 @@ elif [ "$mode" = archive ]; then
     tar -xzf "$archive" -C /root/Programs
     dir=$(ls -d /root/Programs/nalvu-*-linux-x86_64)
     check_libraries "$dir" nalvu-bin "${TRAY_LIBRARIES[@]}"
+    skin_kit_smoke "$dir/nalvu-skin"
     install_checked tools --no-install-recommends "${TEST_TOOLS[@]}"
     if dpkg -s libgtk-3-0 >/dev/null 2>&1; then
         fail "the test tools brought GTK 3: the run without the tray's libraries would prove nothing"

@@ -1,4 +1,5 @@
-"""The installed program, in each way it is installed (NALVU_INSTALLED):
+"""The installed program and its skin kit nalvu-skin, in each way it is
+installed (NALVU_INSTALLED):
 - "cmake" (default): a clean `cmake --install` into a scratch prefix;
 - "deb": the Debian package, already installed with apt (run on a new system
   by scripts/test-package);
@@ -119,9 +120,9 @@ class InstalledNalvuTest(unittest.TestCase):
 
     def test_program_folder_holds_only_the_program_and_its_libraries(self):
         expected = {
-            "cmake": ["nalvu"],
-            "deb": ["lib", "nalvu", "skin"],
-            "archive": ["copyright", "lib", "nalvu", "nalvu-bin", "skin"],
+            "cmake": ["nalvu", "nalvu-skin"],
+            "deb": ["lib", "nalvu", "nalvu-skin", "skin"],
+            "archive": ["copyright", "lib", "nalvu", "nalvu-bin", "nalvu-skin", "skin", "skin-sheet.png", "skins.md"],
         }[INSTALLED]
         self.assertEqual(sorted(os.listdir(self.program_dir)), expected)
         if INSTALLED != "cmake":
@@ -131,15 +132,35 @@ class InstalledNalvuTest(unittest.TestCase):
     def test_private_libraries_are_the_programs_own(self):
         if INSTALLED == "cmake":
             self.skipTest("a cmake install uses the system's SDL")
-        program = os.path.join(self.program_dir, "nalvu-bin" if INSTALLED == "archive" else "nalvu")
-        ldd = subprocess.run(["ldd", program], capture_output=True, text=True, check=True).stdout
-        self.assertNotIn("not found", ldd)
         private = os.path.join(os.path.realpath(self.program_dir), "lib")
-        for library in PRIVATE_LIBRARIES:
-            self.assertIn(f"{library} => {private}/{library}", ldd)
+        for name in ("nalvu-bin" if INSTALLED == "archive" else "nalvu", "nalvu-skin"):
+            program = os.path.join(self.program_dir, name)
+            ldd = subprocess.run(["ldd", program], capture_output=True, text=True, check=True).stdout
+            self.assertNotIn("not found", ldd)
+            for library in PRIVATE_LIBRARIES:
+                self.assertIn(f"{library} => {private}/{library}", ldd)
         # Nowhere that other programs look.
         cache = subprocess.run(["ldconfig", "-p"], capture_output=True, text=True, check=True).stdout
         self.assertNotIn("libSDL3", cache)
+
+    def test_skin_kit_works_on_paths_from_any_folder(self):
+        if INSTALLED == "deb":
+            # On the PATH, as a link into the program folder.
+            self.assertEqual(os.path.realpath("/usr/bin/nalvu-skin"), "/usr/lib/nalvu/nalvu-skin")
+            tool = "nalvu-skin"
+        else:
+            tool = os.path.join(self.program_dir, "nalvu-skin")
+        work = tempfile.mkdtemp(prefix="nalvu-skin-work-")
+        self.addCleanup(shutil.rmtree, work, True)
+        env = dict(os.environ, PATH="/usr/bin:/bin")
+
+        def run(*args):
+            return subprocess.run([tool, *args], cwd=work, env=env, capture_output=True, text=True, timeout=120)
+        for args in (["check", "Chibi"], ["export", "Chibi", "skin/Nappi"], ["check", "skin/Nappi.nvk"]):
+            result = run(*args)
+            self.assertEqual(result.returncode, 0, f"{args}: {result.stdout}{result.stderr}")
+        self.assertTrue(os.path.isfile(os.path.join(work, "skin", "Nappi", "paikka", "1.png")))
+        self.assertEqual(run("check", "nowhere").returncode, 2)
 
     def launch(self, session, settings=None, from_elsewhere=False, extra_env=None):
         """Starts the installed program as a user would: from its desktop
