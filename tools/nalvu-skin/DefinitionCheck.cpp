@@ -35,7 +35,7 @@ std::string loosely(const std::string& key)
 }
 
 // Whether `text` is a plain whole number in the int32 range, as written
-// (white space before it is fine: the parser skips it too).
+// (white space around it is fine: the parser skips it or stops before it).
 enum class NumberShape {
     PLAIN,
     EMPTY,
@@ -61,7 +61,12 @@ NumberShape numberShape(const std::string& text)
     while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
         ++i;
     }
-    if (i == digits || i != text.size()) {
+    // Blanks after the number change nothing: the parser stops before them.
+    size_t end = i;
+    while (end < text.size() && (text[end] == ' ' || text[end] == '\t')) {
+        ++end;
+    }
+    if (i == digits || end != text.size()) {
         return NumberShape::NOT_A_NUMBER;
     }
     size_t first = digits;

@@ -15,7 +15,7 @@ const std::vector<std::string> FONTS = {"DejaVuSans.ttf", "FreeSans.ttf", "arial
 constexpr int MARGIN = 12;
 constexpr int TEXT_HEIGHT = 4 * 18 + 8;
 constexpr int MIN_WIDTH = 460;
-const char* const KEYS_HELP = "Left/Right: State   Space: pause   , and .: frame   M: sound   Esc: quit";
+const char* const KEYS_HELP = "Left/Right: State   Space: pause   Comma/Period: frame   M: sound   Esc: quit";
 
 } // namespace
 
