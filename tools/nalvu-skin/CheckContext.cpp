@@ -20,8 +20,7 @@ int32_t CheckContext::lineOf(size_t index, RecordKey key) const
     return own > 0 && own >= record->start && !emptyLine ? own : record->line(RecordKey::NAME);
 }
 
-void CheckContext::add(CheckReport::Level level, int32_t line, const std::string& message, size_t index,
-                       int32_t frame)
+void CheckContext::add(CheckReport::Level level, int32_t line, const std::string& message, size_t index, int32_t frame)
 {
     const std::string state = index < skin.states.size() ? skin.states[index]->name : "";
     report.add(level, definitionFile, line, message, state, frame);

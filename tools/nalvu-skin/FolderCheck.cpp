@@ -37,9 +37,10 @@ void FolderCheck::checkFiles()
     const std::string shownFolder = context.source.shownPath(context.source.name);
     std::error_code ec;
     if (!fs::is_directory(skinFolder, ec)) {
-        context.report.add(Level::ERROR, context.definitionFile, 0,
-                    "there is no folder " + shownFolder +
-                        " beside it: the settings menu lists a skin by its folder, so Nalvu never offers this one");
+        context.report.add(
+            Level::ERROR, context.definitionFile, 0,
+            "there is no folder " + shownFolder +
+                " beside it: the settings menu lists a skin by its folder, so Nalvu never offers this one");
         return;
     }
     // Every file a State reads, and the folders on the way to them.
@@ -71,8 +72,8 @@ void FolderCheck::checkFiles()
     for (const fs::recursive_directory_iterator end; !ec && it != end; it.increment(ec)) {
         if (++entries > MAX_FOLDER_ENTRIES) {
             context.report.add(Level::WARNING, shownFolder, 0,
-                        "holds more than " + std::to_string(MAX_FOLDER_ENTRIES) +
-                            " files; the rest were not looked at");
+                               "holds more than " + std::to_string(MAX_FOLDER_ENTRIES) +
+                                   " files; the rest were not looked at");
             break;
         }
         const std::string relative = it->path().lexically_relative(skinFolder).generic_string();
@@ -120,8 +121,8 @@ void FolderCheck::checkWindowsNames()
     };
     if (refusedOnWindows(context.source.name, true)) {
         context.report.add(Level::WARNING, context.definitionFile, 0,
-                    "Nalvu for Windows refuses the skin name " + inQuotes(context.source.name) +
-                        ": there \":\" and \"\\\" are not part of a file name");
+                           "Nalvu for Windows refuses the skin name " + inQuotes(context.source.name) +
+                               ": there \":\" and \"\\\" are not part of a file name");
     }
     std::set<std::string> seen;
     for (size_t i = 0; i < context.skin.states.size(); ++i) {
@@ -130,9 +131,9 @@ void FolderCheck::checkWindowsNames()
                                         std::pair<std::string, RecordKey>{state.sound, RecordKey::SOUND}}) {
             if (!part.empty() && refusedOnWindows(part, false) && seen.insert(part).second) {
                 context.add(Level::WARNING, context.lineOf(i, key),
-                    "Nalvu for Windows refuses " + inQuotes(part) +
-                        ": there \":\" names a drive and \"\\\" separates folders",
-                    i);
+                            "Nalvu for Windows refuses " + inQuotes(part) +
+                                ": there \":\" names a drive and \"\\\" separates folders",
+                            i);
             }
         }
     }

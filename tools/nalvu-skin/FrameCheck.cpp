@@ -26,7 +26,6 @@ std::string colourText(Uint8 r, Uint8 g, Uint8 b)
     return text;
 }
 
-
 // What a frame shows of the desktop: the pixels the window's shape leaves
 // out (alpha 0 once colour keys are resolved, as the shape sees them).
 struct Coverage {
@@ -76,18 +75,18 @@ void FrameCheck::checkState(size_t index)
         if (!surface) {
             if (!context.loaderReported(index, frame) && !context.pixelLimitHit) {
                 context.add(Level::ERROR, line,
-                    CheckContext::stateText(state) + " frame " + std::to_string(frame) +
-                        ": the picture could not be turned into 32-bit colour",
-                    index, frame);
+                            CheckContext::stateText(state) + " frame " + std::to_string(frame) +
+                                ": the picture could not be turned into 32-bit colour",
+                            index, frame);
             }
             continue;
         }
         const Coverage seen = coverage(surface);
         if (seen.total > 0 && seen.transparent == seen.total) {
             context.add(Level::ERROR, line,
-                CheckContext::stateText(state) + " frame " + std::to_string(frame) +
-                    " is fully transparent: the dog disappears while it shows",
-                index, frame);
+                        CheckContext::stateText(state) + " frame " + std::to_string(frame) +
+                            " is fully transparent: the dog disappears while it shows",
+                        index, frame);
         } else if (seen.transparent == 0) {
             opaque.push_back(frame);
         }
@@ -97,7 +96,8 @@ void FrameCheck::checkState(size_t index)
             keyed[colourText(r, g, b)].push_back(frame);
         }
         if (!context.source.builtin) {
-            SdlIOStreamPtr io = openRegularFile(skinFramePath(context.source.name, state.img_name, static_cast<int>(j)));
+            SdlIOStreamPtr io =
+                openRegularFile(skinFramePath(context.source.name, state.img_name, static_cast<int>(j)));
             FrameHeader header;
             if (io && readFrameHeader(io.get(), "", header)) {
                 if (header.format == FrameFormat::JPEG) {
@@ -110,33 +110,35 @@ void FrameCheck::checkState(size_t index)
     }
     if (!opaque.empty()) {
         context.add(Level::WARNING, line,
-            CheckContext::stateText(state) + ": " + CheckContext::frameRanges(opaque) +
-                (opaque.size() == 1 ? " has no transparent pixel: the dog's window is a solid rectangle while it shows"
-                                    : " have no transparent pixel: the dog's window is a solid rectangle while they "
-                                      "show"),
-            index);
+                    CheckContext::stateText(state) + ": " + CheckContext::frameRanges(opaque) +
+                        (opaque.size() == 1
+                             ? " has no transparent pixel: the dog's window is a solid rectangle while it shows"
+                             : " have no transparent pixel: the dog's window is a solid rectangle while they "
+                               "show"),
+                    index);
     }
     for (const auto& [colour, frames] : keyed) {
         context.add(Level::WARNING, line,
-            CheckContext::stateText(state) + ": " + CheckContext::frameRanges(frames) + (frames.size() == 1 ? " has" : " have") +
-                " no alpha channel, so the colour of the top-left pixel, " + colour +
-                ", becomes transparent wherever it appears in " + (frames.size() == 1 ? "it" : "them"),
-            index);
+                    CheckContext::stateText(state) + ": " + CheckContext::frameRanges(frames) +
+                        (frames.size() == 1 ? " has" : " have") +
+                        " no alpha channel, so the colour of the top-left pixel, " + colour +
+                        ", becomes transparent wherever it appears in " + (frames.size() == 1 ? "it" : "them"),
+                    index);
     }
     if (!jpeg.empty()) {
         context.add(Level::WARNING, line,
-            CheckContext::stateText(state) + ": " + CheckContext::frameRanges(jpeg) +
-                (jpeg.size() == 1 ? " is a JPEG picture" : " are JPEG pictures") +
-                ": JPEG keeps no transparency and blurs colours, so the see-through "
-                "background leaves a ragged fringe; PNG keeps every pixel",
-            index);
+                    CheckContext::stateText(state) + ": " + CheckContext::frameRanges(jpeg) +
+                        (jpeg.size() == 1 ? " is a JPEG picture" : " are JPEG pictures") +
+                        ": JPEG keeps no transparency and blurs colours, so the see-through "
+                        "background leaves a ragged fringe; PNG keeps every pixel",
+                    index);
     }
     if (!webp.empty()) {
         context.add(Level::WARNING, line,
-            CheckContext::stateText(state) + ": " + CheckContext::frameRanges(webp) +
-                (webp.size() == 1 ? " is a WebP picture" : " are WebP pictures") +
-                ", which Nalvu for Windows cannot read",
-            index);
+                    CheckContext::stateText(state) + ": " + CheckContext::frameRanges(webp) +
+                        (webp.size() == 1 ? " is a WebP picture" : " are WebP pictures") +
+                        ", which Nalvu for Windows cannot read",
+                    index);
     }
 }
 
@@ -170,19 +172,20 @@ void FrameCheck::checkSizes()
         if (sizes.size() > 1) {
             std::string list;
             for (const auto& [size, frames] : sizes) {
-                list += (list.empty() ? "" : ", ") + CheckContext::frameRanges(frames) + " " + sizeText(size.first, size.second);
+                list += (list.empty() ? "" : ", ") + CheckContext::frameRanges(frames) + " " +
+                        sizeText(size.first, size.second);
             }
             context.add(Level::WARNING, line,
-                CheckContext::stateText(state) + ": its frames differ in size (" + list +
-                    "): the window keeps its top-left corner, so the dog jumps as they change",
-                i);
+                        CheckContext::stateText(state) + ": its frames differ in size (" + list +
+                            "): the window keeps its top-left corner, so the dog jumps as they change",
+                        i);
         } else if (sizes.size() == 1 && sizes.begin()->first != common) {
             context.add(Level::WARNING, line,
-                CheckContext::stateText(state) + ": its frames are " +
-                    sizeText(sizes.begin()->first.first, sizes.begin()->first.second) + ", most of the skin's are " +
-                    sizeText(common.first, common.second) +
-                    ": the window keeps its top-left corner, so the dog jumps when it enters this State",
-                i);
+                        CheckContext::stateText(state) + ": its frames are " +
+                            sizeText(sizes.begin()->first.first, sizes.begin()->first.second) +
+                            ", most of the skin's are " + sizeText(common.first, common.second) +
+                            ": the window keeps its top-left corner, so the dog jumps when it enters this State",
+                        i);
         }
     }
 }

@@ -21,7 +21,7 @@ void RoleCheck::run()
     const auto slot = [this](int32_t role) { return context.skin.roleSlots[static_cast<size_t>(role)]; };
     const auto missing = [this](int32_t role, Level level, const std::string& consequence) {
         context.report.add(level, context.definitionFile, 0,
-                    std::string("no \"") + SkinLoader::roleName(role) + "\" State: " + consequence);
+                           std::string("no \"") + SkinLoader::roleName(role) + "\" State: " + consequence);
     };
     const State* last = context.skin.states.back().get();
     if (!slot(ROLE_STAY)) {
@@ -48,7 +48,7 @@ void RoleCheck::run()
             for (size_t i = 0; i < context.skin.states.size(); ++i) {
                 if (context.skin.states[i].get() == end) {
                     context.add(Level::WARNING, context.lineOf(i, RecordKey::NAME),
-                        "State \"jump_end\" never shows: only the top of a jump enters it", i);
+                                "State \"jump_end\" never shows: only the top of a jump enters it", i);
                 }
             }
         }
@@ -68,9 +68,10 @@ void RoleCheck::run()
                 "with \"run away from the mouse\" on, the dog does not run away to the left");
     }
     if (context.skin.randomPool.empty()) {
-        context.report.add(Level::ERROR, context.definitionFile, 0,
-                    "no State that Nalvu can pick at random (every State has a role that it only enters on cue): "
-                    "the dog does nothing once it has landed");
+        context.report.add(
+            Level::ERROR, context.definitionFile, 0,
+            "no State that Nalvu can pick at random (every State has a role that it only enters on cue): "
+            "the dog does nothing once it has landed");
     }
 
     // Roles that end by reaching a line on the screen must move towards it:
@@ -83,13 +84,15 @@ void RoleCheck::run()
         switch (state.role) {
         case ROLE_DROP:
             if (state.y <= 0) {
-                context.add(Level::ERROR, yLine, moves + ": a falling dog never reaches the ground and stays in the air", i);
+                context.add(Level::ERROR, yLine,
+                            moves + ": a falling dog never reaches the ground and stays in the air", i);
             }
             break;
         case ROLE_JUMP:
             if (state.y >= 0) {
                 context.add(Level::ERROR, yLine,
-                    moves + ": a jump never reaches its top, so it never ends (a jump cannot be interrupted)", i);
+                            moves + ": a jump never reaches its top, so it never ends (a jump cannot be interrupted)",
+                            i);
             }
             break;
         case ROLE_JUMP_END:
@@ -102,9 +105,9 @@ void RoleCheck::run()
             const bool right = state.role == ROLE_FAST_RIGHT;
             if (right ? state.x <= 0 : state.x >= 0) {
                 context.add(Level::WARNING, xLine,
-                    CheckContext::stateText(state) + " has x=" + std::to_string(state.x) + ": it should run to the " +
-                        (right ? "right (x above 0)" : "left (x below 0)"),
-                    i);
+                            CheckContext::stateText(state) + " has x=" + std::to_string(state.x) +
+                                ": it should run to the " + (right ? "right (x above 0)" : "left (x below 0)"),
+                            i);
             }
         }
             [[fallthrough]];
@@ -113,11 +116,12 @@ void RoleCheck::run()
         case ROLE_FLOP:
             if (state.y != 0) {
                 context.add(Level::WARNING, yLine,
-                    moves + ": the dog drifts " + (state.y < 0 ? "up" : "down") + " " +
-                        std::to_string(state.y < 0 ? -static_cast<int64_t>(state.y) : state.y) +
-                        " pixels every 25 ms (" + std::to_string(static_cast<int64_t>(state.y) * STEPS_PER_BEHAVIOUR) +
-                        " before the next behaviour), and nothing stops it at the screen's edge",
-                    i);
+                            moves + ": the dog drifts " + (state.y < 0 ? "up" : "down") + " " +
+                                std::to_string(state.y < 0 ? -static_cast<int64_t>(state.y) : state.y) +
+                                " pixels every 25 ms (" +
+                                std::to_string(static_cast<int64_t>(state.y) * STEPS_PER_BEHAVIOUR) +
+                                " before the next behaviour), and nothing stops it at the screen's edge",
+                            i);
             }
             break;
         default: break;
@@ -141,9 +145,10 @@ void RoleCheck::run()
         for (int32_t role = ROLE_STAY; role < ROLE_COUNT; ++role) {
             if (loose == SkinLoader::roleName(role)) {
                 context.add(Level::WARNING, context.lineOf(i, RecordKey::NAME),
-                    CheckContext::stateText(state) + " is an ordinary behaviour: Nalvu gives a role only to the exact name \"" +
-                        SkinLoader::roleName(role) + "\"",
-                    i);
+                            CheckContext::stateText(state) +
+                                " is an ordinary behaviour: Nalvu gives a role only to the exact name \"" +
+                                SkinLoader::roleName(role) + "\"",
+                            i);
             }
         }
     }

@@ -59,17 +59,19 @@ int fail(const std::string& message, int status)
 
 // Loads the skin at PATH as Nalvu does, for drawing and playing. What the
 // loader complains about is counted, not printed: `check` explains it.
-bool loadSkin(const SkinSource& source, LoadedSkin& skin, int& findings, std::string& problem)
+// False, with the reason on standard error, when there is nothing to show.
+bool loadSkin(const std::string& path, SkinSource& source, LoadedSkin& skin, int& findings)
 {
+    source = SkinSource::resolve(path);
     if (!source.found()) {
-        problem = source.given + ": " + source.problem;
+        fail(path + ": " + source.problem, 0);
         return false;
     }
     std::unique_ptr<SkinFolderView> view;
     if (!source.builtin) {
         view = std::make_unique<SkinFolderView>(source.folder);
         if (!view->ok) {
-            problem = view->problem;
+            fail(view->problem, 0);
             return false;
         }
     }
@@ -78,7 +80,7 @@ bool loadSkin(const SkinSource& source, LoadedSkin& skin, int& findings, std::st
     loader.onFinding = [&findings](const SkinLoader::Finding&) { ++findings; };
     skin = loader.load();
     if (skin.states.empty()) {
-        problem = source.given + ": Nalvu finds no State in this skin (nalvu-skin check tells why)";
+        fail(path + ": Nalvu finds no State in this skin (nalvu-skin check tells why)", 0);
         return false;
     }
     return true;
@@ -128,12 +130,11 @@ int sheet(const std::vector<std::string>& args)
         return fail(std::string("cannot start the font renderer: ") + SDL_GetError(), 1);
     }
     const std::string out = std::filesystem::absolute(args[1]).string();
-    const SkinSource source = SkinSource::resolve(args[0]);
+    SkinSource source;
     LoadedSkin skin;
     int findings = 0;
-    std::string problem;
-    if (!loadSkin(source, skin, findings, problem)) {
-        return fail(problem, SkinCheck::UNREADABLE);
+    if (!loadSkin(args[0], source, skin, findings)) {
+        return SkinCheck::UNREADABLE;
     }
     ContactSheet contact;
     if (!contact.hasFont()) {
@@ -159,12 +160,11 @@ int preview(const std::vector<std::string>& args)
     if (args.size() != 1) {
         return usage("preview takes one PATH");
     }
-    const SkinSource source = SkinSource::resolve(args[0]);
+    SkinSource source;
     LoadedSkin skin;
     int findings = 0;
-    std::string problem;
-    if (!loadSkin(source, skin, findings, problem)) {
-        return fail(problem, SkinCheck::UNREADABLE);
+    if (!loadSkin(args[0], source, skin, findings)) {
+        return SkinCheck::UNREADABLE;
     }
     mentionFindings(findings, args[0]);
     if (!SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO) || !TTF_Init()) {
