@@ -25,7 +25,7 @@ struct CheckContext {
     // two readings and they no longer line up.
     std::vector<DefinitionCheck::Record> records;
     std::vector<bool> emptyLines;
-    bool pixelLimitHit = false;
+    bool pixelLimitHit = false; // frames past the skin's pixel budget stay empty, said once
 
     const DefinitionCheck::Record* recordOf(size_t index) const;
     // The line that set `key` in State `index`; the State's name line when

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <tuple>
 
 namespace {
 
@@ -101,11 +100,16 @@ int CheckReport::count(Level level) const
 
 void CheckReport::sort(const std::string& firstFile)
 {
-    const auto key = [&firstFile](const Finding& f) {
-        return std::make_tuple(f.file != firstFile, f.file, f.line > 0 ? f.line : std::numeric_limits<int32_t>::max());
-    };
-    std::stable_sort(findings.begin(), findings.end(),
-                     [&key](const Finding& a, const Finding& b) { return key(a) < key(b); });
+    const auto line = [](const Finding& f) { return f.line > 0 ? f.line : std::numeric_limits<int32_t>::max(); };
+    std::stable_sort(findings.begin(), findings.end(), [&](const Finding& a, const Finding& b) {
+        const bool aOther = a.file != firstFile;
+        const bool bOther = b.file != firstFile;
+        if (aOther != bOther) {
+            return bOther;
+        }
+        const int byFile = a.file.compare(b.file);
+        return byFile != 0 ? byFile < 0 : line(a) < line(b);
+    });
 }
 
 void CheckReport::writeText(std::ostream& out) const

@@ -10,6 +10,7 @@
 
 #include <SDL3/SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -87,13 +88,15 @@ int SkinCheck::run(CheckReport& out)
     loader.echo = false;
     loader.onFinding = [&context](const SkinLoader::Finding& finding) { context.loaderFindings.push_back(finding); };
     context.skin = loader.load();
+    context.pixelLimitHit = loader.pixelLimitReported;
     if (definition.records.size() == context.skin.states.size()) {
         context.records = definition.records;
         context.emptyLines = definition.emptyLines;
     }
 
     reportLoaderFindings(context);
-    checkStates(context, definition);
+    const bool readText = source.builtin || isSafeSkinName(source.name);
+    checkStates(context, definition, readText && text.empty());
     FrameCheck(context).run();
     if (!context.skin.states.empty()) {
         RoleCheck(context).run();
@@ -127,10 +130,6 @@ void SkinCheck::reportLoaderFindings(CheckContext& context)
             continue;
         }
         const size_t index = static_cast<size_t>(finding.stateIndex);
-        if (text.find("more than " + std::to_string(SkinLoader::MAX_SKIN_PIXEL_BYTES >> 20) + " MB") !=
-            std::string::npos) {
-            context.pixelLimitHit = true;
-        }
         std::string about = CheckContext::stateText(*context.skin.states[index]);
         if (finding.frame > 0) {
             about += " frame " + std::to_string(finding.frame);
@@ -140,17 +139,23 @@ void SkinCheck::reportLoaderFindings(CheckContext& context)
     }
 }
 
-void SkinCheck::checkStates(CheckContext& context, const DefinitionCheck& definition)
+void SkinCheck::checkStates(CheckContext& context, const DefinitionCheck& definition, bool emptyText)
 {
     if (context.skin.states.empty()) {
         context.report.add(Level::ERROR, context.definitionFile, 0,
-                           "no record with a name, so Nalvu builds no State and shows nothing of this skin");
+                           std::string(emptyText ? "the definition is empty" : "no record has a name") +
+                               ", so Nalvu builds no State and shows nothing of this skin");
         return;
     }
+    bool budgetSpent = false;
     for (size_t i = 0; i < context.skin.states.size(); ++i) {
         const State& state = *context.skin.states[i];
         const DefinitionCheck::Record* record = context.recordOf(i);
-        if (state.count == 0 && !context.loaderReported(i, 0)) {
+        // The loader says once where the skin's frame budget ran out; the
+        // States after that have none.
+        const bool cut = record && state.count < std::max(record->fields.count, 0);
+        budgetSpent = budgetSpent || cut;
+        if (state.count == 0 && !budgetSpent) {
             std::string why = "count is 0";
             if (record && record->fields.count < 0) {
                 why = "count is " + std::to_string(record->fields.count) + ", and a negative count gives no frames";

@@ -27,6 +27,6 @@ private:
 
     bool readDefinition(CheckContext& context, std::string& text);
     void reportLoaderFindings(CheckContext& context);
-    void checkStates(CheckContext& context, const DefinitionCheck& definition);
+    void checkStates(CheckContext& context, const DefinitionCheck& definition, bool emptyText);
     void checkSounds(CheckContext& context);
 };
