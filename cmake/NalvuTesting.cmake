@@ -1,5 +1,6 @@
 # nalvu_add_test(NAME <name> SOURCES <files...> LIBS <targets...> [GUI] [LABELS <labels...>])
-# Builds one GoogleTest executable and registers its cases with CTest.
+# Builds one GoogleTest executable, with the shared test support
+# (tests/support), and registers its cases with CTest.
 # Headless tests run with SDL's dummy video and audio drivers; GUI tests
 # (which start their own Xvfb) get no driver override.
 find_package(GTest REQUIRED)
@@ -8,7 +9,7 @@ include(GoogleTest)
 function(nalvu_add_test)
     cmake_parse_arguments(T "GUI" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
     add_executable(${T_NAME} ${T_SOURCES})
-    target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
+    target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} nalvu_test_support GTest::gtest GTest::gtest_main)
     target_compile_definitions(${T_NAME} PRIVATE
         NALVU_SOURCE_DIR="${PROJECT_SOURCE_DIR}" NALVU_BINARY_DIR="${PROJECT_BINARY_DIR}")
     if(NOT T_GUI)

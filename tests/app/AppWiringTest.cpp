@@ -17,7 +17,7 @@ namespace {
 // The App shuts down when the fixture goes, as it does when main() returns.
 class AppWiringTest : public AppTest {
 protected:
-    void start() { ASSERT_EQ(app.startup(), -1) << log; }
+    void start() { ASSERT_EQ(app.startup(), -1) << log.text(); }
 
     int pass() { return app.pass(); }
 
@@ -31,7 +31,7 @@ TEST_F(AppWiringTest, StartsWithTheSavedSkinFallingFromTheMiddle)
     EXPECT_EQ(app.menu->selectedSkin(), "Chibi");
     ASSERT_NE(app.pet->current, nullptr);
     EXPECT_EQ(app.pet->current->role, ROLE_DROP);
-    EXPECT_EQ(logged("Found 1 display(s)"), 1);
+    EXPECT_EQ(log.count("Found 1 display(s)"), 1);
     EXPECT_EQ(app.pet->x, app.pet->screenWidth / 2);
     EXPECT_EQ(app.pet->y, app.pet->screenHeight / 2);
     // The saved skin was found, so the first pass takes "skin_list" and reloads.
@@ -155,7 +155,7 @@ TEST_F(AppWiringTest, NoTrayWhereTheDesktopHasNoneIsReportedOnce)
         app.menu->skinList->setSelected(i % 3);
         app.applyChangedKey();
     }
-    EXPECT_LE(logged("No tray icon"), 1);
+    EXPECT_LE(log.countStartingWith("No tray icon"), 1);
 }
 
 TEST_F(AppWiringTest, DisplayEventsBringTheDogInsideTheNewBounds)
@@ -181,7 +181,7 @@ TEST_F(AppWiringTest, DisplayEventsBringTheDogInsideTheNewBounds)
         ASSERT_NE(app.pet->currentFrame(), nullptr);
         EXPECT_EQ(app.pet->x, width - app.pet->currentFrame()->w - 2);
     }
-    EXPECT_EQ(logged("Display changed: screen w " + std::to_string(width) + " h " + std::to_string(height)), 5);
+    EXPECT_EQ(log.count("Display changed: screen w " + std::to_string(width) + " h " + std::to_string(height)), 5);
 }
 
 // A start-up that fails leaves by the same way out as a quit: what it had
@@ -189,20 +189,16 @@ TEST_F(AppWiringTest, DisplayEventsBringTheDogInsideTheNewBounds)
 TEST_F(AppTest, FailedStartUpShutsDownWhatItStarted)
 {
     const std::string driver = SDL_getenv("SDL_VIDEO_DRIVER") ? SDL_getenv("SDL_VIDEO_DRIVER") : "";
-    const auto useDriver = [](const char* name) {
-        setenv("SDL_VIDEO_DRIVER", name, 1);
-        SDL_SetEnvironmentVariable(SDL_GetEnvironment(), "SDL_VIDEO_DRIVER", name, true);
-    };
-    useDriver("no-such-driver");
+    setEnvironment("SDL_VIDEO_DRIVER", "no-such-driver");
     {
         App app;
         EXPECT_EQ(app.startup(), 1);
-        EXPECT_EQ(logged("error creating window"), 1) << log;
+        EXPECT_EQ(log.count("error creating window"), 1) << log.text();
         EXPECT_GT(TTF_WasInit(), 0);
     }
     EXPECT_EQ(TTF_WasInit(), 0);
     EXPECT_EQ(SDL_WasInit(0), 0u);
-    useDriver(driver.c_str());
+    setEnvironment("SDL_VIDEO_DRIVER", driver.c_str());
 }
 
 } // namespace

@@ -109,8 +109,8 @@ TEST_F(PointerInputTest, AnyButtonPicksUpAndAnyReleaseDrops)
         EXPECT_EQ(pet->stepTime, fakeNow);
         EXPECT_EQ(pet->choiceTime, fakeNow);
     }
-    EXPECT_EQ(logged("btn down"), 3);
-    EXPECT_EQ(logged("btn up"), 3);
+    EXPECT_EQ(log.count("btn down"), 3);
+    EXPECT_EQ(log.count("btn up"), 3);
 }
 
 TEST_F(PointerInputTest, CarriedWithTheGrabbedPointUnderThePointer)

@@ -1,6 +1,7 @@
 // The frames compiled into the program: their PNG layout, and what they
 // decode to.
 #include "skin/BuiltinSkins.h"
+#include "support/Pixels.h"
 
 #include <SDL3/SDL.h>
 #include <SDL3_image/SDL_image.h>
@@ -85,12 +86,6 @@ SDL_Surface* decodeRgba(const AssetBlob& blob)
     return rgba;
 }
 
-Uint8 alphaAt(SDL_Surface* s, int x, int y)
-{
-    const Uint8* row = static_cast<const Uint8*>(s->pixels) + y * s->pitch;
-    return row[x * 4 + 3]; // RGBA32: bytes R, G, B, A in memory
-}
-
 struct FrameCase {
     const char* skin;
     bool fourBitOnly;
@@ -147,14 +142,14 @@ TEST_P(BuiltinFrames, EveryFrameDecodesToADogOnATransparentGround)
             EXPECT_EQ(rgba->h, FRAME_H);
             // The window's shape comes from this alpha: the corners must be see-through
             // and the dog itself solid.
-            EXPECT_EQ(alphaAt(rgba, 0, 0), 0);
-            EXPECT_EQ(alphaAt(rgba, FRAME_W - 1, 0), 0);
-            EXPECT_EQ(alphaAt(rgba, 0, FRAME_H - 1), 0);
-            EXPECT_EQ(alphaAt(rgba, FRAME_W - 1, FRAME_H - 1), 0);
+            EXPECT_EQ(pixelAt(rgba, 0, 0).a, 0);
+            EXPECT_EQ(pixelAt(rgba, FRAME_W - 1, 0).a, 0);
+            EXPECT_EQ(pixelAt(rgba, 0, FRAME_H - 1).a, 0);
+            EXPECT_EQ(pixelAt(rgba, FRAME_W - 1, FRAME_H - 1).a, 0);
             int opaque = 0, partial = 0, lowest = -1;
             for (int y = 0; y < FRAME_H; ++y) {
                 for (int x = 0; x < FRAME_W; ++x) {
-                    Uint8 a = alphaAt(rgba, x, y);
+                    const int a = pixelAt(rgba, x, y).a;
                     opaque += a == 255;
                     partial += a != 0 && a != 255;
                     if (a) {
@@ -170,7 +165,7 @@ TEST_P(BuiltinFrames, EveryFrameDecodesToADogOnATransparentGround)
                 int inBand = 0;
                 for (int y = FRAME_H - 14; y < FRAME_H; ++y) {
                     for (int x = 0; x < FRAME_W; ++x) {
-                        inBand += alphaAt(rgba, x, y) != 0;
+                        inBand += pixelAt(rgba, x, y).a != 0;
                     }
                 }
                 EXPECT_GT(inBand, 40);

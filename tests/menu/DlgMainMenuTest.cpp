@@ -20,11 +20,6 @@ void pressAndRelease(DlgMainMenu& menu, int x, int y)
     menu.mouseUp(x, y);
 }
 
-void click(DlgMainMenu& menu, Item* item)
-{
-    pressAndRelease(menu, item->rect.x + item->rect.w / 2, item->rect.y + item->rect.h / 2);
-}
-
 bool sameRect(const SDL_Rect& a, const SDL_Rect& b)
 {
     return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
@@ -110,7 +105,7 @@ TEST_F(MainMenu, ChangesAreQueuedAndTakenNewestFirst)
     EXPECT_TRUE(menu.alwaysOnTop());
     click(menu, menu.soundBox);
     menu.skinList->setSelected(1);
-    EXPECT_EQ(readFileBytes(settingsPath()), "1\n0\n1\n0\nAlppisusi\n");
+    EXPECT_EQ(readFile(settingsPath()), "1\n0\n1\n0\nAlppisusi\n");
 
     EXPECT_EQ(menu.popChangedKey(), "skin_list");
     EXPECT_EQ(menu.popChangedKey(), "enable_sound");
@@ -125,7 +120,7 @@ TEST_F(MainMenu, ControlChangedSavesBeforeQueuing)
     menu.runAwayBox->setChecked(true); // silent: nothing saved yet
     EXPECT_FALSE(fs::exists(settingsPath()));
     DlgMainMenu::controlChanged(&menu, menu.runAwayBox);
-    EXPECT_EQ(readFileBytes(settingsPath()), "1\n1\n1\n1\nTavallinen\n");
+    EXPECT_EQ(readFile(settingsPath()), "1\n1\n1\n1\nTavallinen\n");
     EXPECT_EQ(menu.changedKeys, std::vector<std::string>{"run_away_from_mouse"});
 }
 
@@ -149,13 +144,13 @@ TEST_F(MainMenu, ButtonsCloseAndQuitWithoutSaving)
 TEST_F(MainMenu, PreviewDrawnInTheWell)
 {
     DlgMainMenu menu;
-    const Uint32 before = pixelAt(menu.render(), 56, 127);
+    const Rgba before = pixelAt(menu.render(), 56, 127);
     SDL_Surface* picture = createWidgetSurface(4, 3);
     ASSERT_NE(picture, nullptr);
     SDL_FillSurfaceRect(picture, nullptr, SDL_MapSurfaceRGBA(picture, 255, 0, 0, 255));
     menu.setPreview(picture);
     SDL_Surface* out = menu.render();
-    const Uint32 red = 0xFF0000FFu;
+    const Rgba red{255, 0, 0, 255};
     EXPECT_EQ(pixelAt(out, 57, 128), red);
     EXPECT_EQ(pixelAt(out, 60, 130), red);
     EXPECT_NE(pixelAt(out, 61, 130), red);
@@ -186,7 +181,7 @@ TEST_F(MainMenu, SkinListPopupIsHostedOnTop)
     menu.mouseDown(100, 129 + 50);
     EXPECT_TRUE(menu.popups.empty());
     EXPECT_EQ(menu.selectedSkin(), "Chibi");
-    EXPECT_EQ(readFileBytes(settingsPath()), "1\n1\n1\n0\nChibi\n");
+    EXPECT_EQ(readFile(settingsPath()), "1\n1\n1\n0\nChibi\n");
     menu.mouseUp(100, 129 + 50);
     EXPECT_TRUE(menu.popups.empty());
     EXPECT_EQ(menu.popChangedKey(), "skin_list");
@@ -261,11 +256,11 @@ TEST_F(MainMenu, UnusableBackgroundStillGivesAWorkingMenu)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fs::remove(settingsPath());
-        logLines.clear();
+        log.clear();
         testing::internal::CaptureStderr();
         DlgMainMenu menu(c.blob);
         const std::string err = testing::internal::GetCapturedStderr();
-        EXPECT_TRUE(logged(c.logPrefix)) << logText();
+        EXPECT_EQ(log.countStartingWith(c.logPrefix), 1) << log.text();
         EXPECT_EQ(err.rfind("Background open failed menu_png! ", 0), 0u) << err;
         EXPECT_EQ(err.back(), '\n');
 
@@ -276,7 +271,7 @@ TEST_F(MainMenu, UnusableBackgroundStillGivesAWorkingMenu)
         ASSERT_NE(out, nullptr);
         EXPECT_EQ(out->w, 232);
         EXPECT_EQ(out->h, 350);
-        EXPECT_EQ(pixelAt(out, 2, 2), 0xFFFFFFFFu);
+        EXPECT_EQ(pixelAt(out, 2, 2), (Rgba{255, 255, 255, 255}));
         click(menu, menu.soundBox);
         EXPECT_FALSE(menu.soundEnabled());
         openSkinList(menu);
@@ -332,7 +327,7 @@ TEST_F(MainMenu, RendersAFinishedMenuAsATestArtefact)
         int n = 0;
         for (int y = y0; y < y0 + h; ++y) {
             for (int x = x0; x < x0 + w; ++x) {
-                n += (pixelAt(out, x, y) & 0xFF) < 80; // red byte of a dark pixel
+                n += pixelAt(out, x, y).r < 80; // the red of a dark pixel
             }
         }
         return n;

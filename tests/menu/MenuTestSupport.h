@@ -1,11 +1,19 @@
 #pragma once
 
+#include "support/LogCapture.h"
+#include "support/Pixels.h"
+#include "support/TempFolder.h"
+#include "support/TestFiles.h"
+
 #include <SDL3/SDL.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
+
+class DlgMainMenu;
+class Item;
 
 // A fresh temporary folder for each test as SDL's per-user data folder,
 // SDL and SDL_ttf started with it, and every SDL_Log line collected.
@@ -14,8 +22,7 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Points SDL's per-user data folder at `folder` (SDL keeps its own copy
-    // of the environment once started, so both are set).
+    // Points SDL's per-user data folder at `folder`.
     static void useDataHome(const std::filesystem::path& folder);
     // The folder that holds "mem.nvk".
     std::filesystem::path storageDir() const;
@@ -25,20 +32,18 @@ protected:
     // Creates the directories "skin/<name>" under titleRoot().
     void makeSkinFolders(const std::vector<std::string>& names) const;
 
-    // True when one logged line starts with `prefix`.
-    bool logged(const std::string& prefix) const;
-    std::string logText() const;
-
-    std::filesystem::path temp;
-    std::vector<std::string> logLines;
-
-private:
-    SDL_LogOutputFunction previousLog = nullptr;
-    void* previousLogData = nullptr;
+    TempFolder scratch{"nalvu-menu"};
+    const std::filesystem::path temp = scratch.path;
+    LogCapture log;
 };
 
-std::string readFileBytes(const std::filesystem::path& path);
-void writeFileBytes(const std::filesystem::path& path, const std::string& bytes);
+// Press and release in the middle of an item of the menu, as a click does.
+void click(DlgMainMenu& menu, Item* item);
 
-// The pixel at (x, y) of a surface in the widgets' format, as 0xAABBGGRR.
-Uint32 pixelAt(SDL_Surface* surface, int x, int y);
+// What the menu shows: its four switches (always on top, sound, open on
+// start, run away) and the selected skin.
+struct MenuSettings {
+    bool alwaysOnTop, sound, openOnStart, runAway;
+    std::string skin;
+};
+void expectMenuShows(DlgMainMenu& menu, const MenuSettings& expected);

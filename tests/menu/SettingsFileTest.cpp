@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <optional>
 
 namespace fs = std::filesystem;
@@ -71,8 +72,26 @@ struct LoadCase {
     bool switches[4];    // always on top, sound, open on start, run away
     std::string skin;
     std::optional<std::string> rewritten; // the file's bytes after a rewrite; none: left alone
-    const char* logPrefix;                // a line that must be logged, or null
+    const char* logPrefix;                // the start of a line that must be logged once, or null
 };
+
+// gtest shows a case by its name.
+void PrintTo(const LoadCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+// The case's name as a test name: letters and digits, the rest as "_".
+std::string caseName(const ::testing::TestParamInfo<LoadCase>& info)
+{
+    std::string name = info.param.name;
+    for (char& c : name) {
+        if (!std::isalnum(static_cast<unsigned char>(c))) {
+            c = '_';
+        }
+    }
+    return name;
+}
 
 const std::vector<LoadCase>& loadCases()
 {
@@ -195,114 +214,102 @@ ino_t inodeOf(const fs::path& path)
 
 } // namespace
 
-class SettingsLoad : public MenuTest { };
+class SettingsLoad : public MenuTest, public ::testing::WithParamInterface<LoadCase> { };
 
-TEST_F(SettingsLoad, TableOfFiles)
+TEST_P(SettingsLoad, StartsFromTheFile)
 {
-    for (const LoadCase& c : loadCases()) {
-        SCOPED_TRACE(c.name);
-        TearDown();
-        SetUp();
-        fs::create_directories(storageDir());
-        switch (c.setup) {
-        case Setup::Absent: break;
-        case Setup::Bytes: writeFileBytes(settingsPath(), c.bytes); break;
-        case Setup::Directory: fs::create_directories(settingsPath() / "inside"); break;
-        case Setup::Sparse:
-            writeFileBytes(settingsPath(), "");
-            ASSERT_EQ(truncate(settingsPath().c_str(), static_cast<off_t>(c.sparseSize)), 0);
-            break;
-        }
-        const ino_t inodeBefore = inodeOf(settingsPath());
-
-        DlgMainMenu menu;
-
-        EXPECT_EQ(menu.alwaysOnTop(), c.switches[0]);
-        EXPECT_EQ(menu.soundEnabled(), c.switches[1]);
-        EXPECT_EQ(menu.openOnStartBox->isChecked(), c.switches[2]);
-        EXPECT_EQ(menu.runAwayFromMouse(), c.switches[3]);
-        EXPECT_EQ(menu.isClosed(), !c.switches[2]);
-        EXPECT_EQ(menu.selectedSkin(), c.skin);
-        EXPECT_FALSE(menu.quitRequested());
-        if (c.logPrefix) {
-            EXPECT_TRUE(logged(c.logPrefix)) << logText();
-        }
-
-        if (c.rewritten) {
-            EXPECT_EQ(readFileBytes(settingsPath()), *c.rewritten);
-            EXPECT_EQ(menu.popChangedKey(), "skin_list");
-        } else {
-            // Untouched: the same file (a save replaces it) or still none.
-            EXPECT_EQ(inodeOf(settingsPath()), inodeBefore);
-            if (c.setup == Setup::Bytes) {
-                EXPECT_EQ(readFileBytes(settingsPath()), c.bytes);
-            }
-            if (c.setup == Setup::Absent) {
-                EXPECT_FALSE(fs::exists(settingsPath()));
-            }
-        }
-        EXPECT_EQ(menu.popChangedKey(), "");
-        EXPECT_FALSE(fs::exists(storageDir() / "mem.nvk.tmp"));
+    const LoadCase& c = GetParam();
+    fs::create_directories(storageDir());
+    switch (c.setup) {
+    case Setup::Absent: break;
+    case Setup::Bytes: writeFile(settingsPath(), c.bytes); break;
+    case Setup::Directory: fs::create_directories(settingsPath() / "inside"); break;
+    case Setup::Sparse:
+        writeFile(settingsPath(), "");
+        ASSERT_EQ(truncate(settingsPath().c_str(), static_cast<off_t>(c.sparseSize)), 0);
+        break;
     }
+    const ino_t inodeBefore = inodeOf(settingsPath());
+
+    DlgMainMenu menu;
+
+    expectMenuShows(menu, {c.switches[0], c.switches[1], c.switches[2], c.switches[3], c.skin});
+    EXPECT_EQ(menu.isClosed(), !c.switches[2]);
+    EXPECT_FALSE(menu.quitRequested());
+    if (c.logPrefix) {
+        EXPECT_EQ(log.countStartingWith(c.logPrefix), 1) << log.text();
+    } else {
+        EXPECT_EQ(log.countStartingWith("could not get mem.nvk size "), 0) << log.text();
+    }
+    EXPECT_EQ(log.countStartingWith("mem.nvk "), 0) << log.text(); // no read or write failed
+
+    if (c.rewritten) {
+        EXPECT_EQ(readFile(settingsPath()), *c.rewritten);
+        EXPECT_EQ(menu.popChangedKey(), "skin_list");
+    } else {
+        // Untouched: the same file (a save replaces it) or still none.
+        EXPECT_EQ(inodeOf(settingsPath()), inodeBefore);
+        if (c.setup == Setup::Bytes) {
+            EXPECT_EQ(readFile(settingsPath()), c.bytes);
+        }
+        if (c.setup == Setup::Absent) {
+            EXPECT_FALSE(fs::exists(settingsPath()));
+        }
+    }
+    EXPECT_EQ(menu.popChangedKey(), "");
+    EXPECT_FALSE(fs::exists(storageDir() / "mem.nvk.tmp"));
 }
 
-class SettingsSave : public MenuTest {
-protected:
-    // Press and release in the middle of an item of the menu.
-    static void click(DlgMainMenu& menu, Item* item)
-    {
-        const SDL_Rect r = item->rect;
-        menu.mouseDown(r.x + r.w / 2, r.y + r.h / 2);
-        menu.mouseUp(r.x + r.w / 2, r.y + r.h / 2);
-    }
-};
+INSTANTIATE_TEST_SUITE_P(Files, SettingsLoad, ::testing::ValuesIn(loadCases()), caseName);
+
+class SettingsSave : public MenuTest { };
 
 TEST_F(SettingsSave, EveryChangeReplacesTheWholeFile)
 {
     DlgMainMenu menu;
     ASSERT_FALSE(fs::exists(settingsPath()));
     click(menu, menu.soundBox);
-    EXPECT_EQ(readFileBytes(settingsPath()), "1\n0\n1\n0\nTavallinen\n");
+    EXPECT_EQ(readFile(settingsPath()), "1\n0\n1\n0\nTavallinen\n");
     menu.skinList->setSelected(2);
-    EXPECT_EQ(readFileBytes(settingsPath()), "1\n0\n1\n0\nChibi\n");
+    EXPECT_EQ(readFile(settingsPath()), "1\n0\n1\n0\nChibi\n");
     click(menu, menu.alwaysOnTopBox);
-    EXPECT_EQ(readFileBytes(settingsPath()), "0\n0\n1\n0\nChibi\n");
+    EXPECT_EQ(readFile(settingsPath()), "0\n0\n1\n0\nChibi\n");
     EXPECT_FALSE(fs::exists(storageDir() / "mem.nvk.tmp"));
-    EXPECT_FALSE(logged("mem.nvk write failed")) << logText();
+    EXPECT_EQ(log.countStartingWith("mem.nvk write failed"), 0) << log.text();
 }
 
 TEST_F(SettingsSave, FailedWriteKeepsTheOldFileAndTheChange)
 {
     const std::string old = "0\n1\n1\n0\nPoistettu\n";
-    writeFileBytes(settingsPath(), old);
+    writeFile(settingsPath(), old);
     // The new text cannot be written beside the file: its temporary name is taken.
     fs::create_directories(storageDir() / "mem.nvk.tmp" / "blocker");
 
     DlgMainMenu menu;
     click(menu, menu.soundBox);
 
-    EXPECT_TRUE(logged("mem.nvk write failed ")) << logText();
+    EXPECT_EQ(log.countStartingWith("mem.nvk write failed "), 1) << log.text();
     EXPECT_FALSE(menu.soundEnabled());
     EXPECT_EQ(menu.popChangedKey(), "enable_sound");
-    EXPECT_EQ(readFileBytes(settingsPath()), old);
+    EXPECT_EQ(readFile(settingsPath()), old);
 
     // The next change tries again and succeeds once the way is clear.
     fs::remove_all(storageDir() / "mem.nvk.tmp");
     click(menu, menu.runAwayBox);
-    EXPECT_EQ(readFileBytes(settingsPath()), "0\n0\n1\n1\nTavallinen\n");
+    EXPECT_EQ(readFile(settingsPath()), "0\n0\n1\n1\nTavallinen\n");
     EXPECT_EQ(menu.popChangedKey(), "run_away_from_mouse");
 }
 
 TEST_F(SettingsSave, NoStorageFolderLogsAndKeepsTheChange)
 {
     // The per-user data folder lies under a regular file: no storage at all.
-    writeFileBytes(temp / "plain", "x");
+    writeFile(temp / "plain", "x");
     useDataHome(temp / "plain" / "data");
 
     DlgMainMenu menu;
-    EXPECT_TRUE(logged("could not get mem.nvk size ")) << logText();
+    EXPECT_EQ(log.countStartingWith("could not get mem.nvk size "), 1) << log.text();
     click(menu, menu.runAwayBox);
-    EXPECT_TRUE(logged("mem.nvk write failed ")) << logText();
+    EXPECT_EQ(log.countStartingWith("mem.nvk write failed "), 1) << log.text();
     EXPECT_TRUE(menu.runAwayFromMouse());
     EXPECT_EQ(menu.popChangedKey(), "run_away_from_mouse");
 }

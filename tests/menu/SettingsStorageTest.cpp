@@ -23,14 +23,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Press and release in the middle of an item of the menu.
-void click(DlgMainMenu& menu, Item* item)
-{
-    const SDL_Rect r = item->rect;
-    menu.mouseDown(r.x + r.w / 2, r.y + r.h / 2);
-    menu.mouseUp(r.x + r.w / 2, r.y + r.h / 2);
-}
-
 // A 64 KiB tmpfs over a folder, mounted in a mount namespace of this test
 // process alone, so that nothing of it outlives the process. Needs root.
 class SmallDisk {
@@ -110,8 +102,9 @@ protected:
 
     void expectWriteFailedForLackOfSpace() const
     {
-        EXPECT_TRUE(logged("mem.nvk write failed ")) << logText();
-        EXPECT_NE(logText().find("No space left on device"), std::string::npos) << logText();
+        EXPECT_EQ(log.countStartingWith("mem.nvk write failed "), 1) << log.text();
+        EXPECT_NE(log.firstStartingWith("mem.nvk write failed ").find("No space left on device"), std::string::npos)
+            << log.text();
         EXPECT_FALSE(fs::exists(storageDir() / "mem.nvk.tmp"));
     }
 
@@ -122,14 +115,14 @@ TEST_F(FullDisk, SaveAtStartKeepsTheOldFile)
 {
     // The saved skin is found at start, which rewrites the file at once.
     const std::string old = "0\n0\n0\n1\nChibi\n";
-    writeFileBytes(settingsPath(), old);
+    writeFile(settingsPath(), old);
     ASSERT_TRUE(disk->fill());
 
     DlgMainMenu menu;
 
     EXPECT_EQ(menu.selectedSkin(), "Chibi");
     EXPECT_TRUE(menu.runAwayFromMouse());
-    EXPECT_EQ(readFileBytes(settingsPath()), old);
+    EXPECT_EQ(readFile(settingsPath()), old);
     expectWriteFailedForLackOfSpace();
 }
 
@@ -149,18 +142,18 @@ TEST_F(FullDisk, DiskFillingUpBetweenTwoSaves)
     DlgMainMenu menu;
     click(menu, menu.soundBox);
     const std::string first = "1\n0\n1\n0\nTavallinen\n";
-    ASSERT_EQ(readFileBytes(settingsPath()), first);
+    ASSERT_EQ(readFile(settingsPath()), first);
 
     ASSERT_TRUE(disk->fill());
     click(menu, menu.runAwayBox);
-    EXPECT_EQ(readFileBytes(settingsPath()), first);
+    EXPECT_EQ(readFile(settingsPath()), first);
     EXPECT_TRUE(menu.runAwayFromMouse());
     expectWriteFailedForLackOfSpace();
 
     // The next change, with room again, saves everything changed so far.
     disk->makeRoom();
     click(menu, menu.alwaysOnTopBox);
-    EXPECT_EQ(readFileBytes(settingsPath()), "0\n0\n1\n1\nTavallinen\n");
+    EXPECT_EQ(readFile(settingsPath()), "0\n0\n1\n1\nTavallinen\n");
     EXPECT_FALSE(fs::exists(storageDir() / "mem.nvk.tmp"));
 }
 
@@ -170,7 +163,7 @@ class SettingsPrefix : public MenuTest { };
 
 TEST_F(SettingsPrefix, FiveGoodLinesFollowedByJunkKeepTheirSettings)
 {
-    writeFileBytes(settingsPath(), "0\n1\n0\n1\nChibi\n" + std::string(10 * 1024, '\xff'));
+    writeFile(settingsPath(), "0\n1\n0\n1\nChibi\n" + std::string(10 * 1024, '\xff'));
 
     DlgMainMenu menu;
 
@@ -180,10 +173,10 @@ TEST_F(SettingsPrefix, FiveGoodLinesFollowedByJunkKeepTheirSettings)
     EXPECT_TRUE(menu.runAwayFromMouse());
     EXPECT_EQ(menu.selectedSkin(), "Chibi");
     // Finding the skin rewrote the file in its own form.
-    const std::string rewritten = readFileBytes(settingsPath());
+    const std::string rewritten = readFile(settingsPath());
     ASSERT_EQ(rewritten.size(), 14u);
     EXPECT_EQ(rewritten, "0\n1\n0\n1\nChibi\n");
-    EXPECT_FALSE(logged("mem.nvk read failed")) << logText();
+    EXPECT_EQ(log.countStartingWith("mem.nvk "), 0) << log.text(); // no read or write failed
 }
 
 TEST_F(SettingsPrefix, ReadsAtMostTheFirstBlock)
@@ -195,9 +188,9 @@ TEST_F(SettingsPrefix, ReadsAtMostTheFirstBlock)
     for (const Case& c :
          {Case{0, 0}, Case{14, 14}, Case{SETTINGS_FILE_MAX_BYTES, SETTINGS_FILE_MAX_BYTES},
           Case{SETTINGS_FILE_MAX_BYTES + 1, SETTINGS_FILE_MAX_BYTES}, Case{1u << 20, SETTINGS_FILE_MAX_BYTES}}) {
-        writeFileBytes(settingsPath(), std::string(c.size, '0'));
+        writeFile(settingsPath(), std::string(c.size, '0'));
         std::string bytes = "old";
-        EXPECT_TRUE(readSettingsFile(bytes)) << c.size << "\n" << logText();
+        EXPECT_TRUE(readSettingsFile(bytes)) << c.size << "\n" << log.text();
         EXPECT_EQ(bytes.size(), c.read) << c.size;
         EXPECT_EQ(bytes.find_first_not_of('0'), std::string::npos) << c.size;
     }
@@ -261,7 +254,7 @@ TEST_F(NotAFile, IsReportedLikeAMissingFileWithoutBlocking)
         SCOPED_TRACE(c.name);
         fs::remove_all(storageDir());
         fs::create_directories(storageDir());
-        logLines.clear();
+        log.clear();
         const std::string made = makeOther(c.kind, settingsPath());
         ASSERT_EQ(made, "");
 
@@ -282,9 +275,8 @@ TEST_F(NotAFile, IsReportedLikeAMissingFileWithoutBlocking)
         }
         EXPECT_FALSE(reading.get());
         EXPECT_EQ(bytes, "untouched");
-        const std::string expected = "could not get mem.nvk size " + settingsPath().string() + " is ";
-        EXPECT_TRUE(logged(expected)) << logText();
-        EXPECT_NE(logText().find("not a regular file"), std::string::npos) << logText();
+        EXPECT_EQ(log.count("could not get mem.nvk size " + settingsPath().string() + " is not a regular file"), 1)
+            << log.text();
 
         // The menu starts with its defaults, and the first change saves a
         // real file in its place.
@@ -294,10 +286,10 @@ TEST_F(NotAFile, IsReportedLikeAMissingFileWithoutBlocking)
         click(menu, menu.soundBox);
         if (c.replacedBySave) {
             EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(settingsPath())));
-            EXPECT_EQ(readFileBytes(settingsPath()), "1\n0\n1\n0\nTavallinen\n");
+            EXPECT_EQ(readFile(settingsPath()), "1\n0\n1\n0\nTavallinen\n");
         } else {
             EXPECT_TRUE(fs::is_directory(settingsPath()));
-            EXPECT_TRUE(logged("mem.nvk write failed ")) << logText();
+            EXPECT_EQ(log.countStartingWith("mem.nvk write failed "), 1) << log.text();
         }
         EXPECT_FALSE(fs::exists(storageDir() / "mem.nvk.tmp"));
     }
@@ -321,7 +313,7 @@ TEST_F(NotAFile, TemporaryNameTakenByAFifoDoesNotBlockTheSave)
         const int fd = open((storageDir() / "mem.nvk.tmp").c_str(), O_RDONLY | O_NONBLOCK);
         close(fd);
     }
-    EXPECT_TRUE(saving.get()) << logText();
-    EXPECT_EQ(readFileBytes(settingsPath()), "0\n0\n0\n0\nChibi\n");
+    EXPECT_TRUE(saving.get()) << log.text();
+    EXPECT_EQ(readFile(settingsPath()), "0\n0\n0\n0\nChibi\n");
     EXPECT_FALSE(fs::exists(storageDir() / "mem.nvk.tmp"));
 }

@@ -20,35 +20,30 @@ protected:
         discoverSkins(names, titleRoot().c_str());
         return names;
     }
-    int count(const std::string& line) const
-    {
-        return static_cast<int>(std::count(logLines.begin(), logLines.end(), line));
-    }
 };
 
 TEST_F(SkinDiscovery, NoSkinFolderKeepsTheBuiltInSkins)
 {
     EXPECT_EQ(discover(), BUILT_IN);
-    EXPECT_TRUE(logged("Error enumerating dir ")) << logText();
+    EXPECT_EQ(log.countStartingWith("Error enumerating dir "), 1) << log.text();
 }
 
 TEST_F(SkinDiscovery, DefinitionFileWithoutItsFolderIsNotOffered)
 {
-    writeFileBytes(titleRoot() / "skin" / "Foo.nvk", "name=stay\n");
+    writeFile(titleRoot() / "skin" / "Foo.nvk", "name=stay\n");
     EXPECT_EQ(discover(), BUILT_IN);
-    EXPECT_EQ(count("is dir"), 0);
-    EXPECT_NE(logText().find("fname Foo.nvk"), std::string::npos) << logText();
-    EXPECT_TRUE(logged("dirname ")) << logText();
+    EXPECT_EQ(log.count("is dir"), 0);
+    EXPECT_EQ(log.count("dirname skin/ fname Foo.nvk"), 1) << log.text();
 }
 
 TEST_F(SkinDiscovery, NamesCompareExactly)
 {
     makeSkinFolders({"Chibi", "chibi"});
-    writeFileBytes(titleRoot() / "skin" / "chibi.nvk", "");
+    writeFile(titleRoot() / "skin" / "chibi.nvk", "");
     const std::vector<std::string> names = discover();
     EXPECT_EQ(names, (std::vector<std::string>{"Tavallinen", "Alppisusi", "Chibi", "chibi"}));
-    EXPECT_EQ(count("is dir"), 2);
-    EXPECT_FALSE(logged("Error enumerating dir")) << logText();
+    EXPECT_EQ(log.count("is dir"), 2);
+    EXPECT_EQ(log.countStartingWith("Error enumerating dir"), 0) << log.text();
 }
 
 TEST_F(SkinDiscovery, FoldersFollowTheBuiltInSkinsByTheirUtf8Names)
@@ -60,7 +55,7 @@ TEST_F(SkinDiscovery, FoldersFollowTheBuiltInSkinsByTheirUtf8Names)
     std::vector<std::string> found(names.begin() + 3, names.end());
     std::sort(found.begin(), found.end());
     EXPECT_EQ(found, (std::vector<std::string>{"Zeta", "Äijä"}));
-    EXPECT_NE(logText().find("fname Äijä"), std::string::npos) << logText();
+    EXPECT_EQ(log.count("dirname skin/ fname Äijä"), 1) << log.text();
 }
 
 #ifndef _WIN32
@@ -83,13 +78,13 @@ TEST_F(SkinDiscovery, AnEntryThatVanishesIsSkipped)
     fs::create_directories(titleRoot() / "skin");
     fs::create_symlink(temp / "nowhere", titleRoot() / "skin" / "Gone");
     EXPECT_EQ(discover(), BUILT_IN);
-    EXPECT_NE(logText().find("fname Gone"), std::string::npos) << logText();
+    EXPECT_EQ(log.count("dirname skin/ fname Gone"), 1) << log.text();
 }
 
 TEST_F(SkinDiscovery, DefaultRootIsTheProgramsFolder)
 {
     std::vector<std::string> names = BUILT_IN;
     discoverSkins(names);
-    EXPECT_FALSE(logged("Error opening title storage")) << logText();
+    EXPECT_EQ(log.countStartingWith("Error opening title storage"), 0) << log.text();
     EXPECT_GE(names.size(), BUILT_IN.size());
 }

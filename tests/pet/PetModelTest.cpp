@@ -1,5 +1,6 @@
 // Entering States, the frame and sound accessors, and the random choice.
 #include "pet/PetTestSupport.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
 // moveStep and runAway: edges, falling, jumping and landing.
 #include "pet/PetTestSupport.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -111,7 +112,7 @@ TEST(PetMotion, MissingSlotsKeepTheCurrentStateAndLogOnce)
     }
     EXPECT_EQ(pet.current->name, "right");
     EXPECT_EQ(pet.x, 1920 - 120 - 2); // pushed back each time it crosses
-    EXPECT_EQ(log.count("\"stay\""), 1);
+    EXPECT_EQ(log.count("skin has no \"stay\" State; staying in the current one"), 1);
 
     pet.enterState(drop);
     pet.y = 900;
@@ -120,7 +121,7 @@ TEST(PetMotion, MissingSlotsKeepTheCurrentStateAndLogOnce)
     }
     EXPECT_EQ(pet.current, drop);
     EXPECT_EQ(pet.y, 1100);
-    EXPECT_EQ(log.count("\"flop\""), 1);
+    EXPECT_EQ(log.count("skin has no \"flop\" State; staying in the current one"), 1);
 }
 
 TEST(PetMotion, MissingJumpEndAndDropSlots)
@@ -139,8 +140,8 @@ TEST(PetMotion, MissingJumpEndAndDropSlots)
     pet.moveStep();
     EXPECT_EQ(pet.current, walker);
     EXPECT_EQ(pet.x, 2);
-    EXPECT_EQ(log.count("\"jump_end\""), 1);
-    EXPECT_EQ(log.count("\"drop\""), 1);
+    EXPECT_EQ(log.count("skin has no \"jump_end\" State; staying in the current one"), 1);
+    EXPECT_EQ(log.count("skin has no \"drop\" State; staying in the current one"), 1);
 }
 
 TEST(PetMotion, RightEdgeStateWithoutFramesIsPlacedByWidthZero)
@@ -158,7 +159,7 @@ TEST(PetMotion, RightEdgeStateWithoutFramesIsPlacedByWidthZero)
         EXPECT_EQ(pet.current->name, "stay");
         EXPECT_EQ(pet.x, 1918);
     }
-    EXPECT_EQ(log.count("no first frame"), 1);
+    EXPECT_EQ(log.count("State \"stay\" has no first frame; placing it by width 0"), 1);
     pet.moveStep(); // a State with no frames stands still
     EXPECT_EQ(pet.x, 1918);
 }
@@ -264,8 +265,8 @@ TEST(PetMotion, RunAwayWithoutFastStatesStays)
         pet.runAway(-1);
     }
     EXPECT_EQ(pet.current, stay);
-    EXPECT_EQ(log.count("\"fast_right\""), 1);
-    EXPECT_EQ(log.count("\"fast_left\""), 1);
+    EXPECT_EQ(log.count("skin has no \"fast_right\" State; staying in the current one"), 1);
+    EXPECT_EQ(log.count("skin has no \"fast_left\" State; staying in the current one"), 1);
 }
 
 } // namespace

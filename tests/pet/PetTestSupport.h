@@ -1,50 +1,13 @@
 #pragma once
 
-// Helpers for building Pets by hand and watching SDL's log in tests.
+// Helpers for building Pets by hand.
 
 #include "pet/Pet.h"
 
-#include <SDL3/SDL_log.h>
 #include <SDL3/SDL_surface.h>
 
 #include <string>
 #include <vector>
-
-// Collects every SDL_Log message while it lives.
-class LogCapture {
-public:
-    std::vector<std::string> lines;
-
-    LogCapture()
-    {
-        SDL_GetLogOutputFunction(&previousFunction, &previousData);
-        SDL_SetLogOutputFunction(&LogCapture::collect, this);
-    }
-    ~LogCapture() { SDL_SetLogOutputFunction(previousFunction, previousData); }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-
-    int count(const std::string& part) const
-    {
-        int n = 0;
-        for (const std::string& line : lines) {
-            if (line.find(part) != std::string::npos) {
-                ++n;
-            }
-        }
-        return n;
-    }
-    bool contains(const std::string& part) const { return count(part) > 0; }
-
-private:
-    SDL_LogOutputFunction previousFunction = nullptr;
-    void* previousData = nullptr;
-
-    static void SDLCALL collect(void* data, int, SDL_LogPriority, const char* message)
-    {
-        static_cast<LogCapture*>(data)->lines.emplace_back(message);
-    }
-};
 
 struct StateSpec {
     std::string name;

@@ -6,6 +6,10 @@
 #include "SkinCheck.h"
 #include "pet/PetTestSupport.h"
 #include "skin/SkinFixtures.h"
+#include "support/LogCapture.h"
+#include "support/Pixels.h"
+#include "support/TempFolder.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -29,13 +33,7 @@ namespace {
 
 using namespace std::string_literals;
 using fixture::png;
-using fixture::write;
-
-std::string record(const std::string& name, const std::string& img, int count, const std::string& extra = "")
-{
-    return "name=" + name + "\nimg_name=" + img + "\ncount=" + std::to_string(count) + "\ninterval=100\nx=0\ny=0\n" +
-           extra + "\n";
-}
+using fixture::record;
 
 const std::string opaque2x2 = png(2, 2, 8, 6, {std::string(8, '\x40'), std::string(8, '\xff')});
 
@@ -100,7 +98,7 @@ long rssKilobytes()
 
 class BrokenSkin : public ::testing::Test {
 protected:
-    fixture::TempWorkDir dir;
+    TempWorkDir dir;
     LogCapture log;
 
     // Every skin a case made is one that the skin checker finds errors in,
@@ -142,18 +140,18 @@ TEST_F(BrokenSkin, BrokenFilesLoadWhatTheyCan)
 {
     const std::string jpeg = jpegBytes();
     ASSERT_FALSE(jpeg.empty()) << SDL_GetError();
-    write("skin/broken.nvk", record("stay", "cut", 2) + record("pictures", "other", 4) +
-                                 record("empty", "a", 0, "sound=empty.wav\nloop=1\n") +
-                                 record("lying", "a", 0, "sound=lying.wav\n") + record("drop", "a", 1));
-    write("skin/broken/cut/1.png", opaque2x2);
-    write("skin/broken/cut/2.png", opaque2x2.substr(0, opaque2x2.size() / 2));
-    write("skin/broken/other/1.png", jpeg);
-    write("skin/broken/other/2.png", crashingGif);
-    write("skin/broken/other/3.png", hugeHeaderPng());
-    write("skin/broken/other/4.png", opaque2x2);
-    write("skin/broken/a/1.png", opaque2x2);
-    write("skin/broken/a/empty.wav", "");
-    write("skin/broken/a/lying.wav", lyingWav());
+    writeFile("skin/broken.nvk", record("stay", "cut", 2) + record("pictures", "other", 4) +
+                                     record("empty", "a", 0, "sound=empty.wav\nloop=1\n") +
+                                     record("lying", "a", 0, "sound=lying.wav\n") + record("drop", "a", 1));
+    writeFile("skin/broken/cut/1.png", opaque2x2);
+    writeFile("skin/broken/cut/2.png", opaque2x2.substr(0, opaque2x2.size() / 2));
+    writeFile("skin/broken/other/1.png", jpeg);
+    writeFile("skin/broken/other/2.png", crashingGif);
+    writeFile("skin/broken/other/3.png", hugeHeaderPng());
+    writeFile("skin/broken/other/4.png", opaque2x2);
+    writeFile("skin/broken/a/1.png", opaque2x2);
+    writeFile("skin/broken/a/empty.wav", "");
+    writeFile("skin/broken/a/lying.wav", lyingWav());
 
     Pet pet("broken");
     ASSERT_EQ(pet.states.size(), 5u);
@@ -174,23 +172,24 @@ TEST_F(BrokenSkin, BrokenFilesLoadWhatTheyCan)
     EXPECT_EQ(pictures.frames[2], nullptr);
     EXPECT_NE(pictures.frames[3], nullptr);
     EXPECT_EQ(log.count("could not create pet surface: skin/broken/other/2.png is not a PNG, BMP, JPEG or WebP file"),
-              1);
+              1)
+        << log.text();
     EXPECT_EQ(log.count("frame skin/broken/other/3.png is 40000x40000 pixels; treating it as missing"), 1);
-    EXPECT_EQ(log.count("could not create pet surface: "), 2); // cut/2.png and the GIF
+    EXPECT_EQ(log.countStartingWith("could not create pet surface: "), 2); // cut/2.png and the GIF
 
     // An empty WAV is silence, with its message; the loop flag stays.
     const State& empty = *pet.states[2];
     EXPECT_EQ(empty.clip.length, 0u);
     EXPECT_EQ(empty.clip.buffer, nullptr);
     EXPECT_TRUE(empty.clip.loop);
-    EXPECT_EQ(log.count("failed to load audio skin/broken/a/empty.wav: "), 1);
+    EXPECT_EQ(log.countStartingWith("failed to load audio skin/broken/a/empty.wav: "), 1);
 
     // A WAV that claims 4 GB either fails with its message or holds no
     // more than the bytes that are really there.
     const State& lying = *pet.states[3];
     if (lying.clip.length == 0) {
         EXPECT_EQ(lying.clip.buffer, nullptr);
-        EXPECT_EQ(log.count("failed to load audio skin/broken/a/lying.wav: "), 1);
+        EXPECT_EQ(log.countStartingWith("failed to load audio skin/broken/a/lying.wav: "), 1);
     } else {
         EXPECT_LE(lying.clip.length, 16u);
         ASSERT_NE(lying.clip.buffer, nullptr);
@@ -268,33 +267,35 @@ TEST_F(BrokenSkin, FramesArePngBmpJpegOrWebpByTheirSignature)
     struct Case {
         const char* what;
         std::string bytes;
-        int width;           // 0: refused
-        std::string message; // what the log says of a refused frame
+        int width;             // 0: refused
+        std::string message;   // the line the log has of a refused frame
+        bool wholeLine = true; // false: the line starts with `message`
     };
     const std::string notAPicture = "/1.png is not a PNG, BMP, JPEG or WebP file";
     const std::string huge = "/1.png is 40000x40000 pixels; treating it as missing";
+    const std::string refused = "could not create pet surface: skin/formats/";
     const Case cases[] = {
         {"png", png(2, 2, 8, 6, std::vector<std::string>(2, "\xc8\x1e\x1e\xff\xc8\x1e\x1e\xff"s)), 2, ""},
         {"bmp", bmp, 4, ""},
         {"jpeg", jpeg, 4, ""},
         {"webp", webp2x2, webpReadable ? 2 : 0, webpReadable ? "" : webpRefusal},
-        {"gif", crashingGif, 0, "skin/formats/gif" + notAPicture},
-        {"text", "not a picture at all", 0, "skin/formats/text" + notAPicture},
+        {"gif", crashingGif, 0, refused + "gif" + notAPicture},
+        {"text", "not a picture at all", 0, refused + "text" + notAPicture},
 #ifndef _WIN32 // the Windows build's stb_image reader makes a picture of it
-        {"broken jpeg", brokenJpeg(jpeg), 0, "could not create pet surface: JPEG loading error"},
+        {"broken jpeg", brokenJpeg(jpeg), 0, "could not create pet surface: JPEG loading error: ", false},
 #endif
-        {"huge png", hugeHeaderPng(), 0, "skin/formats/huge png" + huge},
-        {"huge bmp", hugeBmp(bmp), 0, "skin/formats/huge bmp" + huge},
-        {"huge jpeg", hugeJpeg(jpeg), 0, "skin/formats/huge jpeg" + huge},
+        {"huge png", hugeHeaderPng(), 0, "frame skin/formats/huge png" + huge},
+        {"huge bmp", hugeBmp(bmp), 0, "frame skin/formats/huge bmp" + huge},
+        {"huge jpeg", hugeJpeg(jpeg), 0, "frame skin/formats/huge jpeg" + huge},
         {"huge webp", hugeWebp(webp2x2), 0,
-         "skin/formats/huge webp/1.png is 16384x16384 pixels; treating it as missing"},
+         "frame skin/formats/huge webp/1.png is 16384x16384 pixels; treating it as missing"},
     };
     std::string text;
     for (const Case& c : cases) {
         text += record(c.what, c.what, 1);
-        write("skin/formats/" + std::string(c.what) + "/1.png", c.bytes);
+        writeFile("skin/formats/" + std::string(c.what) + "/1.png", c.bytes);
     }
-    write("skin/formats.nvk", text);
+    writeFile("skin/formats.nvk", text);
 
     Pet pet("formats");
     ASSERT_EQ(pet.states.size(), std::size(cases));
@@ -303,30 +304,26 @@ TEST_F(BrokenSkin, FramesArePngBmpJpegOrWebpByTheirSignature)
         const SdlSurfacePtr& frame = pet.states[i]->frames[0];
         if (cases[i].width == 0) {
             EXPECT_EQ(frame, nullptr);
-            // The decoder's own refusal may say next to nothing: the whole line then.
-            const bool wholeLine = cases[i].message == webpRefusal;
-            EXPECT_EQ(wholeLine ? std::count(log.lines.begin(), log.lines.end(), webpRefusal)
-                                : log.count(cases[i].message),
-                      1);
+            EXPECT_EQ(cases[i].wholeLine ? log.count(cases[i].message) : log.countStartingWith(cases[i].message), 1)
+                << log.text();
             continue;
         }
         ASSERT_NE(frame, nullptr);
         EXPECT_EQ(frame->w, cases[i].width);
-        Uint8 r = 0, g = 0, b = 0, a = 0;
-        ASSERT_TRUE(SDL_ReadSurfacePixel(frame.get(), 1, 1, &r, &g, &b, &a));
-        EXPECT_NEAR(r, 200, 8);
-        EXPECT_NEAR(g, 30, 8);
-        EXPECT_NEAR(b, 30, 8);
-        EXPECT_EQ(a, 255);
+        const Rgba shown = pixelAt(frame.get(), 1, 1);
+        EXPECT_NEAR(shown.r, 200, 8);
+        EXPECT_NEAR(shown.g, 30, 8);
+        EXPECT_NEAR(shown.b, 30, 8);
+        EXPECT_EQ(shown.a, 255);
     }
 }
 
 TEST_F(BrokenSkin, NamesOutsideTheSkinFolderAreNeverOpened)
 {
     // Files planted where the escaping names would lead.
-    write("skin/outside/1.png", opaque2x2);
-    write("planted.wav", fixture::wav(8000, 8, "\x80\x80"));
-    write("skin/esc/a/1.png", opaque2x2);
+    writeFile("skin/outside/1.png", opaque2x2);
+    writeFile("planted.wav", fixture::wav(8000, 8, "\x80\x80"));
+    writeFile("skin/esc/a/1.png", opaque2x2);
     const std::string absFolder = (dir.path / "skin" / "outside").string();
     const std::string absWav = (dir.path / "planted.wav").string();
 
@@ -336,22 +333,28 @@ TEST_F(BrokenSkin, NamesOutsideTheSkinFolderAreNeverOpened)
         std::string sound;
         std::string refused; // the message that names it
     };
+    const std::string outside = ": not a plain path inside the skin folder";
     const Case cases[] = {
-        {"image ../", "../outside", "", "refused image name \"../outside\""},
-        {"image a/../../", "a/../../outside", "", "refused image name \"a/../../outside\""},
+        {"image ../", "../outside", "", "refused image name \"../outside\" of State \"image ../\"" + outside},
+        {"image a/../../", "a/../../outside", "",
+         "refused image name \"a/../../outside\" of State \"image a/../../\"" + outside},
 #ifdef _WIN32
-        {"image backslash", "..\\outside", "", "refused image name \"..\\outside\""},
+        {"image backslash", "..\\outside", "",
+         "refused image name \"..\\outside\" of State \"image backslash\"" + outside},
 #endif
-        {"image absolute", absFolder, "", "refused image name \"" + absFolder + "\""},
-        {"sound ../", "a", "../../../planted.wav", "refused sound \"../../../planted.wav\""},
-        {"sound absolute", "a", absWav, "refused sound \"" + absWav + "\""},
-        {"sound via image", "../../", "planted.wav", "refused sound \"planted.wav\""},
+        {"image absolute", absFolder, "",
+         "refused image name \"" + absFolder + "\" of State \"image absolute\"" + outside},
+        {"sound ../", "a", "../../../planted.wav",
+         "refused sound \"../../../planted.wav\" of State \"sound ../\"" + outside},
+        {"sound absolute", "a", absWav, "refused sound \"" + absWav + "\" of State \"sound absolute\"" + outside},
+        {"sound via image", "../../", "planted.wav",
+         "refused sound \"planted.wav\" of State \"sound via image\"" + outside},
     };
     std::string text;
     for (const Case& c : cases) {
         text += record(c.what, c.img, c.sound.empty() ? 1 : 0, c.sound.empty() ? "" : "sound=" + c.sound + "\n");
     }
-    write("skin/esc.nvk", text);
+    writeFile("skin/esc.nvk", text);
 
     Pet pet("esc");
     ASSERT_EQ(pet.states.size(), std::size(cases));
@@ -363,10 +366,12 @@ TEST_F(BrokenSkin, NamesOutsideTheSkinFolderAreNeverOpened)
         }
         EXPECT_EQ(state.clip.length, 0u);
         EXPECT_EQ(state.clip.buffer, nullptr);
-        EXPECT_EQ(log.count(cases[i].refused), 1);
+        EXPECT_EQ(log.count(cases[i].refused), 1) << log.text();
     }
-    EXPECT_EQ(log.count("could not create pet surface"), 0);
-    EXPECT_EQ(log.count("failed to load audio"), 0);
+    // One refusal a case, and nothing was opened.
+    EXPECT_EQ(log.countStartingWith("refused "), static_cast<int>(std::size(cases))) << log.text();
+    EXPECT_EQ(log.countStartingWith("could not create pet surface"), 0);
+    EXPECT_EQ(log.countStartingWith("failed to load audio"), 0);
 
     // Skin names from the settings file get the same treatment.
     for (const std::string& name : {"../skin/outside"s, absFolder, "..\\x"s}) {
@@ -403,8 +408,8 @@ bool loadsWithoutWaiting(const std::string& name, const std::vector<std::string>
 
 TEST_F(BrokenSkin, OnlyRegularFilesAreOpened)
 {
-    write("skin/pipes.nvk", record("drop", "a", 4, "sound=s.wav\n"));
-    write("skin/pipes/a/1.png", opaque2x2);
+    writeFile("skin/pipes.nvk", record("drop", "a", 4, "sound=s.wav\n"));
+    writeFile("skin/pipes/a/1.png", opaque2x2);
     std::filesystem::create_directories("skin/pipes/a/2.png");
     ASSERT_EQ(mkfifo("skin/pipes/a/3.png", 0600), 0);
     std::filesystem::create_symlink("/dev/zero", "skin/pipes/a/4.png");
@@ -421,7 +426,8 @@ TEST_F(BrokenSkin, OnlyRegularFilesAreOpened)
     for (int i = 1; i < 4; ++i) {
         const std::string path = "skin/pipes/a/" + std::to_string(i + 1) + ".png";
         EXPECT_EQ(drop.frames[i], nullptr) << path;
-        EXPECT_EQ(log.count("could not create pet surface: Couldn't open " + path + ": not a regular file"), 1) << path;
+        EXPECT_EQ(log.count("could not create pet surface: Couldn't open " + path + ": not a regular file"), 1)
+            << log.text();
     }
     EXPECT_EQ(drop.clip.length, 0u);
     EXPECT_EQ(
@@ -443,10 +449,10 @@ TEST_F(BrokenSkin, NonUtf8NamesAreOrdinaryBytes)
     // Latin-1 "ääni" and a lone 0xFF: not UTF-8, but plain file names here.
     const std::string img = "\xe4\xe4ni";
     const std::string sound = "\xff.wav";
-    write("skin/latin.nvk",
-          record("stay", img, 2, "sound=" + sound + "\n") + record("drop", "\xfe\xfe", 1, "sound=\xfe.wav\n"));
-    write("skin/latin/" + img + "/1.png", opaque2x2);
-    write("skin/latin/" + img + "/" + sound, fixture::wav(8000, 8, "\x80\x81\x82"));
+    writeFile("skin/latin.nvk",
+              record("stay", img, 2, "sound=" + sound + "\n") + record("drop", "\xfe\xfe", 1, "sound=\xfe.wav\n"));
+    writeFile("skin/latin/" + img + "/1.png", opaque2x2);
+    writeFile("skin/latin/" + img + "/" + sound, fixture::wav(8000, 8, "\x80\x81\x82"));
 
     Pet pet("latin");
     ASSERT_EQ(pet.states.size(), 2u);
@@ -461,8 +467,8 @@ TEST_F(BrokenSkin, NonUtf8NamesAreOrdinaryBytes)
     const State& drop = *pet.states[1];
     EXPECT_EQ(drop.frames[0], nullptr);
     EXPECT_EQ(drop.clip.length, 0u);
-    EXPECT_EQ(log.count("could not create pet surface: "), 2);
-    EXPECT_EQ(log.count("failed to load audio skin/latin/\xfe\xfe/\xfe.wav: "), 1);
+    EXPECT_EQ(log.countStartingWith("could not create pet surface: "), 2);
+    EXPECT_EQ(log.countStartingWith("failed to load audio skin/latin/\xfe\xfe/\xfe.wav: "), 1);
 }
 
 TEST_F(BrokenSkin, HundredThousandRecordsStayBounded)
@@ -476,8 +482,8 @@ TEST_F(BrokenSkin, HundredThousandRecordsStayBounded)
     for (int i = 0; i < RECORDS; ++i) {
         text += record(i + 1 == RECORDS ? "drop" : "r" + std::to_string(i), "a", 2);
     }
-    write("skin/many.nvk", text);
-    write("skin/many/a/1.png", png(120, 112, 8, 6, std::vector<std::string>(112, std::string(480, '\x7f'))));
+    writeFile("skin/many.nvk", text);
+    writeFile("skin/many/a/1.png", png(120, 112, 8, 6, std::vector<std::string>(112, std::string(480, '\x7f'))));
 
     const long rssBefore = rssKilobytes();
     const auto start = std::chrono::steady_clock::now();
@@ -504,8 +510,10 @@ TEST_F(BrokenSkin, HundredThousandRecordsStayBounded)
     const uint64_t frameBytes = 120 * 112 * 4;
     EXPECT_LE(pixelBytes, (256u << 20) + frameBytes);
     EXPECT_GT(pixelBytes, (256u << 20) - frameBytes);
-    EXPECT_EQ(log.count("skin \"many\" has more than 20000 frames; State \"r10000\""), 1);
-    EXPECT_EQ(log.count("skin \"many\" has more than 256 MB of frames"), 1);
+    EXPECT_EQ(log.count("skin \"many\" has more than 20000 frames; State \"r10000\" and later ones get only what is "
+                        "left"),
+              1);
+    EXPECT_EQ(log.countStartingWith("skin \"many\" has more than 256 MB of frames; "), 1);
 
     // The last State, drop, has no frames left, so nothing shows; the Pet
     // carries on all the same.
@@ -515,10 +523,10 @@ TEST_F(BrokenSkin, HundredThousandRecordsStayBounded)
         pet.update(now, false);
     }
     std::cout << "[ figures  ] " << RECORDS << " records: " << ms << " ms, RSS " << rssBefore << " -> " << rssAfter
-              << " KB, " << pixelBytes / frameBytes << " frames decoded, " << log.lines.size() << " log lines\n";
+              << " KB, " << pixelBytes / frameBytes << " frames decoded, " << log.lines().size() << " log lines\n";
 
     // A reload starts from a fresh budget.
-    write("skin/many.nvk", record("drop", "a", 1));
+    writeFile("skin/many.nvk", record("drop", "a", 1));
     pet.loadSkin("many");
     ASSERT_EQ(pet.states.size(), 1u);
     EXPECT_NE(pet.states[0]->frames[0], nullptr);

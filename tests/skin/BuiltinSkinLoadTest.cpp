@@ -1,8 +1,10 @@
 // Loading the skins compiled into the program.
 #include "pet/PetTestSupport.h"
 #include "skin/BuiltinSkins.h"
-#include "skin/SkinFixtures.h"
 #include "skin/SkinLoader.h"
+#include "support/LogCapture.h"
+#include "support/Pixels.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +26,7 @@ bool framesPresent()
 
 class BuiltinSkinLoad : public ::testing::TestWithParam<const char*> {
 protected:
-    fixture::TempWorkDir dir; // nothing may be read from a skin folder
+    TempWorkDir dir; // nothing may be read from a skin folder
     LogCapture log;
 };
 
@@ -69,7 +71,7 @@ TEST_P(BuiltinSkinLoad, StatesRolesPoolAndSounds)
             EXPECT_EQ(state->clip.length, 0u) << state->name;
         }
     }
-    EXPECT_EQ(log.count("failed to load audio"), 0);
+    EXPECT_EQ(log.countStartingWith("failed to load audio"), 0);
 }
 
 TEST_P(BuiltinSkinLoad, SeventySixFramesOf120By112)
@@ -90,7 +92,7 @@ TEST_P(BuiltinSkinLoad, SeventySixFramesOf120By112)
         }
     }
     EXPECT_EQ(frames, 76);
-    EXPECT_EQ(log.count("could not create pet surface"), 0);
+    EXPECT_EQ(log.countStartingWith("could not create pet surface"), 0);
     ASSERT_NE(pet.iconFrame(), nullptr);
     // The palette's transparent entry gives the window its shape: the icon
     // has both see-through and solid pixels.
@@ -98,10 +100,9 @@ TEST_P(BuiltinSkinLoad, SeventySixFramesOf120By112)
     int clear = 0, solid = 0;
     for (int y = 0; y < icon->h; ++y) {
         for (int x = 0; x < icon->w; ++x) {
-            Uint8 r, g, b, a;
-            SDL_ReadSurfacePixel(icon, x, y, &r, &g, &b, &a);
-            clear += a == 0;
-            solid += a == 255;
+            const int alpha = pixelAt(icon, x, y).a;
+            clear += alpha == 0;
+            solid += alpha == 255;
         }
     }
     EXPECT_GT(clear, 0);
@@ -131,19 +132,19 @@ TEST(BuiltinSkinFrames, UnknownImageNameGivesFallingAndTooFarIsMissing)
 
 TEST(BuiltinSkinSounds, OtherImageNamesLookInTheSkinFolder)
 {
-    fixture::TempWorkDir dir;
+    TempWorkDir dir;
     LogCapture log;
     State state;
     state.img_name = "paikka";
     state.sound = "x.wav";
     SkinLoader("Tavallinen").loadSound(state);
     EXPECT_EQ(state.clip.length, 0u);
-    EXPECT_EQ(log.count("failed to load audio skin/Tavallinen/paikka/x.wav: "), 1);
+    EXPECT_EQ(log.countStartingWith("failed to load audio skin/Tavallinen/paikka/x.wav: "), 1);
 }
 
 TEST(BuiltinSkinNames, OnlyExactNamesAreBuiltIn)
 {
-    fixture::TempWorkDir dir;
+    TempWorkDir dir;
     LogCapture log;
     for (const char* name : {"tavallinen", "Tavallinen ", "CHIBI"}) {
         ::testing::internal::CaptureStdout();

@@ -1,16 +1,12 @@
 #pragma once
 
 // Small hand-made files for skin tests: PNGs of any depth and colour type
-// (stored deflate, so no compressor is needed), WAVs, and a temporary
-// working directory to hold a skin folder.
+// (stored deflate, so no compressor is needed), WAVs, and definition records.
+// Header-only, so that the fuzz targets can use them too.
 
 #include <algorithm>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <string>
-#include <system_error>
-#include <unistd.h>
 #include <vector>
 
 namespace fixture {
@@ -122,40 +118,12 @@ inline std::string wav(uint32_t rate, uint16_t bits, const std::string& samples)
     return out;
 }
 
-inline void write(const std::filesystem::path& path, const std::string& bytes)
+// One record of a skin definition, ending in the empty line that ends a
+// record: records join by plain concatenation.
+inline std::string record(const std::string& name, const std::string& img, int count, const std::string& extra = "")
 {
-    if (path.has_parent_path()) {
-        std::filesystem::create_directories(path.parent_path());
-    }
-    std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+    return "name=" + name + "\nimg_name=" + img + "\ncount=" + std::to_string(count) + "\ninterval=100\nx=0\ny=0\n" +
+           extra + "\n";
 }
-
-// A fresh empty directory that is the working directory while it lives.
-class TempWorkDir {
-public:
-    std::filesystem::path path;
-
-    TempWorkDir()
-    {
-        static int serial = 0;
-        path = std::filesystem::temp_directory_path() /
-               ("nalvu-skin-" + std::to_string(getpid()) + "-" + std::to_string(++serial));
-        std::filesystem::remove_all(path);
-        std::filesystem::create_directories(path);
-        previous = std::filesystem::current_path();
-        std::filesystem::current_path(path);
-    }
-    ~TempWorkDir()
-    {
-        std::error_code ec;
-        std::filesystem::current_path(previous, ec);
-        std::filesystem::remove_all(path, ec);
-    }
-    TempWorkDir(const TempWorkDir&) = delete;
-    TempWorkDir& operator=(const TempWorkDir&) = delete;
-
-private:
-    std::filesystem::path previous;
-};
 
 } // namespace fixture

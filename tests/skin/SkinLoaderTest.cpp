@@ -3,45 +3,27 @@
 #include "skin/SkinLoader.h"
 #include "pet/PetTestSupport.h"
 #include "skin/SkinFixtures.h"
+#include "support/LogCapture.h"
+#include "support/Pixels.h"
+#include "support/TempFolder.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <SDL3/SDL_pixels.h>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
 using namespace std::string_literals;
 using fixture::png;
-using fixture::write;
-
-struct Rgba {
-    Uint8 r, g, b, a;
-    bool operator==(const Rgba& o) const { return r == o.r && g == o.g && b == o.b && a == o.a; }
-};
-
-std::ostream& operator<<(std::ostream& os, const Rgba& c)
-{
-    return os << int(c.r) << "," << int(c.g) << "," << int(c.b) << "," << int(c.a);
-}
-
-Rgba pixel(SDL_Surface* surface, int x, int y)
-{
-    Rgba c{};
-    EXPECT_TRUE(SDL_ReadSurfacePixel(surface, x, y, &c.r, &c.g, &c.b, &c.a)) << SDL_GetError();
-    return c;
-}
+using fixture::record;
 
 // Palette: 0 magenta (made transparent by tRNS), 1, 2, 3 opaque colours.
 const std::string palette = "\xff\x00\xff\x0a\x14\x1e\xc8\x64\x32\x00\xff\x00"s;
 const std::string oneTransparent = "\x00"s;
-
-std::string record(const std::string& name, const std::string& img, int count, const std::string& extra = "")
-{
-    return "name=" + name + "\nimg_name=" + img + "\ncount=" + std::to_string(count) + "\ninterval=100\nx=0\ny=0\n" +
-           extra;
-}
 
 // A skin that shows every kind of frame and every failure once.
 void writeFixtureSkin()
@@ -65,154 +47,210 @@ void writeFixtureSkin()
     };
     std::string text;
     for (const std::string& r : records) {
-        text += (text.empty() ? "" : "\n") + r;
+        text += r;
     }
-    write("skin/fix.nvk", text);
+    writeFile("skin/fix.nvk", text);
 
     // 8-bit palette 4x2 and 4-bit palette 3x1, both with a transparent entry 0.
-    write("skin/fix/pal/1.png", png(4, 2, 8, 3, {"\x00\x01\x02\x01"s, "\x01\x01\x00\x02"s}, palette, oneTransparent));
-    write("skin/fix/pal/2.png", png(3, 1, 4, 3, {"\x01\x20"s}, palette, oneTransparent));
-    write("skin/fix/pal/roh.wav", fixture::wav(8000, 8, std::string(100, '\x80')));
+    writeFile("skin/fix/pal/1.png",
+              png(4, 2, 8, 3, {"\x00\x01\x02\x01"s, "\x01\x01\x00\x02"s}, palette, oneTransparent));
+    writeFile("skin/fix/pal/2.png", png(3, 1, 4, 3, {"\x01\x20"s}, palette, oneTransparent));
+    writeFile("skin/fix/pal/roh.wav", fixture::wav(8000, 8, std::string(100, '\x80')));
     // 2-bit: indices 0 1 2 3 0 / 3 3 3 3 3.
-    write("skin/fix/two/1.png", png(5, 2, 2, 3, {"\x1b\x00"s, "\xff\xc0"s}, palette, oneTransparent));
+    writeFile("skin/fix/two/1.png", png(5, 2, 2, 3, {"\x1b\x00"s, "\xff\xc0"s}, palette, oneTransparent));
     // 1-bit: indices 1 0 1 0 1 0 1 0 1.
-    write("skin/fix/one/1.png", png(9, 1, 1, 3, {"\xaa\x80"s}, palette.substr(0, 6), oneTransparent));
+    writeFile("skin/fix/one/1.png", png(9, 1, 1, 3, {"\xaa\x80"s}, palette.substr(0, 6), oneTransparent));
     // Truecolour without alpha: white top-left, so white is transparent.
-    write("skin/fix/rgb/1.png",
-          png(3, 2, 8, 2, {"\xff\xff\xff\xff\x00\x00\xff\xff\xff"s, "\xff\x00\x00\xff\xff\xff\x00\xff\x00"s}));
-    write("skin/fix/rgba/1.png", png(2, 1, 8, 6, {"\x01\x02\x03\x04\x05\x06\x07\xff"s}));
-    write("skin/fix/holes/1.png", png(1, 1, 8, 6, {"\x01\x02\x03\xff"s}));
-    write("skin/fix/holes/2.png", png(1, 1, 8, 6, {"\x01\x02\x03\xff"s}));
-    write("skin/fix/corrupt/1.png", "this is not a picture");
-    write("skin/fix/huge/1.png", png(5000, 1, 8, 0, {std::string(5000, '\x7f')}));
+    writeFile("skin/fix/rgb/1.png",
+              png(3, 2, 8, 2, {"\xff\xff\xff\xff\x00\x00\xff\xff\xff"s, "\xff\x00\x00\xff\xff\xff\x00\xff\x00"s}));
+    writeFile("skin/fix/rgba/1.png", png(2, 1, 8, 6, {"\x01\x02\x03\x04\x05\x06\x07\xff"s}));
+    writeFile("skin/fix/holes/1.png", png(1, 1, 8, 6, {"\x01\x02\x03\xff"s}));
+    writeFile("skin/fix/holes/2.png", png(1, 1, 8, 6, {"\x01\x02\x03\xff"s}));
+    writeFile("skin/fix/corrupt/1.png", "this is not a picture");
+    writeFile("skin/fix/huge/1.png", png(5000, 1, 8, 0, {std::string(5000, '\x7f')}));
     // What the escaping names would reach.
-    write("skin/other/1.png", png(1, 1, 8, 6, {"\x01\x02\x03\xff"s}));
-    write("x.wav", fixture::wav(8000, 8, "\x80\x80"));
+    writeFile("skin/other/1.png", png(1, 1, 8, 6, {"\x01\x02\x03\xff"s}));
+    writeFile("x.wav", fixture::wav(8000, 8, "\x80\x80"));
 }
 
 class SkinLoader : public ::testing::Test {
 protected:
-    fixture::TempWorkDir dir;
+    TempWorkDir dir;
     LogCapture log;
 };
 
-TEST_F(SkinLoader, FolderSkinFramesSoundsAndRoles)
-{
-    writeFixtureSkin();
-    ::testing::internal::CaptureStdout();
-    Pet pet("fix");
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
-
-    ASSERT_EQ(pet.states.size(), 15u);
-    const SDL_PixelFormat rgba32 = SDL_PIXELFORMAT_ABGR8888;
-
-    // Every indexed depth becomes RGBA with the tRNS entry transparent.
-    const State& stay = *pet.states[0];
-    ASSERT_EQ(stay.frames.size(), 2u);
-    for (const SdlSurfacePtr& frame : stay.frames) {
-        ASSERT_NE(frame, nullptr);
-        EXPECT_EQ(frame->format, rgba32);
+// The skin above, loaded into a Pet by its constructor as at start-up.
+class FixtureSkin : public SkinLoader {
+protected:
+    void SetUp() override
+    {
+        writeFixtureSkin();
+        ::testing::internal::CaptureStdout();
+        pet = std::make_unique<Pet>("fix");
+        printed = ::testing::internal::GetCapturedStdout();
+        ASSERT_EQ(pet->states.size(), 15u);
     }
-    EXPECT_EQ(stay.frames[0]->w, 4);
-    EXPECT_EQ(pixel(stay.frames[0].get(), 0, 0).a, 0);
-    EXPECT_EQ(pixel(stay.frames[0].get(), 1, 0), (Rgba{10, 20, 30, 255}));
-    EXPECT_EQ(pixel(stay.frames[0].get(), 3, 1), (Rgba{200, 100, 50, 255}));
-    EXPECT_EQ(pixel(stay.frames[1].get(), 0, 0).a, 0);
-    EXPECT_EQ(pixel(stay.frames[1].get(), 2, 0), (Rgba{200, 100, 50, 255}));
 
-    SDL_Surface* two = pet.states[1]->frames[0].get();
-    ASSERT_NE(two, nullptr);
-    EXPECT_EQ(two->format, rgba32);
-    EXPECT_EQ(pixel(two, 0, 0).a, 0);
-    EXPECT_EQ(pixel(two, 3, 0), (Rgba{0, 255, 0, 255}));
-    EXPECT_EQ(pixel(two, 4, 1), (Rgba{0, 255, 0, 255}));
+    const State& state(size_t i) const { return *pet->states[i]; }
 
-    SDL_Surface* one = pet.states[2]->frames[0].get();
-    ASSERT_NE(one, nullptr);
-    EXPECT_EQ(one->format, rgba32);
-    EXPECT_EQ(pixel(one, 0, 0), (Rgba{10, 20, 30, 255}));
-    EXPECT_EQ(pixel(one, 1, 0).a, 0);
+    std::unique_ptr<Pet> pet;
+    std::string printed; // what the load wrote to standard output
+};
 
-    // No alpha: the top-left colour is the colour key, so white vanishes
-    // when the frame is drawn and red stays.
-    SDL_Surface* rgb = pet.states[3]->frames[0].get();
+// A frame as it is drawn: copied as it is onto a fresh transparent picture,
+// where the pixels of its colour key (if it has one) are left out.
+Rgba drawnPixel(SDL_Surface* frame, int x, int y)
+{
+    SdlSurfacePtr drawn(SDL_CreateSurface(frame->w, frame->h, SDL_PIXELFORMAT_ABGR8888));
+    SDL_ClearSurface(drawn.get(), 0, 0, 0, 0);
+    SDL_SetSurfaceBlendMode(frame, SDL_BLENDMODE_NONE);
+    SDL_BlitSurface(frame, nullptr, drawn.get(), nullptr);
+    return pixelAt(drawn.get(), x, y);
+}
+
+TEST_F(FixtureSkin, EveryKindOfFrameShowsItsPixels)
+{
+    const Rgba CLEAR{-2, -2, -2, 0}; // any colour of alpha 0
+    struct Case {
+        const char* what;
+        size_t state;
+        size_t frame;
+        int x, y;
+        Rgba shown;
+    };
+    const Case cases[] = {
+        {"8-bit palette, its tRNS entry", 0, 0, 0, 0, CLEAR},
+        {"8-bit palette", 0, 0, 1, 0, {10, 20, 30, 255}},
+        {"8-bit palette, second row", 0, 0, 3, 1, {200, 100, 50, 255}},
+        {"4-bit palette, its tRNS entry", 0, 1, 0, 0, CLEAR},
+        {"4-bit palette", 0, 1, 2, 0, {200, 100, 50, 255}},
+        {"2-bit palette, its tRNS entry", 1, 0, 0, 0, CLEAR},
+        {"2-bit palette", 1, 0, 3, 0, {0, 255, 0, 255}},
+        {"2-bit palette, second row", 1, 0, 4, 1, {0, 255, 0, 255}},
+        {"1-bit palette", 2, 0, 0, 0, {10, 20, 30, 255}},
+        {"1-bit palette, its tRNS entry", 2, 0, 1, 0, CLEAR},
+        // No alpha: the top-left colour (white) is the colour key, so white
+        // vanishes when the frame is drawn and the other colours stay.
+        {"truecolour, the top-left white", 3, 0, 0, 0, CLEAR},
+        {"truecolour, white elsewhere", 3, 0, 1, 1, CLEAR},
+        {"truecolour, red", 3, 0, 1, 0, {255, 0, 0, 255}},
+        {"truecolour, green", 3, 0, 2, 1, {0, 255, 0, 255}},
+        {"truecolour with alpha, as it is", 4, 0, 0, 0, {1, 2, 3, 4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_LT(c.frame, state(c.state).frames.size());
+        SDL_Surface* frame = state(c.state).frames[c.frame].get();
+        ASSERT_NE(frame, nullptr);
+        const Rgba shown = drawnPixel(frame, c.x, c.y);
+        if (c.shown == CLEAR) {
+            EXPECT_EQ(shown.a, 0) << shown;
+        } else {
+            EXPECT_EQ(shown, c.shown);
+        }
+    }
+}
+
+TEST_F(FixtureSkin, IndexedFramesBecomeRgbaAndTruecolourIsKeyedOnlyWithoutAlpha)
+{
+    for (size_t i : {0, 1, 2}) {
+        for (const SdlSurfacePtr& frame : state(i).frames) {
+            ASSERT_NE(frame, nullptr) << state(i).name;
+            EXPECT_EQ(frame->format, SDL_PIXELFORMAT_ABGR8888) << state(i).name;
+        }
+    }
+    ASSERT_EQ(state(0).frames.size(), 2u);
+    EXPECT_EQ(state(0).frames[0]->w, 4);
+
+    SDL_Surface* rgb = state(3).frames[0].get();
     ASSERT_NE(rgb, nullptr);
     EXPECT_FALSE(SDL_ISPIXELFORMAT_ALPHA(rgb->format));
     Uint32 key = 0;
     ASSERT_TRUE(SDL_GetSurfaceColorKey(rgb, &key));
     EXPECT_EQ(key, SDL_MapSurfaceRGB(rgb, 255, 255, 255));
-    SDL_Surface* drawn = SDL_CreateSurface(3, 2, rgba32);
-    SDL_BlitSurface(rgb, nullptr, drawn, nullptr);
-    EXPECT_EQ(pixel(drawn, 0, 0).a, 0);
-    EXPECT_EQ(pixel(drawn, 1, 1).a, 0);
-    EXPECT_EQ(pixel(drawn, 1, 0), (Rgba{255, 0, 0, 255}));
-    EXPECT_EQ(pixel(drawn, 2, 1), (Rgba{0, 255, 0, 255}));
-    SDL_DestroySurface(drawn);
 
-    SDL_Surface* withAlpha = pet.states[4]->frames[0].get();
+    SDL_Surface* withAlpha = state(4).frames[0].get();
     ASSERT_NE(withAlpha, nullptr);
     EXPECT_FALSE(SDL_SurfaceHasColorKey(withAlpha));
-    EXPECT_EQ(pixel(withAlpha, 0, 0), (Rgba{1, 2, 3, 4}));
+}
 
-    // Missing, broken and oversized frames leave empty entries.
-    const State& holes = *pet.states[5];
+TEST_F(FixtureSkin, MissingBrokenAndOversizedFramesLeaveEmptyEntries)
+{
+    const State& holes = state(5);
     ASSERT_EQ(holes.frames.size(), 3u);
     EXPECT_NE(holes.frames[0], nullptr);
     EXPECT_NE(holes.frames[1], nullptr);
     EXPECT_EQ(holes.frames[2], nullptr);
-    ASSERT_EQ(pet.states[6]->frames.size(), 1u);
-    EXPECT_EQ(pet.states[6]->frames[0], nullptr);
-    EXPECT_EQ(pet.states[7]->frames[0], nullptr);
-    EXPECT_EQ(log.count("could not create pet surface: "), 2); // holes/3.png, corrupt/1.png
-    EXPECT_EQ(log.count("5000x1 pixels"), 1);
+    ASSERT_EQ(state(6).frames.size(), 1u);
+    EXPECT_EQ(state(6).frames[0], nullptr);
+    ASSERT_EQ(state(7).frames.size(), 1u);
+    EXPECT_EQ(state(7).frames[0], nullptr);
+    EXPECT_EQ(log.countStartingWith("could not create pet surface: "), 2) << log.text(); // holes/3.png, corrupt/1.png
+    EXPECT_EQ(log.count("frame skin/fix/huge/1.png is 5000x1 pixels; treating it as missing"), 1) << log.text();
+}
 
-    // Names that leave the skin folder are refused, though the files exist.
-    EXPECT_EQ(pet.states[9]->frames.size(), 1u);
-    EXPECT_EQ(pet.states[9]->frames[0], nullptr);
-    EXPECT_EQ(pet.states[10]->frames[0], nullptr);
-    EXPECT_EQ(log.count("refused image name \"../other\""), 1);
-    EXPECT_EQ(log.count("refused image name \"/tmp\""), 1);
-    EXPECT_EQ(pet.states[11]->clip.length, 0u);
-    EXPECT_EQ(log.count("refused sound \"../../x.wav\""), 1);
+TEST_F(FixtureSkin, NamesThatLeaveTheSkinFolderAreRefused)
+{
+    // The files they name exist.
+    ASSERT_EQ(state(9).frames.size(), 1u);
+    EXPECT_EQ(state(9).frames[0], nullptr);
+    ASSERT_EQ(state(10).frames.size(), 1u);
+    EXPECT_EQ(state(10).frames[0], nullptr);
+    EXPECT_EQ(state(11).clip.length, 0u);
+    EXPECT_EQ(state(11).clip.buffer, nullptr);
+    const std::string outside = ": not a plain path inside the skin folder";
+    EXPECT_EQ(log.count("refused image name \"../other\" of State \"escape\"" + outside), 1) << log.text();
+    EXPECT_EQ(log.count("refused image name \"/tmp\" of State \"absolute\"" + outside), 1) << log.text();
+    EXPECT_EQ(log.count("refused sound \"../../x.wav\" of State \"escsound\"" + outside), 1) << log.text();
+}
 
-    // Sounds.
+TEST_F(FixtureSkin, SoundsLoadBesideTheirFramesAndAMissingOneIsSilence)
+{
+    const State& stay = state(0);
     EXPECT_EQ(stay.clip.length, 100u);
     EXPECT_NE(stay.clip.buffer, nullptr);
     EXPECT_EQ(stay.clip.spec.freq, 8000);
     EXPECT_EQ(stay.clip.spec.format, SDL_AUDIO_U8);
     EXPECT_EQ(stay.clip.spec.channels, 1);
     EXPECT_TRUE(stay.clip.loop);
-    const State& quiet = *pet.states[8];
+
+    const State& quiet = state(8);
     EXPECT_EQ(quiet.clip.length, 0u);
     EXPECT_EQ(quiet.clip.buffer, nullptr);
-    EXPECT_EQ(log.count("failed to load audio skin/fix/pal/missing.wav: "), 1);
-    EXPECT_EQ(pet.states[1]->clip.length, 0u);
+    EXPECT_EQ(log.countStartingWith("failed to load audio skin/fix/pal/missing.wav: "), 1) << log.text();
+    EXPECT_EQ(state(1).clip.length, 0u); // no sound named
+}
 
-    // Roles: the later "stay" holds slot 1, both are in the pool.
-    State* lastStay = pet.states[14].get();
-    EXPECT_EQ(pet.roleSlots.size(), 9u);
-    EXPECT_EQ(pet.roleSlots[0], nullptr);
-    EXPECT_EQ(pet.roleSlots[ROLE_STAY], lastStay);
-    EXPECT_EQ(pet.roleSlots[ROLE_DROP], pet.states[12].get());
-    EXPECT_EQ(pet.roleSlots[ROLE_JUMP], pet.states[13].get());
+TEST_F(FixtureSkin, RolesGoToTheLastStateOfTheirNameAndDropIsNeverDrawn)
+{
+    // The later "stay" holds slot 1, both are in the pool.
+    State* lastStay = pet->states[14].get();
+    EXPECT_EQ(pet->roleSlots.size(), 9u);
+    EXPECT_EQ(pet->roleSlots[0], nullptr);
+    EXPECT_EQ(pet->roleSlots[ROLE_STAY], lastStay);
+    EXPECT_EQ(pet->roleSlots[ROLE_DROP], pet->states[12].get());
+    EXPECT_EQ(pet->roleSlots[ROLE_JUMP], pet->states[13].get());
     for (int role : {ROLE_JUMP_END, ROLE_FLOP, ROLE_HANG, ROLE_FAST_RIGHT, ROLE_FAST_LEFT}) {
-        EXPECT_EQ(pet.roleSlots[role], nullptr) << role;
+        EXPECT_EQ(pet->roleSlots[role], nullptr) << role;
     }
     std::vector<State*> pool;
-    for (const auto& state : pet.states) {
-        pool.push_back(state.get());
+    for (const auto& s : pet->states) {
+        pool.push_back(s.get());
     }
     pool.erase(pool.begin() + 12); // drop is not drawn at random
-    EXPECT_EQ(pet.randomPool, pool);
-    EXPECT_FALSE(pet.states[12]->interruptible);
-    EXPECT_FALSE(pet.states[13]->interruptible);
+    EXPECT_EQ(pet->randomPool, pool);
+    EXPECT_FALSE(pet->states[12]->interruptible);
+    EXPECT_FALSE(pet->states[13]->interruptible);
     EXPECT_TRUE(lastStay->interruptible);
-    EXPECT_EQ(pet.states[3]->role, ROLE_NONE);
+    EXPECT_EQ(pet->states[3]->role, ROLE_NONE);
+}
 
-    // The constructor entered drop; the icon is the later stay's first frame.
-    EXPECT_EQ(pet.current, pet.states[12].get());
-    EXPECT_EQ(pet.iconFrame(), lastStay->frames[0].get());
-    EXPECT_EQ(pet.currentFrame(), pet.states[12]->frames[0].get());
+TEST_F(FixtureSkin, StartsFallingAndItsIconIsTheLaterStaysFirstFrame)
+{
+    EXPECT_EQ(printed, "");
+    EXPECT_EQ(pet->current, pet->states[12].get());
+    EXPECT_EQ(pet->iconFrame(), pet->states[14]->frames[0].get());
+    EXPECT_EQ(pet->currentFrame(), pet->states[12]->frames[0].get());
 }
 
 // Whoever watches a load (a skin checker) gets every message with the State
@@ -226,9 +264,10 @@ TEST_F(SkinLoader, FindingsNameTheirStateAndFrame)
     const LoadedSkin skin = loader.load();
     ASSERT_EQ(skin.states.size(), 15u);
 
-    ASSERT_EQ(findings.size(), log.lines.size());
+    const std::vector<std::string> lines = log.lines();
+    ASSERT_EQ(findings.size(), lines.size());
     for (size_t i = 0; i < findings.size(); ++i) {
-        EXPECT_EQ(findings[i].text, log.lines[i]);
+        EXPECT_EQ(findings[i].text, lines[i]);
         EXPECT_FALSE(findings[i].printed);
     }
     const auto about = [&findings](const std::string& start, const std::string& state, int32_t frame) {
@@ -263,7 +302,7 @@ TEST_F(SkinLoader, QuietLoadStillHandsOverEveryFinding)
     std::vector<::SkinLoader::Finding> logged;
     loud.onFinding = [&logged](const ::SkinLoader::Finding& finding) { logged.push_back(finding); };
     loud.load();
-    const size_t logLines = log.lines.size();
+    const size_t logLines = log.lines().size();
     ASSERT_EQ(logged.size(), logLines);
 
     ::SkinLoader quiet("fix");
@@ -273,7 +312,7 @@ TEST_F(SkinLoader, QuietLoadStillHandsOverEveryFinding)
     ::testing::internal::CaptureStdout();
     const LoadedSkin skin = quiet.load();
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
-    EXPECT_EQ(log.lines.size(), logLines);
+    EXPECT_EQ(log.lines().size(), logLines);
     ASSERT_EQ(findings.size(), logged.size());
     for (const ::SkinLoader::Finding& finding : findings) {
         SCOPED_TRACE(finding.text);
@@ -317,8 +356,8 @@ TEST_F(SkinLoader, MissingDefinitionGivesNoStates)
 
 TEST_F(SkinLoader, SkinNamesThatLeaveTheFolderAreNotOpened)
 {
-    write("x.nvk", record("stay", "pal", 0));
-    write("skin/x.nvk", record("stay", "pal", 0));
+    writeFile("x.nvk", record("stay", "pal", 0));
+    writeFile("skin/x.nvk", record("stay", "pal", 0));
 #ifdef _WIN32
     const std::string names[] = {"../x", "..", "a/../../x", "C:x", "sub\\x"};
 #else
@@ -329,7 +368,7 @@ TEST_F(SkinLoader, SkinNamesThatLeaveTheFolderAreNotOpened)
         Pet pet(name);
         EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Skin file fail: skin/" + name + ".nvk\n");
         EXPECT_TRUE(pet.states.empty()) << name;
-        EXPECT_EQ(log.count("refused skin name \"" + name + "\""), 1) << name;
+        EXPECT_EQ(log.count("refused skin name \"" + name + "\": not a plain folder name"), 1) << name;
     }
 }
 
@@ -341,9 +380,9 @@ TEST_F(SkinLoader, ColonAndBackslashAreOrdinaryCharactersHere)
     const std::string skins[] = {"a:b", "C:x", "sub\\x", "..\\x"};
     for (const std::string& name : skins) {
         SCOPED_TRACE(name);
-        write("skin/" + name + ".nvk", record("drop", "i:1\\2", 1, "sound=s:1.wav\n"));
-        write("skin/" + name + "/i:1\\2/1.png", png(1, 1, 8, 6, {"\x01\x02\x03\xff"s}));
-        write("skin/" + name + "/i:1\\2/s:1.wav", fixture::wav(8000, 8, "\x80\x81"));
+        writeFile("skin/" + name + ".nvk", record("drop", "i:1\\2", 1, "sound=s:1.wav\n"));
+        writeFile("skin/" + name + "/i:1\\2/1.png", png(1, 1, 8, 6, {"\x01\x02\x03\xff"s}));
+        writeFile("skin/" + name + "/i:1\\2/s:1.wav", fixture::wav(8000, 8, "\x80\x81"));
         ::testing::internal::CaptureStdout();
         Pet pet(name);
         EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
@@ -351,15 +390,15 @@ TEST_F(SkinLoader, ColonAndBackslashAreOrdinaryCharactersHere)
         EXPECT_NE(pet.currentFrame(), nullptr);
         EXPECT_EQ(pet.states[0]->clip.length, 2u);
     }
-    EXPECT_EQ(log.count("refused"), 0);
+    EXPECT_TRUE(log.lines().empty()) << log.text();
 }
 #endif
 
 TEST_F(SkinLoader, CrlfDefinitionGivesOneStateWithoutRole)
 {
-    write("skin/crlf.nvk", "name=stay\r\nimg_name=pal\r\ncount=1\r\ninterval=100\r\n\r\n"
-                           "name=drop\r\nimg_name=pal\r\ncount=1\r\n");
-    write("skin/crlf/pal/1.png", png(1, 1, 8, 6, {"\x01\x02\x03\xff"s}));
+    writeFile("skin/crlf.nvk", "name=stay\r\nimg_name=pal\r\ncount=1\r\ninterval=100\r\n\r\n"
+                               "name=drop\r\nimg_name=pal\r\ncount=1\r\n");
+    writeFile("skin/crlf/pal/1.png", png(1, 1, 8, 6, {"\x01\x02\x03\xff"s}));
     Pet pet("crlf");
     ASSERT_EQ(pet.states.size(), 1u);
     EXPECT_EQ(pet.states[0]->name, "drop\r");
@@ -378,8 +417,8 @@ TEST_F(SkinLoader, CrlfDefinitionGivesOneStateWithoutRole)
 
 TEST_F(SkinLoader, HugeCountIsBoundedByTheSkinBudget)
 {
-    write("skin/big.nvk", "name=big\nimg_name=pal\ncount=2000000000\ninterval=10\n");
-    write("skin/big/pal/1.png", png(1, 1, 8, 6, {"\x01\x02\x03\xff"s}));
+    writeFile("skin/big.nvk", "name=big\nimg_name=pal\ncount=2000000000\ninterval=10\n");
+    writeFile("skin/big/pal/1.png", png(1, 1, 8, 6, {"\x01\x02\x03\xff"s}));
     Pet pet("big");
     ASSERT_EQ(pet.states.size(), 1u);
     const State& big = *pet.states[0];
@@ -387,7 +426,9 @@ TEST_F(SkinLoader, HugeCountIsBoundedByTheSkinBudget)
     ASSERT_EQ(big.frames.size(), ::SkinLoader::MAX_SKIN_FRAMES);
     EXPECT_NE(big.frames[0], nullptr);
     EXPECT_EQ(big.frames.back(), nullptr);
-    EXPECT_EQ(log.count("skin \"big\" has more than 20000 frames; State \"big\""), 1);
+    EXPECT_EQ(log.count("skin \"big\" has more than 20000 frames; State \"big\" and later ones get only what is left"),
+              1)
+        << log.text();
     // The animation stays within the frames.
     for (uint64_t now = 0; now < 20000; now += 10) {
         pet.update(now, false);
@@ -400,10 +441,10 @@ TEST_F(SkinLoader, HugeCountIsBoundedByTheSkinBudget)
 TEST_F(SkinLoader, LongAnimationKeepsEveryFrame)
 {
     constexpr int FRAMES = 1100; // more than the old cap of 1,000 a State
-    write("skin/long.nvk", record("drop", "run", FRAMES));
+    writeFile("skin/long.nvk", record("drop", "run", FRAMES));
     const std::string frame = png(1, 1, 8, 6, {"\x01\x02\x03\xff"s});
     for (int i = 1; i <= FRAMES; ++i) {
-        write("skin/long/run/" + std::to_string(i) + ".png", frame);
+        writeFile("skin/long/run/" + std::to_string(i) + ".png", frame);
     }
     Pet pet("long");
     ASSERT_EQ(pet.states.size(), 1u);
@@ -412,7 +453,7 @@ TEST_F(SkinLoader, LongAnimationKeepsEveryFrame)
     for (const SdlSurfacePtr& loaded : pet.states[0]->frames) {
         ASSERT_NE(loaded, nullptr);
     }
-    EXPECT_TRUE(log.lines.empty()) << log.lines.front();
+    EXPECT_TRUE(log.lines().empty()) << log.text();
 }
 
 TEST_F(SkinLoader, ReloadLeavesNothingOfTheOldSkin)
@@ -438,7 +479,7 @@ TEST_F(SkinLoader, ReloadLeavesNothingOfTheOldSkin)
 
 TEST_F(SkinLoader, SkinWithoutDropStaysInItsLastState)
 {
-    write("skin/nodrop.nvk", record("walk", "w", 0) + "\n" + record("flop", "w", 0));
+    writeFile("skin/nodrop.nvk", record("walk", "w", 0) + record("flop", "w", 0));
     Pet pet("nodrop");
     ASSERT_EQ(pet.states.size(), 2u);
     EXPECT_EQ(pet.current, pet.states[1].get());

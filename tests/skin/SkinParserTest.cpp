@@ -1,8 +1,9 @@
 // Definition texts in, States out.
 #include "skin/SkinParser.h"
 #include "pet/PetTestSupport.h"
-#include "skin/SkinFixtures.h"
 #include "skin/SkinLoader.h"
+#include "support/LogCapture.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,7 @@ namespace {
 // folder, so frames and sounds are simply missing.
 std::unique_ptr<Pet> parse(const std::string& text)
 {
-    fixture::TempWorkDir dir;
+    TempWorkDir dir;
     LogCapture quiet;
     auto pet = std::make_unique<Pet>();
     pet->states = SkinLoader("fixture").loadDefinition(text).states;

@@ -5,7 +5,6 @@
 #include <SDL3/SDL.h>
 
 #include <cstring>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -46,50 +45,3 @@ struct WavClip {
         clip.loop = loop;
     }
 };
-
-// Collects the log lines while it lives; SDL may log from its own threads.
-struct LogCapture {
-    std::mutex mutex;
-    std::vector<std::string> lines;
-    SDL_LogOutputFunction oldFn = nullptr;
-    void* oldData = nullptr;
-
-    LogCapture()
-    {
-        SDL_GetLogOutputFunction(&oldFn, &oldData);
-        SDL_SetLogOutputFunction(&LogCapture::collect, this);
-    }
-    ~LogCapture() { SDL_SetLogOutputFunction(oldFn, oldData); }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-
-    static void SDLCALL collect(void* self, int, SDL_LogPriority, const char* message)
-    {
-        LogCapture* capture = static_cast<LogCapture*>(self);
-        std::lock_guard<std::mutex> lock(capture->mutex);
-        capture->lines.push_back(message);
-    }
-
-    int count(const std::string& prefix)
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        int n = 0;
-        for (const std::string& line : lines) {
-            n += line.rfind(prefix, 0) == 0 ? 1 : 0;
-        }
-        return n;
-    }
-};
-
-// Polls `done` every 5 ms for at most `ms` milliseconds.
-template <typename F> bool waitFor(F done, Uint64 ms)
-{
-    const Uint64 end = SDL_GetTicks() + ms;
-    while (!done()) {
-        if (SDL_GetTicks() > end) {
-            return false;
-        }
-        SDL_Delay(5);
-    }
-    return true;
-}

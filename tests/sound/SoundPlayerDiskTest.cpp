@@ -1,5 +1,7 @@
 #include "ClipFixture.h"
 #include "sound/SoundPlayer.h"
+#include "support/LogCapture.h"
+#include "support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -223,7 +225,7 @@ TEST(SoundPlayerNoDevice, UnopenableDeviceIsLoggedAndSilent)
             EXPECT_FALSE(player.open);
             EXPECT_EQ(player.stream, nullptr);
         }
-        EXPECT_EQ(log.count("Could not open audio stream "), 3);
+        EXPECT_EQ(log.countStartingWith("Could not open audio stream "), 3);
         EXPECT_FALSE(bark.clip.played.load());
         player.stop();
     }

@@ -1,5 +1,7 @@
 #include "sound/SoundPlayer.h"
 #include "ClipFixture.h"
+#include "support/LogCapture.h"
+#include "support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -167,10 +169,10 @@ TEST_F(SoundPlayerTest, FailedOpenIsLoggedAndRetried)
     player.play(&tone.clip);
     EXPECT_FALSE(player.open);
     EXPECT_EQ(player.stream, nullptr);
-    EXPECT_EQ(log.count("Could not open audio stream "), 1);
+    EXPECT_EQ(log.countStartingWith("Could not open audio stream "), 1);
 
     player.play(&tone.clip);
-    EXPECT_EQ(log.count("Could not open audio stream "), 2);
+    EXPECT_EQ(log.countStartingWith("Could not open audio stream "), 2);
 
     tone.clip.spec.channels = 1;
     player.play(&tone.clip);
@@ -185,7 +187,7 @@ TEST(SoundPlayerNoAudio, PlayWithoutAudioSubsystemIsLoggedNotFatal)
     player.play(&tone.clip);
     player.play(&tone.clip);
     EXPECT_FALSE(player.open);
-    EXPECT_EQ(log.count("Could not open audio stream "), 2);
+    EXPECT_EQ(log.countStartingWith("Could not open audio stream "), 2);
     player.stop();
 }
 

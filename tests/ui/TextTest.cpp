@@ -66,8 +66,8 @@ TEST(OpenFont, AFileInTheCurrentDirectoryWinsBeforeTheNextName)
     if (!none.available || !std::filesystem::exists(systemDejaVuPath())) {
         GTEST_SKIP();
     }
-    std::filesystem::copy_file(systemDejaVuPath(), none.folder + "/FreeSans.ttf");
-    std::filesystem::copy_file(systemDejaVuPath(), none.folder + "/arial.ttf");
+    std::filesystem::copy_file(systemDejaVuPath(), none.dir.path / "FreeSans.ttf");
+    std::filesystem::copy_file(systemDejaVuPath(), none.dir.path / "arial.ttf");
     std::string path;
     TTF_Font* font = openFont(BUTTON_FONTS, 10.0f, MessageChannel::StandardOutput, &path);
     ASSERT_NE(font, nullptr);
@@ -136,9 +136,10 @@ TEST(Text, MissingFontsGiveEachWidgetsMessages)
         Checkbox box("Juokse", 0, SDL_Rect{0, 0, 200, 12});
         const std::string text = out.text(); // the Button part reports first
         EXPECT_EQ(text.substr(0, broken.size()), broken);
-        ASSERT_EQ(log.messages.size(), 2u);
-        EXPECT_EQ(log.messages[0], "TTF_OpenFont is broken!");
-        EXPECT_EQ(log.messages[1].rfind("RenderText failed ", 0), 0u) << log.messages[1];
+        const std::vector<std::string> lines = log.lines();
+        ASSERT_EQ(lines.size(), 2u) << log.text();
+        EXPECT_EQ(lines[0], "TTF_OpenFont is broken!");
+        EXPECT_EQ(log.countStartingWith("RenderText failed "), 1) << log.text();
         EXPECT_EQ(countDark(box.normalSurface.get(), 12, 0, 188, 12), 0);
     }
 }

@@ -22,11 +22,6 @@ public:
 
 ::testing::Environment* const textEngine = ::testing::AddGlobalTestEnvironment(new TextEngine);
 
-void collect(void* data, int, SDL_LogPriority, const char* message)
-{
-    static_cast<LogCapture*>(data)->messages.push_back(message);
-}
-
 } // namespace
 
 // Some tests ask SDL for surfaces far too large to exist and expect the
@@ -34,34 +29,6 @@ void collect(void* data, int, SDL_LogPriority, const char* message)
 extern "C" const char* __asan_default_options()
 {
     return "allocator_may_return_null=1";
-}
-
-std::ostream& operator<<(std::ostream& os, const Rgba& c)
-{
-    return os << "(" << c.r << ", " << c.g << ", " << c.b << ", " << c.a << ")";
-}
-
-Rgba pixelAt(SDL_Surface* surface, int x, int y)
-{
-    Uint8 r = 0, g = 0, b = 0, a = 0;
-    if (!SDL_ReadSurfacePixel(surface, x, y, &r, &g, &b, &a)) {
-        return Rgba{-1, -1, -1, -1};
-    }
-    return Rgba{r, g, b, a};
-}
-
-int countDark(SDL_Surface* surface, int x, int y, int w, int h)
-{
-    int dark = 0;
-    for (int j = y; j < y + h; ++j) {
-        for (int i = x; i < x + w; ++i) {
-            const Rgba c = pixelAt(surface, i, j);
-            if (c.a > 0 && c.r >= 0 && c.r < 100 && c.g < 100 && c.b < 100) {
-                ++dark;
-            }
-        }
-    }
-    return dark;
 }
 
 SDL_Surface* makeCoordinateSurface(int w, int h)
@@ -112,26 +79,10 @@ StdoutCapture::~StdoutCapture()
     text();
 }
 
-LogCapture::LogCapture()
-{
-    SDL_GetLogOutputFunction(&previous, &previousData);
-    SDL_SetLogOutputFunction(&collect, this);
-}
-
-LogCapture::~LogCapture()
-{
-    SDL_SetLogOutputFunction(previous, previousData);
-}
-
 NoFonts::NoFonts() : available(true)
 {
     namespace fs = std::filesystem;
     disableSystemFontLookup(true);
-    previousCwd = fs::current_path().string();
-    folder = (fs::temp_directory_path() / ("nalvu-nofonts-" + std::to_string(getpid()))).string();
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    fs::current_path(folder);
     for (const char* dir : {"C:/windows/fonts/", "/usr/share/fonts/TTF/"}) {
         for (const char* name : {"DejaVuSans.ttf", "ariblk.ttf", "FreeSans.ttf", "arial.ttf"}) {
             if (fs::exists(std::string(dir) + name)) {
@@ -143,8 +94,6 @@ NoFonts::NoFonts() : available(true)
 
 NoFonts::~NoFonts()
 {
-    std::filesystem::current_path(previousCwd);
-    std::filesystem::remove_all(folder);
     disableSystemFontLookup(false);
 }
 

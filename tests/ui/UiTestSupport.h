@@ -1,22 +1,17 @@
 #pragma once
 
+#include "support/LogCapture.h"
+#include "support/Pixels.h"
+#include "support/TempFolder.h"
+
 #include <SDL3/SDL.h>
 
 #include <string>
 #include <vector>
 
-// Helpers shared by the toolkit's tests: pixel reads, captured output, and a
-// world without font files.
+// Helpers of the toolkit's tests: surfaces that tell where each pixel came
+// from, captured standard output, and a world without font files.
 
-struct Rgba {
-    int r, g, b, a;
-    bool operator==(const Rgba& o) const { return r == o.r && g == o.g && b == o.b && a == o.a; }
-};
-std::ostream& operator<<(std::ostream& os, const Rgba& c);
-
-Rgba pixelAt(SDL_Surface* surface, int x, int y);
-// Pixels in the rectangle whose red, green and blue are all below 100.
-int countDark(SDL_Surface* surface, int x, int y, int w, int h);
 // A w x h surface in the widgets' format with pixel (x, y) = (x, y, 7, 255),
 // so every pixel tells where it came from.
 SDL_Surface* makeCoordinateSurface(int w, int h);
@@ -34,18 +29,6 @@ private:
     bool done;
 };
 
-// Every SDL_Log message between construction and destruction.
-class LogCapture {
-public:
-    LogCapture();
-    ~LogCapture();
-    std::vector<std::string> messages;
-
-private:
-    SDL_LogOutputFunction previous;
-    void* previousData;
-};
-
 // No font file can be found: the system lookup is off and the current
 // directory is an empty temporary folder. `available` is false when one of
 // the fixed folders holds a candidate after all (the test should skip).
@@ -54,10 +37,7 @@ public:
     NoFonts();
     ~NoFonts();
     bool available;
-    std::string folder;
-
-private:
-    std::string previousCwd;
+    TempWorkDir dir;
 };
 
 // An item that records what reaches it, for routing tests.
