@@ -150,12 +150,22 @@ TEST_F(AppWiringTest, QuitButtonEndsTheProgramWithoutSaving)
 
 TEST_F(AppWiringTest, NoTrayWhereTheDesktopHasNoneIsReportedOnce)
 {
+    // No display to reach: no desktop, so no notification area.
+    setEnvironment("DISPLAY", nullptr);
+    setEnvironment("WAYLAND_DISPLAY", nullptr);
     start();
+    ASSERT_NE(app.tray, nullptr);
+    EXPECT_EQ(app.tray->tray, nullptr);
+    EXPECT_EQ(log.countStartingWith("No tray icon: "), 1) << log.text();
     for (int i = 0; i < 3; ++i) {
         app.menu->skinList->setSelected(i % 3);
         app.applyChangedKey();
+        ASSERT_NE(app.tray, nullptr);
+        EXPECT_EQ(app.tray->tray, nullptr);
+        EXPECT_EQ(app.pet->current->role, ROLE_DROP); // the skin change went on without a tray
     }
-    EXPECT_LE(log.countStartingWith("No tray icon"), 1);
+    EXPECT_EQ(log.countStartingWith("No tray icon: "), 1) << log.text();
+    EXPECT_EQ(pass(), -1);
 }
 
 TEST_F(AppWiringTest, DisplayEventsBringTheDogInsideTheNewBounds)

@@ -41,6 +41,11 @@ TEST(PetModel, EmptySlotsAndNullStatesChangeNothing)
     EXPECT_FALSE(pet.soundChanged());
     pet.setRole(ROLE_FLOP);
     EXPECT_EQ(pet.frameIndex, 0);
+    // Each empty slot of a role is told once.
+    for (const char* role : {"none", "stay", "drop", "hang"}) {
+        EXPECT_EQ(log.count(std::string("skin has no \"") + role + "\" State; staying in the current one"), 1)
+            << log.text();
+    }
 }
 
 TEST(PetModel, CurrentFrameIsNullWhenThereIsNothingToShow)

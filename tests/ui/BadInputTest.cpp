@@ -8,36 +8,66 @@
 
 namespace {
 
-// Builds every widget in `rect` inside a dialog and drives it with presses,
-// moves and releases, then renders.
-void exercise(SDL_Rect rect, const std::string& label, const std::vector<std::string>& entries)
+// The size a widget's surface has, "none" when it has none.
+std::string sizeOf(SDL_Surface* surface)
 {
-    std::vector<std::unique_ptr<Dialog>> popups;
-    {
-        Dialog dialog;
-        dialog.surface.reset(createWidgetSurface(240, 360));
-        dialog.addItem(new Button(label, 11847860, rect));
-        dialog.addItem(new Checkbox(label, 0, rect));
-        dialog.addItem(new Scrollbar(0, 100, 50, rect));
-        dialog.addItem(new Listbox(entries, 20, rect));
-        dialog.addItem(new DropDownList(entries, &popups, rect));
-        Frame* frame = new Frame(rect);
-        frame->addChild(new Button(label, 11842760, SDL_Rect{-3, -3, rect.w, rect.h}));
-        dialog.addItem(frame);
-        for (const SDL_Point p : {SDL_Point{rect.x + 1, rect.y + 1}, SDL_Point{rect.x, rect.y}, SDL_Point{5, 5}}) {
-            dialog.mouseDown(p.x, p.y);
-            dialog.mouseMove(p.x + 3, p.y + 3);
-            dialog.mouseButtonDown(p.x, p.y, 1);
-            dialog.mouseUp(p.x + 1, p.y + 1);
-            dialog.mouseButtonUp(p.x, p.y, 1);
-            dialog.render();
-        }
-        for (const auto& popup : popups) {
-            popup->render();
-            popup->mouseDown(1, 1);
-            popup->mouseUp(1, 1);
-            popup->mouseDown(-1, -1);
-        }
+    return surface ? std::to_string(surface->w) + "x" + std::to_string(surface->h) : "none";
+}
+
+// Builds every widget in `rect` inside a dialog, drives it with presses,
+// moves and releases, renders, and checks what it leaves: every surface the
+// rect's size (negative sides count as 0), the texts as given, and
+// `popups` pop-ups opened by the drop-down, whose first row then selects.
+void exercise(SDL_Rect rect, const std::string& label, const std::vector<std::string>& entries, size_t popups)
+{
+    std::vector<std::unique_ptr<Dialog>> opened;
+    Dialog dialog;
+    dialog.surface.reset(createWidgetSurface(240, 360));
+    Button* button = new Button(label, Button::fromRgb(0xB4C8B4), rect);
+    Checkbox* checkbox = new Checkbox(label, 0, rect);
+    Scrollbar* bar = new Scrollbar(0, 100, 50, rect);
+    Listbox* list = new Listbox(entries, 20, rect);
+    DropDownList* dropDown = new DropDownList(entries, &opened, rect);
+    Frame* frame = new Frame(rect);
+    Button* framed = new Button(label, Button::fromRgb(0xC8B4B4), SDL_Rect{-3, -3, rect.w, rect.h});
+    frame->addChild(framed);
+    for (Item* item : std::vector<Item*>{button, checkbox, bar, list, dropDown, frame}) {
+        dialog.addItem(item);
+    }
+    for (const SDL_Point p : {SDL_Point{rect.x + 1, rect.y + 1}, SDL_Point{rect.x, rect.y}, SDL_Point{5, 5}}) {
+        dialog.mouseDown(p.x, p.y);
+        dialog.mouseMove(p.x + 3, p.y + 3);
+        dialog.mouseButtonDown(p.x, p.y, 1);
+        dialog.mouseUp(p.x + 1, p.y + 1);
+        dialog.mouseButtonUp(p.x, p.y, 1);
+        SDL_Surface* shown = dialog.render();
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(sizeOf(shown), "240x360");
+    }
+
+    const std::string size = std::to_string(SDL_max(rect.w, 0)) + "x" + std::to_string(SDL_max(rect.h, 0));
+    for (Button* b : std::vector<Button*>{button, checkbox, framed}) {
+        EXPECT_EQ(sizeOf(b->normalSurface.get()), size);
+        EXPECT_EQ(sizeOf(b->pressedSurface.get()), size);
+        EXPECT_EQ(b->getLabel(), label);
+        EXPECT_FALSE(b->pressed);
+    }
+    for (Item* item : std::vector<Item*>{bar, list, dropDown, frame}) {
+        EXPECT_EQ(sizeOf(item->getSurface()), size);
+    }
+    EXPECT_EQ(list->entries, entries);
+    EXPECT_EQ(dropDown->getEntries(), entries);
+    EXPECT_EQ(frame->children.size(), 1u);
+
+    ASSERT_EQ(opened.size(), popups);
+    for (const auto& popup : opened) {
+        ASSERT_NE(popup->render(), nullptr);
+        popup->mouseDown(1, 1);
+        popup->mouseUp(1, 1);
+        EXPECT_TRUE(popup->isClosed());
+        EXPECT_EQ(dropDown->selectedName(), entries.empty() ? "" : entries[0]);
+        popup->mouseDown(-1, -1);
+        EXPECT_TRUE(popup->isClosed());
     }
 }
 
@@ -45,16 +75,20 @@ TEST(BadInput, ZeroAndNegativeSizes)
 {
     StdoutCapture quiet;
     LogCapture log;
+    // None of these has an inside that a press and a release both reach,
+    // so no pop-up opens.
     for (const SDL_Rect r : {SDL_Rect{0, 0, 0, 0}, SDL_Rect{10, 10, 0, 25}, SDL_Rect{10, 10, 200, 0},
                              SDL_Rect{5, 5, -10, -3}, SDL_Rect{-50, -50, 1, 1}, SDL_Rect{3, 3, 2, 2}}) {
-        exercise(r, "Sulje", {"a", "b"});
+        SCOPED_TRACE(std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.w) + "x" +
+                     std::to_string(r.h));
+        exercise(r, "Sulje", {"a", "b"}, 0);
     }
 }
 
 TEST(BadInput, EmptyAndHugeLists)
 {
     StdoutCapture quiet;
-    exercise(SDL_Rect{16, 104, 200, 25}, "x", {});
+    exercise(SDL_Rect{16, 104, 200, 25}, "x", {}, 1);
     std::vector<std::string> many;
     for (int i = 0; i < 10000; ++i) {
         many.push_back("Skini numero " + std::to_string(i));
@@ -84,7 +118,9 @@ TEST(BadInput, LongAndInvalidUtf8Labels)
     const std::string longLabel(20000, 'W');
     for (const std::string& label :
          {longLabel, std::string("\xFF\xFE\xC3"), std::string("a\0b", 3), std::string("\xC3\xA4\xE2\x82")}) {
-        exercise(SDL_Rect{16, 104, 200, 25}, label, {label, "ok"});
+        SCOPED_TRACE(label.size());
+        // Kept byte for byte, and the drop-down's pop-up still selects.
+        exercise(SDL_Rect{16, 104, 200, 25}, label, {label, "ok"}, 1);
     }
 }
 
@@ -93,7 +129,7 @@ TEST(BadInput, SurfacesThatCannotBeCreatedLeaveUsableWidgets)
     const SDL_Rect huge{0, 0, 1 << 30, 1 << 30}; // far more pixels than SDL will allocate
     std::unique_ptr<StdoutCapture> quiet(new StdoutCapture);
     LogCapture log;
-    Button button("Sulje", 11847860, huge);
+    Button button("Sulje", Button::fromRgb(0xB4C8B4), huge);
     Checkbox box("Juokse", 0, huge);
     Scrollbar bar(0, 10, 5, huge);
     Frame frame(huge);

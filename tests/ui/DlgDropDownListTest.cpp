@@ -102,11 +102,31 @@ TEST(DlgDropDownList, FifteenEntriesScrolledToTheEnd)
     EXPECT_EQ(open.box->selectedName(), "Skini 5");
 }
 
-TEST(DlgDropDownList, ClosedPopupDestroysItsParts)
+TEST(DlgDropDownList, ClosedPopupDestroysItsPartsAndTheNextOneWorks)
 {
     OpenPopup open(12);
-    open.popups.clear(); // frame, list, bar and both surfaces go with it
-    SUCCEED();
+    DlgDropDownList* popup = open.popup;
+    ASSERT_NE(popup->scrollbar(), nullptr);
+    // Parts that say when they go: one beside the list in the frame, one
+    // beside the frame and the bar.
+    std::vector<std::string> gone;
+    popup->frame()->addChild(new RecordingItem("in the frame", SDL_Rect{0, 0, 1, 1}, &gone));
+    popup->addItem(new RecordingItem("in the pop-up", SDL_Rect{0, 0, 1, 1}, &gone));
+    ASSERT_EQ(popup->items.size(), 3u);
+
+    open.popups.clear();
+    EXPECT_EQ(gone, (std::vector<std::string>{"in the frame destroyed", "in the pop-up destroyed"}));
+
+    // The drop-down opens a fresh pop-up, whose rows select as before.
+    open.box->mouseDown(100, 110);
+    open.box->mouseUp(100, 110);
+    ASSERT_EQ(open.popups.size(), 1u);
+    DlgDropDownList* next = static_cast<DlgDropDownList*>(open.popups[0].get());
+    ASSERT_NE(next->scrollbar(), nullptr);
+    next->mouseDown(50, 45);
+    EXPECT_TRUE(next->isClosed());
+    EXPECT_EQ(open.box->selectedName(), "Skini 2");
+    EXPECT_EQ(open.notified, (std::vector<int>{2}));
 }
 
 } // namespace
