@@ -114,17 +114,67 @@ TEST(PetClock, NonInterruptibleStateKeepsGoingWhileClockAdvances)
     EXPECT_EQ(pet.choiceTime, 6000u);
 }
 
-TEST(PetClock, ResultIsTheNextDeadlineAndNeverAbove25)
+// What the three clocks do at each call, and how long each call lets the
+// caller sleep: the walker steps one pixel every 25 ms, shows its next frame
+// every 40 ms, and draws a new State every 5 s (its pool is empty).
+TEST(PetClock, EachCallRunsWhatIsDueAndSaysHowLongToSleep)
+{
+    struct Call {
+        uint64_t now;
+        uint64_t wait;
+        int32_t x;
+        int32_t frame;
+    };
+    const Call calls[] = {
+        {1, 24, 100, 0},     // the first step is due at 25
+        {25, 15, 101, 0},    // stepped; the frame is due at 40
+        {40, 10, 101, 1},    // next frame; the step is due at 50
+        {63, 12, 102, 1},    // a late step keeps the 25 ms rhythm: next at 75
+        {75, 5, 103, 1},     //
+        {80, 20, 103, 2},    // next frame; the step is due at 100
+        {400, 25, 104, 3},   // far behind: each clock restarts from now
+        {440, 10, 105, 0},   // the last frame wraps to the first
+        {4990, 10, 106, 1},  // the behaviour clock is due at 5000
+        {5000, 15, 106, 1},  // an empty pool changes nothing
+        {40000, 25, 107, 2}, // after a long sleep every clock starts again from now
+        {40030, 10, 108, 2}, // slept 5 ms too long: the rhythm is kept
+        {40100, 0, 109, 3},  // two steps and two frames behind: one of each a call,
+        {40100, 0, 110, 0},  // and no sleep while anything is overdue
+        {40100, 20, 111, 0}, // caught up
+    };
+    Walker w(40, 4);
+    for (const Call& c : calls) {
+        EXPECT_EQ(w.pet.update(c.now, false), c.wait) << "now " << c.now;
+        EXPECT_EQ(w.pet.x, c.x) << "now " << c.now;
+        EXPECT_EQ(w.pet.frameIndex, c.frame) << "now " << c.now;
+    }
+}
+
+// A loop that sleeps as long as it is told sees every step and every frame.
+TEST(PetClock, SleepingAsToldMissesNothing)
+{
+    Walker w(40, 4);
+    uint64_t now = 0;
+    int calls = 0;
+    while (now < 1000) {
+        now += w.pet.update(now, false);
+        ASSERT_LT(++calls, 1000);
+    }
+    EXPECT_EQ(now, 1000u); // never woken late
+    // At 1000 the 40th step and the 25th frame are both due.
+    EXPECT_EQ(w.pet.update(now, false), 25u);
+    EXPECT_EQ(w.pet.x, 100 + 40);
+    EXPECT_EQ(w.pet.frameIndex, 25 % 4);
+}
+
+TEST(PetClock, NeverSleepsMoreThanOneStep)
 {
     Walker w(40, 4);
     uint64_t now = 0;
     const uint64_t jumps[] = {1, 7, 13, 25, 26, 3, 151, 40, 0, 5000, 31000, 2};
     for (int round = 0; round < 200; ++round) {
         now += jumps[round % (sizeof jumps / sizeof jumps[0])];
-        const uint64_t wait = w.pet.update(now, false);
-        ASSERT_LE(wait, 25u) << "now " << now;
-        const uint64_t due = std::min({w.pet.stepTime + 25, w.pet.choiceTime + 5000, w.pet.frameTime + 40});
-        EXPECT_EQ(wait, due > now ? due - now : 0) << "now " << now;
+        ASSERT_LE(w.pet.update(now, false), 25u) << "now " << now;
     }
 }
 

@@ -128,19 +128,49 @@ TEST(PetModel, RandomChoiceWithEmptyPoolKeepsTheState)
     EXPECT_EQ(pet.choiceTime, 5000u);
 }
 
-TEST(PetModel, DefaultsAreDefined)
+// Before its owner places it, a hand-built Pet starts in the top-left corner
+// of a 1920 x 1080 screen, with every clock at 0 and nothing entered yet.
+TEST(PetModel, AFreshPetFallsAndWalksWithinAFullHdScreen)
 {
     Pet pet;
-    EXPECT_EQ(pet.x, 0);
+    EXPECT_FALSE(pet.soundChanged());
+    State* drop = addState(pet, {"drop", ROLE_DROP, false, false, 0, 10, 4, 100});
+    State* flop = addState(pet, {"flop", ROLE_FLOP, true, false});
+    State* fastRight = addState(pet, {"fast_right", ROLE_FAST_RIGHT, true, false, 5, 0, 6, 50});
+    State* fastLeft = addState(pet, {"fast_left", ROLE_FAST_LEFT, true, false, -5, 0, 6, 50});
+    pet.current = drop; // set by hand: its first frame shows
+    EXPECT_EQ(pet.currentFrame(), drop->frames[0].get());
+
+    // The first step comes 25 ms after time 0; the first frame change 100.
+    pet.update(24, false);
     EXPECT_EQ(pet.y, 0);
-    EXPECT_EQ(pet.screenWidth, 1920);
-    EXPECT_EQ(pet.screenHeight, 1080);
-    EXPECT_EQ(pet.roleSlots.size(), 9u);
+    pet.update(25, false);
+    EXPECT_EQ(pet.x, 0);
+    EXPECT_EQ(pet.y, 10);
     EXPECT_EQ(pet.frameIndex, 0);
-    EXPECT_EQ(pet.stepTime, 0u);
-    EXPECT_EQ(pet.frameTime, 0u);
-    EXPECT_EQ(pet.choiceTime, 0u);
-    EXPECT_FALSE(pet.changed);
+    pet.update(100, false);
+    EXPECT_EQ(pet.frameIndex, 1);
+
+    // It falls to the ground line, 150 pixels above the bottom of 1080.
+    uint64_t now = 100;
+    while (pet.current == drop && now < 100000) {
+        pet.update(now += 25, false);
+    }
+    EXPECT_EQ(pet.current, flop);
+    EXPECT_EQ(pet.y, 930);
+
+    // Both runs away work (the slots reach the last role), and the right
+    // edge of 1920 sends it back 2 pixels inside, by its 120-pixel frame.
+    pet.runAway(-1);
+    EXPECT_EQ(pet.current, fastLeft);
+    pet.enterState(flop);
+    pet.runAway(1);
+    EXPECT_EQ(pet.current, fastRight);
+    pet.x = 1790;
+    for (int i = 0; i < 3; ++i) {
+        pet.moveStep();
+    }
+    EXPECT_EQ(pet.x, 1920 - 120 - 2);
 }
 
 } // namespace

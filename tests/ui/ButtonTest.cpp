@@ -82,55 +82,64 @@ TEST(Button, BevelTablesForBothLooks)
     EXPECT_EQ(b->getSurface(), b->normalSurface.get());
 }
 
+// The ink's bounding box of whatever passes `isInk` in the rectangle, as
+// x0, y0, x1, y1; x1 < x0 when there is none.
+template <typename IsInk> SDL_Rect inkBox(SDL_Surface* s, SDL_Rect area, IsInk isInk)
+{
+    SDL_Rect box{INT_MAX, INT_MAX, -1, -1};
+    for (int y = area.y; y < area.y + area.h; ++y) {
+        for (int x = area.x; x < area.x + area.w; ++x) {
+            if (isInk(pixelAt(s, x, y))) {
+                box = {std::min(box.x, x), std::min(box.y, y), std::max(box.w, x), std::max(box.h, y)};
+            }
+        }
+    }
+    return box;
+}
+
 TEST(Button, LabelIsCentredOnBothLooks)
 {
     const std::string label = "Sulje valikko";
-    Button b(label, 11847860, SDL_Rect{135, 320, 95, 27});
+    const int w = 95, h = 27;
+    Button b(label, Button::fromRgb(0xB4C8B4), SDL_Rect{135, 320, w, h});
     TTF_Font* font =
         openFont({"DejaVuSans.ttf", "ariblk.ttf", "FreeSans.ttf", "arial.ttf"}, 10.0f, MessageChannel::StandardOutput);
     ASSERT_NE(font, nullptr);
-    SDL_Surface* text = renderText(font, label);
+    SdlSurfacePtr text(renderText(font, label));
     TTF_CloseFont(font);
     ASSERT_NE(text, nullptr);
-    const int left = 95 / 2 - text->w / 2;
-    const int top = 27 / 2 - text->h / 2;
-    // Where the text is solid the button shows black on both looks; where it
-    // is empty, the face. The ink's bounding box is the text's, shifted.
+
+    // The label as rendered on its own, and what the button shows inside its
+    // bevel that is neither the face nor (on the pressed look) its white dots.
+    const SDL_Rect textInk =
+        inkBox(text.get(), SDL_Rect{0, 0, text->w, text->h}, [](const Rgba& c) { return c.a > 0; });
     const Rgba face{180, 200, 180, 255};
-    int solid = 0;
-    SDL_Rect textInk{INT_MAX, INT_MAX, -1, -1}; // as x0, y0, x1, y1
-    for (int y = 0; y < text->h; ++y) {
-        for (int x = 0; x < text->w; ++x) {
-            const int bx = left + x, by = top + y;
-            const Rgba t = pixelAt(text, x, y);
-            if (t.a > 0) {
-                textInk = {std::min(textInk.x, bx), std::min(textInk.y, by), std::max(textInk.w, bx),
-                           std::max(textInk.h, by)};
-            }
-            if (t.a == 255) {
-                ++solid;
-                EXPECT_EQ(pixelAt(b.normalSurface.get(), bx, by), (Rgba{0, 0, 0, 255}));
-                EXPECT_EQ(pixelAt(b.pressedSurface.get(), bx, by), (Rgba{0, 0, 0, 255}));
-            }
-        }
-    }
-    EXPECT_GT(solid, 5);
-    SDL_Rect buttonInk{INT_MAX, INT_MAX, -1, -1};
-    for (int y = 2; y < 25; ++y) {
-        for (int x = 2; x < 93; ++x) {
-            if (!(pixelAt(b.normalSurface.get(), x, y) == face)) {
-                buttonInk = {std::min(buttonInk.x, x), std::min(buttonInk.y, y), std::max(buttonInk.w, x),
-                             std::max(buttonInk.h, y)};
+    const Rgba white{255, 255, 255, 255};
+    for (SDL_Surface* look : {b.normalSurface.get(), b.pressedSurface.get()}) {
+        SCOPED_TRACE(look == b.normalSurface.get() ? "normal" : "pressed");
+        const SDL_Rect shown =
+            inkBox(look, SDL_Rect{2, 2, w - 4, h - 4}, [&](const Rgba& c) { return c != face && c != white; });
+        // The whole label, uncut: its ink box has the rendered text's size.
+        ASSERT_LE(shown.x, shown.w);
+        EXPECT_EQ(shown.w - shown.x, textInk.w - textInk.x);
+        EXPECT_EQ(shown.h - shown.y, textInk.h - textInk.y);
+        // Where the text is solid, the look is black.
+        const int dx = shown.x - textInk.x, dy = shown.y - textInk.y;
+        int solid = 0;
+        for (int y = 0; y < text->h; ++y) {
+            for (int x = 0; x < text->w; ++x) {
+                if (pixelAt(text.get(), x, y).a == 255) {
+                    ++solid;
+                    EXPECT_EQ(pixelAt(look, x + dx, y + dy), (Rgba{0, 0, 0, 255})) << x << "," << y;
+                }
             }
         }
+        EXPECT_GT(solid, 5);
+        // Centred: as much room left of the ink as right of it, and above as
+        // below, but for the glyphs' own side bearings and the font's descent.
+        EXPECT_LE(std::abs(shown.x - (w - 1 - shown.w)), 2);
+        EXPECT_LE(std::abs(shown.y - (h - 1 - shown.h)), 2);
     }
-    EXPECT_EQ(buttonInk.x, textInk.x);
-    EXPECT_EQ(buttonInk.y, textInk.y);
-    EXPECT_EQ(buttonInk.w, textInk.w);
-    EXPECT_EQ(buttonInk.h, textInk.h);
-    // roughly centred: as much room left as right
-    EXPECT_LE(std::abs((textInk.x - 0) - (94 - textInk.w)), 4);
-    SDL_DestroySurface(text);
 }
 
 struct Calls {
