@@ -1,6 +1,8 @@
 #include "ClipFixture.h"
+#include "DeviceWitness.h"
 #include "sound/SoundPlayer.h"
 #include "support/LogCapture.h"
+#include "support/TempFolder.h"
 #include "support/WaitFor.h"
 
 #include <gtest/gtest.h>
@@ -50,20 +52,15 @@ struct Recording {
 };
 
 // Runs the real player against SDL's disk driver, which writes everything
-// the device plays into a raw file in a temporary folder.
+// the device plays into a raw file in a temporary folder, in real time.
 class SoundPlayerDiskTest : public ::testing::Test {
 protected:
-    fs::path dir;
-    fs::path output;
+    TempFolder dir{"nalvu-sound"};
+    fs::path output = dir.path / "played.raw";
     SDL_AudioSpec deviceSpec{};
 
     void SetUp() override
     {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = fs::temp_directory_path() /
-              (std::string("nalvu-sound-") + info->name() + "-" + std::to_string(SDL_GetTicksNS()));
-        fs::create_directories(dir);
-        output = dir / "played.raw";
         // The test runner sets SDL_AUDIO_DRIVER in the environment; override it.
         SDL_SetHintWithPriority(SDL_HINT_AUDIO_DRIVER, "disk", SDL_HINT_OVERRIDE);
         SDL_SetHintWithPriority(SDL_HINT_AUDIO_DISK_OUTPUT_FILE, output.string().c_str(), SDL_HINT_OVERRIDE);
@@ -75,8 +72,6 @@ protected:
     {
         SDL_Quit();
         SDL_ResetHints();
-        std::error_code ec;
-        fs::remove_all(dir, ec);
     }
 
     // Remembers the device format while the stream is open.
@@ -86,6 +81,31 @@ protected:
         int frames = 0;
         ASSERT_TRUE(SDL_GetAudioDeviceFormat(SDL_GetAudioStreamDevice(player.stream.get()), &deviceSpec, &frames))
             << SDL_GetError();
+    }
+
+    // How much the device has written so far.
+    double recordedSeconds() const
+    {
+        std::error_code ec;
+        const uintmax_t bytes = fs::file_size(output, ec);
+        const int frameBytes = SDL_AUDIO_FRAMESIZE(deviceSpec);
+        return ec || frameBytes == 0 ? 0.0 : double(bytes / frameBytes) / deviceSpec.freq;
+    }
+
+    // Plays like the main loop, `play` with the same clip every 25 ms, until
+    // the device has written `seconds` of sound; false when it has not within
+    // a generous bound.
+    bool playUntilRecorded(SoundPlayer& player, SoundClip& clip, double seconds)
+    {
+        const Uint64 end = SDL_GetTicks() + Uint64(seconds * 1000) + 20000;
+        while (recordedSeconds() < seconds) {
+            if (SDL_GetTicks() > end) {
+                return false;
+            }
+            player.play(&clip);
+            SDL_Delay(25);
+        }
+        return true;
     }
 
     // Call after the device is closed, so the file is complete.
@@ -108,16 +128,6 @@ protected:
         SDL_free(converted);
         return rec;
     }
-
-    // Plays like the main loop: `play` with the same clip every 25 ms.
-    static void playFor(SoundPlayer& player, SoundClip& clip, Uint64 ms)
-    {
-        const Uint64 end = SDL_GetTicks() + ms;
-        while (SDL_GetTicks() < end) {
-            player.play(&clip);
-            SDL_Delay(25);
-        }
-    }
 };
 
 constexpr float LOUD = 0.01f;
@@ -128,50 +138,55 @@ double clipSeconds(const SoundClip& clip)
     return double(clip.length / frameBytes) / clip.spec.freq;
 }
 
-TEST_F(SoundPlayerDiskTest, LoopingBarkIsAudibleAndRepeats)
-{
-    WavClip bark("Tavallinen", "bark", true);
-    ASSERT_GT(bark.clip.length, 0u) << SDL_GetError();
-    SoundPlayer player;
-    player.play(&bark.clip);
-    noteDeviceFormat(player);
-    playFor(player, bark.clip, 1200);
-    player.stop();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+struct PlayCase {
+    const char* skin;
+    const char* name;
+    bool loop;
+};
 
-    Recording rec = recording();
-    ASSERT_GT(rec.seconds(), 0.8);
-    EXPECT_GT(rec.peak(), 0.3f);
-    const long first = rec.firstLoud(LOUD);
-    const long last = rec.lastLoud(LOUD);
-    ASSERT_GE(first, 0);
-    // Looping: sound again after one whole clip has gone by.
-    EXPECT_GT(double(last - first) / rec.rate, clipSeconds(bark.clip));
+void PrintTo(const PlayCase& c, std::ostream* os)
+{
+    *os << c.skin << "/" << c.name << (c.loop ? " looping" : " once");
 }
 
-TEST_F(SoundPlayerDiskTest, OneShotClipPlaysOnceThenSilence)
+class PlayedClip : public SoundPlayerDiskTest, public ::testing::WithParamInterface<PlayCase> { };
+
+// A looping clip sounds again after one whole clip; a one-shot clip sounds
+// for at most its own length, and then the device writes silence.
+TEST_P(PlayedClip, IsAudibleAndRepeatsOnlyWhenLooping)
 {
-    WavClip flop("Tavallinen", "flop", false);
-    ASSERT_GT(flop.clip.length, 0u) << SDL_GetError();
+    const PlayCase& c = GetParam();
+    WavClip wav(c.skin, c.name, c.loop);
+    ASSERT_GT(wav.clip.length, 0u) << SDL_GetError();
+    const double length = clipSeconds(wav.clip);
+    // Two rounds of a loop; a one-shot clip and half a second after it.
+    const double listen = c.loop ? 2 * length + 0.2 : length + 0.5;
     SoundPlayer player;
-    player.play(&flop.clip);
+    player.play(&wav.clip);
     noteDeviceFormat(player);
-    playFor(player, flop.clip, 900);
+    ASSERT_TRUE(playUntilRecorded(player, wav.clip, listen)) << recordedSeconds() << " s recorded";
     player.stop();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 
     Recording rec = recording();
-    ASSERT_GT(rec.seconds(), 0.6);
+    ASSERT_GE(rec.seconds(), listen);
     EXPECT_GT(rec.peak(), 0.3f);
     const long first = rec.firstLoud(LOUD);
     const long last = rec.lastLoud(LOUD);
     ASSERT_GE(first, 0);
     const double heard = double(last - first) / rec.rate;
-    EXPECT_LE(heard, clipSeconds(flop.clip) + 0.01);
-    EXPECT_GT(heard, 0.05);
-    // ... and the device went on writing silence after it.
-    EXPECT_GT(rec.seconds() - double(last) / rec.rate, 0.3);
+    if (c.loop) {
+        EXPECT_GT(heard, length);
+    } else {
+        EXPECT_LE(heard, length + 0.01);
+        EXPECT_GT(heard, 0.05);
+        EXPECT_GT(rec.seconds() - double(last) / rec.rate, 0.3);
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Tavallinen, PlayedClip,
+                         ::testing::Values(PlayCase{"Tavallinen", "bark", true},
+                                           PlayCase{"Tavallinen", "flop", false}));
 
 TEST_F(SoundPlayerDiskTest, StopCutsALongClipShort)
 {
@@ -181,14 +196,26 @@ TEST_F(SoundPlayerDiskTest, StopCutsALongClipShort)
     SoundPlayer player;
     player.play(&flop.clip);
     noteDeviceFormat(player);
-    playFor(player, flop.clip, 300);
-    player.stop();
-    SDL_Delay(300); // nothing more may reach the device
+    double stoppedAt = 0;
+    {
+        // Keeps the device, and so the recording, going after the player stops.
+        DeviceWitness device;
+        ASSERT_TRUE(playUntilRecorded(player, flop.clip, 0.3));
+        player.stop();
+        stoppedAt = recordedSeconds();
+        // Another 0.6 s of what the device plays now.
+        ASSERT_TRUE(waitFor([&] { return recordedSeconds() >= stoppedAt + 0.6; }, 20000));
+    }
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 
     Recording rec = recording();
-    EXPECT_GT(rec.firstLoud(LOUD), -1);
-    EXPECT_LT(rec.seconds(), 1.5);
+    ASSERT_GE(rec.seconds(), stoppedAt + 0.6);
+    const long first = rec.firstLoud(LOUD);
+    const long last = rec.lastLoud(LOUD);
+    ASSERT_GE(first, 0);
+    // The rest of the clip (more than 4 s of it) never reaches the device:
+    // the sound ends within what the device had taken when it stopped.
+    EXPECT_LT(double(last) / rec.rate, stoppedAt + 0.25);
 }
 
 TEST_F(SoundPlayerDiskTest, EveryBuiltinClipSounds)

@@ -1,11 +1,13 @@
 #include "sound/SoundPlayer.h"
 #include "ClipFixture.h"
+#include "DeviceWitness.h"
 #include "support/LogCapture.h"
 #include "support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -33,12 +35,12 @@ bool becomesPlayed(SoundClip& clip)
     return waitFor([&] { return clip.played.load(); }, 2000);
 }
 
-// The callback is not called for `ms` milliseconds after the flag is cleared.
-bool staysUnplayed(SoundClip& clip, Uint64 ms)
+// Asks the player's stream for more than it holds, as the device does when it
+// needs data: whatever clip is bound is queued now, on this thread.
+void pull(SDL_AudioStream* stream)
 {
-    clip.played = false;
-    SDL_Delay(static_cast<Uint32>(ms));
-    return !clip.played.load();
+    std::vector<Uint8> sink(1 << 20);
+    SDL_GetAudioStreamData(stream, sink.data(), static_cast<int>(sink.size()));
 }
 
 TEST_F(SoundPlayerTest, StartsClosed)
@@ -96,7 +98,11 @@ TEST_F(SoundPlayerTest, PlayingAgainKeepsTheStreamAndRebinds)
     player.play(&second.clip);
     EXPECT_EQ(player.stream.get(), stream);
     EXPECT_TRUE(becomesPlayed(second.clip));
-    EXPECT_TRUE(staysUnplayed(first.clip, 150));
+    first.clip.played = false;
+    second.clip.played = false;
+    pull(stream);
+    EXPECT_TRUE(second.clip.played.load());
+    EXPECT_FALSE(first.clip.played.load());
     SDL_AudioSpec src{};
     ASSERT_TRUE(SDL_GetAudioStreamFormat(player.stream.get(), &src, nullptr));
     EXPECT_EQ(src.freq, 22050);
@@ -117,7 +123,9 @@ TEST_F(SoundPlayerTest, SilentOrMissingClipDetachesOpenStream)
         EXPECT_TRUE(player.open);
         EXPECT_EQ(player.stream.get(), stream);
         // A looping clip would be queued at every request; detached, it is not.
-        EXPECT_TRUE(staysUnplayed(tone.clip, 200));
+        tone.clip.played = false;
+        pull(stream);
+        EXPECT_FALSE(tone.clip.played.load());
         EXPECT_FALSE(silent.played.load());
 
         // The next sounding clip binds again.
@@ -128,7 +136,7 @@ TEST_F(SoundPlayerTest, SilentOrMissingClipDetachesOpenStream)
 
 TEST_F(SoundPlayerTest, StopDropsTheStreamAndTheNextPlayOpensAnew)
 {
-    ToneClip tone(1.0, true);
+    ToneClip tone(0.3, true);
     SoundPlayer player;
     player.play(&tone.clip);
     ASSERT_TRUE(becomesPlayed(tone.clip));
@@ -138,7 +146,12 @@ TEST_F(SoundPlayerTest, StopDropsTheStreamAndTheNextPlayOpensAnew)
     player.stop();
     EXPECT_EQ(player.stream, nullptr);
     EXPECT_FALSE(player.open);
-    EXPECT_TRUE(staysUnplayed(tone.clip, 150));
+    // The device plays on past all that was queued, and the clip is not
+    // asked for again: the stream is gone, not only left behind.
+    tone.clip.played = false;
+    DeviceWitness device;
+    ASSERT_TRUE(device.seesPlayed(0.5));
+    EXPECT_FALSE(tone.clip.played.load());
 
     player.play(&tone.clip);
     EXPECT_TRUE(player.open);
@@ -148,15 +161,19 @@ TEST_F(SoundPlayerTest, StopDropsTheStreamAndTheNextPlayOpensAnew)
 TEST_F(SoundPlayerTest, DestroyingThePlayerStopsTheCallback)
 {
     auto tone = std::make_unique<ToneClip>(0.05, true);
+    DeviceWitness device; // on the device from the start, so that it stays open
     {
         SoundPlayer player;
         player.play(&tone->clip);
         ASSERT_TRUE(becomesPlayed(tone->clip));
     }
-    EXPECT_TRUE(staysUnplayed(tone->clip, 150));
-    // The clip may go now; under AddressSanitizer a late callback would show.
+    tone->clip.played = false;
+    ASSERT_TRUE(device.seesPlayed(0.2)); // past all that was queued
+    EXPECT_FALSE(tone->clip.played.load());
+    // The clip may go now; under AddressSanitizer a late callback would show
+    // while the device plays on.
     tone.reset();
-    SDL_Delay(100);
+    EXPECT_TRUE(device.seesPlayed(0.1));
 }
 
 TEST_F(SoundPlayerTest, FailedOpenIsLoggedAndRetried)
