@@ -18,10 +18,9 @@ const std::vector<std::string> LIST_FONTS = {"ariblk.ttf", "FreeSans.ttf", "Deja
 
 TEST(SystemFontDir, FindsTheExactFileThroughTheFontConfiguration)
 {
-    if (!std::filesystem::exists(systemDejaVuPath())) {
-        GTEST_SKIP() << "DejaVuSans.ttf is not installed";
-    }
-    EXPECT_EQ(systemFontPath("DejaVuSans.ttf"), systemDejaVuPath());
+    const std::string dejaVu = dejaVuSansPath();
+    ASSERT_NE(dejaVu, "") << NO_DEJAVU;
+    EXPECT_EQ(systemFontPath("DejaVuSans.ttf"), dejaVu);
     EXPECT_EQ(systemFontPath("ariblk.ttf"), "");
     EXPECT_EQ(systemFontPath("DejaVuSans"), ""); // whole file names only
 }
@@ -39,35 +38,38 @@ TEST(SystemFontDir, WindowsDirectoryIsUsedOnlyWhenItsLengthFitsTheBuffer)
 
 TEST(OpenFont, TriesTheSystemThenTheFixedFoldersThenTheCurrentDirectory)
 {
+    const std::string dejaVu = dejaVuSansPath();
+    ASSERT_NE(dejaVu, "") << NO_DEJAVU;
     disableSystemFontLookup(true);
     EXPECT_EQ(fontPathsFor("x.ttf"),
               (std::vector<std::string>{"C:/windows/fonts/x.ttf", "/usr/share/fonts/TTF/x.ttf", "./x.ttf"}));
     disableSystemFontLookup(false);
-    if (std::filesystem::exists(systemDejaVuPath())) {
-        EXPECT_EQ(fontPathsFor("DejaVuSans.ttf").front(), systemDejaVuPath());
-    }
+    EXPECT_EQ(fontPathsFor("DejaVuSans.ttf"),
+              (std::vector<std::string>{dejaVu, "C:/windows/fonts/DejaVuSans.ttf",
+                                        "/usr/share/fonts/TTF/DejaVuSans.ttf", "./DejaVuSans.ttf"}));
 }
 
 TEST(OpenFont, EachWidgetFindsItsFirstAvailableCandidate)
 {
-    if (!std::filesystem::exists(systemDejaVuPath())) {
-        GTEST_SKIP() << "DejaVuSans.ttf is not installed";
-    }
+    const std::string dejaVu = dejaVuSansPath();
+    ASSERT_NE(dejaVu, "") << NO_DEJAVU;
     std::string path;
     TTF_Font* font = openFont(LIST_FONTS, 14.0f, MessageChannel::StandardOutput, &path);
     ASSERT_NE(font, nullptr);
-    EXPECT_EQ(path, systemDejaVuPath());
+    EXPECT_EQ(path, dejaVu);
     TTF_CloseFont(font);
 }
 
 TEST(OpenFont, AFileInTheCurrentDirectoryWinsBeforeTheNextName)
 {
+    const std::string dejaVu = dejaVuSansPath();
+    ASSERT_NE(dejaVu, "") << NO_DEJAVU;
     NoFonts none;
-    if (!none.available || !std::filesystem::exists(systemDejaVuPath())) {
-        GTEST_SKIP();
+    if (!none.available) {
+        GTEST_SKIP() << "a candidate font lies in a fixed folder";
     }
-    std::filesystem::copy_file(systemDejaVuPath(), none.dir.path / "FreeSans.ttf");
-    std::filesystem::copy_file(systemDejaVuPath(), none.dir.path / "arial.ttf");
+    std::filesystem::copy_file(dejaVu, none.dir.path / "FreeSans.ttf");
+    std::filesystem::copy_file(dejaVu, none.dir.path / "arial.ttf");
     std::string path;
     TTF_Font* font = openFont(BUTTON_FONTS, 10.0f, MessageChannel::StandardOutput, &path);
     ASSERT_NE(font, nullptr);

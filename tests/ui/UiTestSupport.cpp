@@ -6,6 +6,10 @@
 #include <SDL3_ttf/SDL_ttf.h>
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <fontconfig/fontconfig.h>
+#endif
+
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -135,9 +139,38 @@ void RecordingItem::mouseButtonUp(int x, int y, int button)
     log->push_back(name + " buttonup " + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(button));
 }
 
-std::string systemDejaVuPath()
+const char* const NO_DEJAVU = "DejaVuSans.ttf is not installed: scripts/install-deps installs fonts-dejavu-core";
+
+std::string dejaVuSansPath()
 {
-    return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+#ifdef _WIN32
+    const std::string path = systemFontPath("DejaVuSans.ttf");
+    return std::filesystem::exists(path) ? path : std::string();
+#else
+    std::string path;
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("DejaVu Sans:style=Book"));
+    if (config && pattern && FcConfigSubstitute(config, pattern, FcMatchPattern)) {
+        FcDefaultSubstitute(pattern);
+        FcResult result = FcResultNoMatch;
+        FcPattern* match = FcFontMatch(config, pattern, &result);
+        FcChar8* file = nullptr;
+        if (match && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file) {
+            path = reinterpret_cast<const char*>(file);
+        }
+        if (match) {
+            FcPatternDestroy(match);
+        }
+    }
+    if (pattern) {
+        FcPatternDestroy(pattern);
+    }
+    if (config) {
+        FcConfigDestroy(config);
+    }
+    // fontconfig always answers with some font: only that file will do.
+    return std::filesystem::path(path).filename() == "DejaVuSans.ttf" ? path : std::string();
+#endif
 }
 
 std::vector<std::string> skinNames(int n)

@@ -57,7 +57,13 @@ public:
     SDL_Surface* own;
 };
 
-std::string systemDejaVuPath();
+// The widgets' first font file, DejaVuSans.ttf, where the system keeps it:
+// asked of fontconfig by family and style (a different question from the
+// program's lookup by file name), or in the Windows fonts folder there. ""
+// when it is not installed.
+std::string dejaVuSansPath();
+// What a font test says when there is no DejaVuSans.ttf.
+extern const char* const NO_DEJAVU;
 
 // Entry texts "Skini 0" .. "Skini n-1" for lists and drop-downs.
 std::vector<std::string> skinNames(int n);
