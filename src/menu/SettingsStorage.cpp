@@ -1,15 +1,8 @@
 #include "menu/SettingsStorage.h"
 
+#include "skin/RegularFile.h"
+
 #include <SDL3/SDL.h>
-
-#if !defined(_WIN32)
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-#endif
 
 namespace {
 
@@ -23,13 +16,8 @@ const char* const TEMP_FILE_NAME = "mem.nvk.tmp";
 // SDL_GetError telling why.
 std::string userFolder()
 {
-    char* path = SDL_GetPrefPath(ORGANISATION, APPLICATION);
-    if (!path) {
-        return std::string();
-    }
-    std::string folder = path;
-    SDL_free(path);
-    return folder;
+    const SdlArray<char> path(SDL_GetPrefPath(ORGANISATION, APPLICATION));
+    return path ? std::string(path.get()) : std::string();
 }
 
 enum class ReadOutcome {
@@ -38,73 +26,31 @@ enum class ReadOutcome {
     FAILED
 };
 
-ReadOutcome notAFile(const std::string& path)
-{
-    SDL_SetError("%s is not a regular file", path.c_str());
-    return ReadOutcome::MISSING;
-}
-
 // Reads at most `limit` bytes from the start of the regular file at `path`.
 // Nothing else is read or even opened for reading, so no FIFO, device or
 // socket can block the read or answer with endless data.
 ReadOutcome readStart(const std::string& path, size_t limit, std::string& bytes)
 {
-    SDL_PathInfo info;
-    if (!SDL_GetPathInfo(path.c_str(), &info)) {
-        const std::string reason = SDL_GetError();
-        SDL_SetError("%s: %s", path.c_str(), reason.c_str());
-        return ReadOutcome::MISSING;
-    }
-    if (info.type != SDL_PATHTYPE_FILE) {
-        return notAFile(path);
+    FileRefusal refusal = FileRefusal::NONE;
+    const SdlIOStreamPtr file = openRegularFile(path, &refusal);
+    if (!file) {
+        if (refusal == FileRefusal::NOT_REGULAR) {
+            SDL_SetError("%s is not a regular file", path.c_str());
+        }
+        return refusal == FileRefusal::UNREADABLE ? ReadOutcome::FAILED : ReadOutcome::MISSING;
     }
     std::string buffer(limit, '\0');
     size_t length = 0;
-#if defined(_WIN32)
-    SDL_IOStream* file = SDL_IOFromFile(path.c_str(), "rb");
-    if (!file) {
-        return ReadOutcome::FAILED;
-    }
     while (length < limit) {
-        const size_t got = SDL_ReadIO(file, &buffer[length], limit - length);
+        const size_t got = SDL_ReadIO(file.get(), &buffer[length], limit - length);
         if (got == 0) {
             break;
         }
         length += got;
     }
-    const bool failed = SDL_GetIOStatus(file) == SDL_IO_STATUS_ERROR;
-    SDL_CloseIO(file);
-#else
-    // Something else may have taken the name since the look above: opening
-    // without blocking and looking again at what was opened closes that gap.
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        SDL_SetError("%s: %s", path.c_str(), std::strerror(errno));
-        return ReadOutcome::FAILED;
-    }
-    struct stat opened { };
-    if (fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
-        close(fd);
-        return notAFile(path);
-    }
-    bool failed = false;
-    while (length < limit) {
-        const ssize_t got = read(fd, &buffer[length], limit - length);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got < 0) {
-            SDL_SetError("%s: %s", path.c_str(), std::strerror(errno));
-            failed = true;
-        }
-        if (got <= 0) {
-            break;
-        }
-        length += static_cast<size_t>(got);
-    }
-    close(fd);
-#endif
-    if (failed) {
+    if (SDL_GetIOStatus(file.get()) == SDL_IO_STATUS_ERROR) {
+        const std::string reason = SDL_GetError(); // SDL_SetError must not read its own buffer
+        SDL_SetError("%s: %s", path.c_str(), reason.c_str());
         return ReadOutcome::FAILED;
     }
     buffer.resize(length);

@@ -2,19 +2,28 @@
 
 #ifdef _WIN32
 
-SdlIOStreamPtr openRegularFile(const std::string& path)
+SdlIOStreamPtr openRegularFile(const std::string& path, FileRefusal* refusal)
 {
+    FileRefusal ignored;
+    FileRefusal& why = refusal ? *refusal : ignored;
+    why = FileRefusal::NONE;
     SDL_PathInfo info;
     if (!SDL_GetPathInfo(path.c_str(), &info)) {
         const std::string reason = SDL_GetError(); // SDL_SetError must not read its own buffer
         SDL_SetError("Couldn't open %s: %s", path.c_str(), reason.c_str());
+        why = FileRefusal::MISSING;
         return nullptr;
     }
     if (info.type != SDL_PATHTYPE_FILE) {
         SDL_SetError("Couldn't open %s: not a regular file", path.c_str());
+        why = FileRefusal::NOT_REGULAR;
         return nullptr;
     }
-    return SdlIOStreamPtr(SDL_IOFromFile(path.c_str(), "rb"));
+    SdlIOStreamPtr io(SDL_IOFromFile(path.c_str(), "rb"));
+    if (!io) {
+        why = FileRefusal::UNREADABLE;
+    }
+    return io;
 }
 
 #else
@@ -80,18 +89,34 @@ bool SDLCALL fileClose(void* userdata)
 
 } // namespace
 
-SdlIOStreamPtr openRegularFile(const std::string& path)
+SdlIOStreamPtr openRegularFile(const std::string& path, FileRefusal* refusal)
 {
+    FileRefusal ignored;
+    FileRefusal& why = refusal ? *refusal : ignored;
+    why = FileRefusal::NONE;
     // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
     const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
-        SDL_SetError("Couldn't open %s: %s", path.c_str(), std::strerror(errno));
+        const int error = errno;
+        struct stat info;
+        const bool seen = stat(path.c_str(), &info) == 0;
+        if (seen && !S_ISREG(info.st_mode)) {
+            // A socket cannot be opened at all, but is no more a regular
+            // file than a FIFO.
+            SDL_SetError("Couldn't open %s: not a regular file", path.c_str());
+            why = FileRefusal::NOT_REGULAR;
+            return nullptr;
+        }
+        // What cannot even be looked at is missing.
+        SDL_SetError("Couldn't open %s: %s", path.c_str(), std::strerror(error));
+        why = seen ? FileRefusal::UNREADABLE : FileRefusal::MISSING;
         return nullptr;
     }
     struct stat info;
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         close(fd);
         SDL_SetError("Couldn't open %s: not a regular file", path.c_str());
+        why = FileRefusal::NOT_REGULAR;
         return nullptr;
     }
     // Reads of a regular file block as usual.
@@ -106,6 +131,7 @@ SdlIOStreamPtr openRegularFile(const std::string& path)
     SDL_IOStream* io = SDL_OpenIO(&calls, reinterpret_cast<void*>(static_cast<intptr_t>(fd)));
     if (!io) {
         close(fd);
+        why = FileRefusal::UNREADABLE;
     }
     return SdlIOStreamPtr(io);
 }
