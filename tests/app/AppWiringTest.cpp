@@ -21,6 +21,17 @@ protected:
 
     int pass() { return app.pass(); }
 
+    // Makes the skin's looping bark the current State.
+    void enterBark()
+    {
+        for (const auto& s : app.pet->states) {
+            if (s->name == "bark") {
+                app.pet->enterState(s.get());
+            }
+        }
+        ASSERT_EQ(app.pet->current->name, "bark");
+    }
+
     App app;
 };
 
@@ -59,12 +70,7 @@ TEST_F(AppWiringTest, OneChangedKeyPerPassNewestFirst)
 TEST_F(AppWiringTest, SkinChangeStopsTheSoundBeforeTheOldSkinGoes)
 {
     start();
-    // Make the bark current and playing.
-    for (const auto& s : app.pet->states) {
-        if (s->name == "bark") {
-            app.pet->enterState(s.get());
-        }
-    }
+    enterBark();
     app.sound.play(app.pet->currentSound());
     ASSERT_TRUE(app.sound.open);
     app.menu->skinList->setSelected(1); // Alppisusi
@@ -78,11 +84,7 @@ TEST_F(AppWiringTest, SkinChangeStopsTheSoundBeforeTheOldSkinGoes)
 TEST_F(AppWiringTest, SoundSwitchStopsThePlayerInTheSamePass)
 {
     start();
-    for (const auto& s : app.pet->states) {
-        if (s->name == "bark") {
-            app.pet->enterState(s.get());
-        }
-    }
+    enterBark();
     app.pet->soundChanged();
     ASSERT_EQ(pass(), -1);
     EXPECT_TRUE(app.sound.open) << "sound on: the bark plays";

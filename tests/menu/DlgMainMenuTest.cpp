@@ -84,11 +84,7 @@ TEST_F(MainMenu, ControlsInTheirPlaces)
 TEST_F(MainMenu, FirstStartWritesNothing)
 {
     DlgMainMenu menu;
-    EXPECT_TRUE(menu.alwaysOnTop());
-    EXPECT_TRUE(menu.soundEnabled());
-    EXPECT_TRUE(menu.openOnStartBox->isChecked());
-    EXPECT_FALSE(menu.runAwayFromMouse());
-    EXPECT_EQ(menu.selectedSkin(), "Tavallinen");
+    expectMenuShows(menu, {true, true, true, false, "Tavallinen"});
     EXPECT_FALSE(menu.isClosed());
     EXPECT_FALSE(menu.quitRequested());
     EXPECT_TRUE(menu.changedKeys.empty());

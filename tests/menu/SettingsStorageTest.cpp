@@ -167,11 +167,7 @@ TEST_F(SettingsPrefix, FiveGoodLinesFollowedByJunkKeepTheirSettings)
 
     DlgMainMenu menu;
 
-    EXPECT_FALSE(menu.alwaysOnTop());
-    EXPECT_TRUE(menu.soundEnabled());
-    EXPECT_FALSE(menu.openOnStartBox->isChecked());
-    EXPECT_TRUE(menu.runAwayFromMouse());
-    EXPECT_EQ(menu.selectedSkin(), "Chibi");
+    expectMenuShows(menu, {false, true, false, true, "Chibi"});
     // Finding the skin rewrote the file in its own form.
     const std::string rewritten = readFile(settingsPath());
     ASSERT_EQ(rewritten.size(), 14u);

@@ -3,52 +3,42 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 using namespace std::string_literals;
+
+using Check = bool (*)(const std::string& name, PathRules rules);
+
+// The verdict of `check` on each name under the Linux and the Windows rules.
+void expectVerdicts(Check check, const std::vector<std::string>& names, bool posix, bool windows)
+{
+    for (const std::string& name : names) {
+        EXPECT_EQ(check(name, PathRules::POSIX), posix) << name;
+        EXPECT_EQ(check(name, PathRules::WINDOWS), windows) << name;
+    }
+}
 
 TEST(SkinPath, SkinNames)
 {
     // Good under both rules, bad under both, and good only where ":" and
     // the backslash are ordinary characters.
-    const std::string good[] = {"Foo", "My skin", "a.b", "a..b", "Tavallinen ", "ääkköset"};
-    const std::string bad[] = {"", ".", "..", "../x", "a/b", "/abs", "x\n", "x\0y"s, "tab\there", "\x7f"};
-    const std::string posixOnly[] = {"a:b", "C:x", "a\\b", "..\\x", "\\x"};
-    for (const std::string& name : good) {
-        EXPECT_TRUE(isSafeSkinName(name, PathRules::POSIX)) << name;
-        EXPECT_TRUE(isSafeSkinName(name, PathRules::WINDOWS)) << name;
-    }
-    for (const std::string& name : bad) {
-        EXPECT_FALSE(isSafeSkinName(name, PathRules::POSIX)) << name;
-        EXPECT_FALSE(isSafeSkinName(name, PathRules::WINDOWS)) << name;
-    }
-    for (const std::string& name : posixOnly) {
-        EXPECT_TRUE(isSafeSkinName(name, PathRules::POSIX)) << name;
-        EXPECT_FALSE(isSafeSkinName(name, PathRules::WINDOWS)) << name;
-    }
+    expectVerdicts(isSafeSkinName, {"Foo", "My skin", "a.b", "a..b", "Tavallinen ", "ääkköset"}, true, true);
+    expectVerdicts(isSafeSkinName, {"", ".", "..", "../x", "a/b", "/abs", "x\n", "x\0y"s, "tab\there", "\x7f"}, false,
+                   false);
+    expectVerdicts(isSafeSkinName, {"a:b", "C:x", "a\\b", "..\\x", "\\x"}, true, false);
 }
 
 TEST(SkinPath, ImageAndSoundNames)
 {
-    const std::string good[] = {"paikka", "roh.wav", "sub/dir", "a..b", "...", "", "x.y/z.wav"};
-    const std::string bad[] = {"..", "../x", "a/../../b", "x/..", "/etc", "x\r", "x\0y"s, "\x1b[0m"};
-    const std::string posixOnly[] = {"a\\..\\b", "\\x", "C:x", "a:b", "..\\x", "sub\\dir"};
-    for (const std::string& part : good) {
-        EXPECT_TRUE(isSafeSkinPart(part, PathRules::POSIX)) << part;
-        EXPECT_TRUE(isSafeSkinPart(part, PathRules::WINDOWS)) << part;
-    }
-    for (const std::string& part : bad) {
-        EXPECT_FALSE(isSafeSkinPart(part, PathRules::POSIX)) << part;
-        EXPECT_FALSE(isSafeSkinPart(part, PathRules::WINDOWS)) << part;
-    }
-    for (const std::string& part : posixOnly) {
-        EXPECT_TRUE(isSafeSkinPart(part, PathRules::POSIX)) << part;
-    }
+    expectVerdicts(isSafeSkinPart, {"paikka", "roh.wav", "sub/dir", "a..b", "...", "", "x.y/z.wav"}, true, true);
+    expectVerdicts(isSafeSkinPart, {"..", "../x", "a/../../b", "x/..", "/etc", "x\r", "x\0y"s, "\x1b[0m"}, false,
+                   false);
     // Under Windows rules the backslash separates and ":" names a drive.
-    for (const std::string& part : {"a\\..\\b"s, "\\x"s, "C:x"s, "a:b"s, "..\\x"s}) {
-        EXPECT_FALSE(isSafeSkinPart(part, PathRules::WINDOWS)) << part;
-    }
-    EXPECT_TRUE(isSafeSkinPart("sub\\dir", PathRules::WINDOWS));
+    expectVerdicts(isSafeSkinPart, {"a\\..\\b", "\\x", "C:x", "a:b", "..\\x"}, true, false);
+    expectVerdicts(isSafeSkinPart, {"sub\\dir"}, true, true);
 }
 
 TEST(SkinPath, Paths)
