@@ -184,9 +184,8 @@ void App::followDisplays()
 {
     // As at start-up, the mode of the last display listed gives the bounds.
     int count = 0;
-    SDL_DisplayID* displays = SDL_GetDisplays(&count);
+    const SdlArray<SDL_DisplayID> displays(SDL_GetDisplays(&count));
     const SDL_DisplayMode* mode = displays && count > 0 ? SDL_GetCurrentDisplayMode(displays[count - 1]) : nullptr;
-    SDL_free(displays);
     // Between an unplug and the next plug-in there may be no display at all.
     if (!mode || (mode->w == pet->screenWidth && mode->h == pet->screenHeight)) {
         return;

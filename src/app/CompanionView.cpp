@@ -13,26 +13,21 @@ CompanionView::CompanionView(SDL_Window* window, SDL_Renderer* renderer)
     : window(window), renderer(renderer), x11Shape(X11Shape::supported(window))
 {
     // A missing frame still needs a surface for the texture, size and shape.
-    placeholder = SDL_CreateSurface(PLACEHOLDER_SIZE, PLACEHOLDER_SIZE, SDL_PIXELFORMAT_ABGR8888);
+    placeholder.reset(SDL_CreateSurface(PLACEHOLDER_SIZE, PLACEHOLDER_SIZE, SDL_PIXELFORMAT_ABGR8888));
     if (placeholder) {
-        SDL_ClearSurface(placeholder, 0, 0, 0, 0);
+        SDL_ClearSurface(placeholder.get(), 0, 0, 0, 0);
     }
-}
-
-CompanionView::~CompanionView()
-{
-    SDL_DestroySurface(placeholder);
 }
 
 bool CompanionView::show(SDL_Surface* frame, int x, int y)
 {
     if (!frame) {
-        frame = placeholder;
+        frame = placeholder.get();
     }
     if (!frame) {
         return true; // out of memory for even 16 x 16: skip drawing this pass
     }
-    SDL_Texture* texture = SDL_CreateTexture(renderer, frame->format, SDL_TEXTUREACCESS_STREAMING, frame->w, frame->h);
+    SdlTexturePtr texture(SDL_CreateTexture(renderer, frame->format, SDL_TEXTUREACCESS_STREAMING, frame->w, frame->h));
     if (!texture) {
         SDL_Log("Couldn't create texture: %s\n", SDL_GetError());
         return false;
@@ -49,6 +44,6 @@ bool CompanionView::show(SDL_Surface* frame, int x, int y)
     } else {
         SDL_SetWindowShape(window, frame);
     }
-    presentSurface(renderer, texture, frame);
+    presentSurface(renderer, std::move(texture), frame);
     return true;
 }

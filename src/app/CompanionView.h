@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sdl/SdlPtr.h"
+
 #include <SDL3/SDL_render.h>
 #include <SDL3/SDL_video.h>
 
@@ -8,7 +10,6 @@
 class CompanionView {
 public:
     CompanionView(SDL_Window* window, SDL_Renderer* renderer);
-    ~CompanionView();
     CompanionView(const CompanionView&) = delete;
     CompanionView& operator=(const CompanionView&) = delete;
 
@@ -23,7 +24,7 @@ public:
 
     SDL_Window* window;
     SDL_Renderer* renderer;
-    SDL_Surface* placeholder;           // owned; fully transparent
+    SdlSurfacePtr placeholder;          // fully transparent
     SDL_Surface* shapedFrame = nullptr; // frame whose outline the X11 window has now
     bool x11Shape;                      // the window is shaped by our X11 layer
 };

@@ -1,5 +1,7 @@
 #include "app/X11Shape.h"
 
+#include "sdl/SdlPtr.h"
+
 #include <SDL3/SDL_properties.h>
 
 #include <cstring>
@@ -38,7 +40,7 @@ bool X11Shape::apply(SDL_Window* window, SDL_Surface* surface)
     auto xwindow = static_cast<Window>(SDL_GetNumberProperty(props, SDL_PROP_WINDOW_X11_WINDOW_NUMBER, 0));
 
     // Converting resolves colour keys and indexed formats to plain alpha.
-    SDL_Surface* rgba = SDL_ConvertSurface(surface, SDL_PIXELFORMAT_RGBA32);
+    const SdlSurfacePtr rgba(SDL_ConvertSurface(surface, SDL_PIXELFORMAT_RGBA32));
     if (!rgba) {
         return false;
     }
@@ -63,7 +65,6 @@ bool X11Shape::apply(SDL_Window* window, SDL_Surface* surface)
             }
         }
     }
-    SDL_DestroySurface(rgba);
 
     for (int kind : {ShapeBounding, ShapeInput}) {
         XShapeCombineRectangles(display, xwindow, kind, 0, 0, runs.data(), static_cast<int>(runs.size()), ShapeSet,

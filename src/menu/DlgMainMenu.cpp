@@ -68,18 +68,14 @@ DlgMainMenu::DlgMainMenu(const AssetBlob& backgroundPng, const char* skinRoot)
         addSwitch("Avaa valikko Nalvun käynnistyessä", "open_menu_on_start", MenuLayout::OPEN_ON_START, true);
     runAwayBox = addSwitch("Juokse hiirtä karkuun", "run_away_from_mouse", MenuLayout::RUN_AWAY, false);
 
-    skinList = new DropDownList(skinNames, &popups, MenuLayout::SKIN_LIST);
+    skinList = addItem(std::make_unique<DropDownList>(skinNames, &popups, MenuLayout::SKIN_LIST));
     skinList->setSelected(0);
     skinList->setOnChange(skinChanged, this);
     skinList->setKey("skin_list");
-    addItem(skinList);
 
-    Button* closeMenu = new Button("Sulje valikko", CLOSE_MENU_COLOUR, MenuLayout::CLOSE_MENU);
-    closeMenu->setOnClick(closeMenuButton, this);
-    addItem(closeMenu);
-    Button* quitProgram = new Button("Sulje Nalvu", QUIT_COLOUR, MenuLayout::QUIT);
-    quitProgram->setOnClick(quitButton, this);
-    addItem(quitProgram);
+    addItem(std::make_unique<Button>("Sulje valikko", CLOSE_MENU_COLOUR, MenuLayout::CLOSE_MENU))
+        ->setOnClick(closeMenuButton, this);
+    addItem(std::make_unique<Button>("Sulje Nalvu", QUIT_COLOUR, MenuLayout::QUIT))->setOnClick(quitButton, this);
 
     loadSettings();
 
@@ -92,11 +88,10 @@ DlgMainMenu::DlgMainMenu(const AssetBlob& backgroundPng, const char* skinRoot)
 
 Checkbox* DlgMainMenu::addSwitch(const char* label, const char* settingsKey, SDL_Rect place, bool checked)
 {
-    Checkbox* box = new Checkbox(label, 0, place);
+    Checkbox* box = addItem(std::make_unique<Checkbox>(label, 0, place));
     box->setChecked(checked);
     box->setOnClick(switchClicked, this);
     box->setKey(settingsKey);
-    addItem(box);
     return box;
 }
 

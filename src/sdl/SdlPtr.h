@@ -26,6 +26,7 @@ struct SdlFreeDeleter {
 using SdlSurfacePtr = std::unique_ptr<SDL_Surface, SdlDeleter<SDL_DestroySurface>>;
 using SdlWindowPtr = std::unique_ptr<SDL_Window, SdlDeleter<SDL_DestroyWindow>>;
 using SdlRendererPtr = std::unique_ptr<SDL_Renderer, SdlDeleter<SDL_DestroyRenderer>>;
+using SdlTexturePtr = std::unique_ptr<SDL_Texture, SdlDeleter<SDL_DestroyTexture>>;
 using SdlAudioStreamPtr = std::unique_ptr<SDL_AudioStream, SdlDeleter<SDL_DestroyAudioStream>>;
 using SdlTrayPtr = std::unique_ptr<SDL_Tray, SdlDeleter<SDL_DestroyTray>>;
 using SdlIOStreamPtr = std::unique_ptr<SDL_IOStream, SdlDeleter<SDL_CloseIO>>;

@@ -42,9 +42,8 @@ std::string format(const char* pattern, ...)
     char* text = nullptr;
     const int length = SDL_vasprintf(&text, pattern, args);
     va_end(args);
-    std::string result = length >= 0 && text ? std::string(text, static_cast<size_t>(length)) : std::string();
-    SDL_free(text);
-    return result;
+    const SdlArray<char> owned(text);
+    return length >= 0 && owned ? std::string(owned.get(), static_cast<size_t>(length)) : std::string();
 }
 
 // SDL's log drops a message's final line break; a finding has none either.

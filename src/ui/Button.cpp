@@ -66,19 +66,15 @@ void Button::draw()
 
 void Button::drawLabel(MessageChannel channel, LabelPlace place)
 {
-    TTF_Font* font = openFont(FONTS, POINT_SIZE, channel);
-    SDL_Surface* text = renderText(font, label);
+    const TtfFontPtr font = openFont(FONTS, POINT_SIZE, channel);
+    const SdlSurfacePtr text = renderText(font.get(), label);
     if (!text) {
         reportRenderFailure(channel);
-    } else {
-        const SDL_Point at = place(rect, text->w, text->h);
-        blitText(text, normalSurface.get(), at.x, at.y);
-        blitText(text, pressedSurface.get(), at.x, at.y);
-        SDL_DestroySurface(text);
+        return;
     }
-    if (font) {
-        TTF_CloseFont(font);
-    }
+    const SDL_Point at = place(rect, text->w, text->h);
+    blitText(text.get(), normalSurface.get(), at.x, at.y);
+    blitText(text.get(), pressedSurface.get(), at.x, at.y);
 }
 
 bool Button::mouseDown(int x, int y)

@@ -92,13 +92,6 @@ SDL_Surface* Dialog::render()
     return surface.get();
 }
 
-void Dialog::addItem(Item* item)
-{
-    if (item) {
-        items.emplace_back(item);
-    }
-}
-
 bool Dialog::loadBackground(const std::string& path)
 {
     return useBackground(SdlSurfacePtr(IMG_Load(path.c_str())));

@@ -33,8 +33,16 @@ public:
 
     // The composed surface (drawn first when needed); owned by the dialog.
     SDL_Surface* render();
-    // Appends a non-null item; the dialog owns it from now on.
-    void addItem(Item* item);
+    // Appends a non-null item, which the dialog owns from now on; returns it
+    // (null, with nothing appended, for a null item).
+    template <typename T> T* addItem(std::unique_ptr<T> item)
+    {
+        T* added = item.get();
+        if (item) {
+            items.push_back(std::move(item));
+        }
+        return added;
+    }
     // Loads the background image and makes a drawing surface of its size.
     // False, with nothing changed, when the image cannot be loaded.
     bool loadBackground(const std::string& path);

@@ -25,17 +25,15 @@ DlgDropDownList::DlgDropDownList(DropDownList* dropDown, SDL_Rect r, bool withSc
     const int rowHeight = owner ? owner->getRowHeight() : 0;
     const int listHeight = owner ? owner->getListHeight() : 0;
 
-    Listbox* list = new Listbox(entries, rowHeight, SDL_Rect{0, 0, listWidth, listHeight});
+    Frame* view = addItem(std::make_unique<Frame>(SDL_Rect{0, 0, listWidth, r.h}));
+    Listbox* list =
+        view->addChild(std::make_unique<Listbox>(entries, rowHeight, SDL_Rect{0, 0, listWidth, listHeight}));
     list->setOnSelect(&DlgDropDownList::listSelected, this);
-    Frame* view = new Frame(SDL_Rect{0, 0, listWidth, r.h});
-    view->addChild(list);
-    addItem(view);
 
     if (withScrollbar) {
-        Scrollbar* bar =
-            new Scrollbar(0, listHeight - r.h, 0, SDL_Rect{r.w - SCROLLBAR_WIDTH, 0, SCROLLBAR_WIDTH, r.h});
+        Scrollbar* bar = addItem(std::make_unique<Scrollbar>(0, listHeight - r.h, 0,
+                                                             SDL_Rect{r.w - SCROLLBAR_WIDTH, 0, SCROLLBAR_WIDTH, r.h}));
         bar->setOnChange(&DlgDropDownList::scrolled, this);
-        addItem(bar);
     }
     closed = false;
 }

@@ -117,18 +117,11 @@ void DropDownList::draw()
     if (selected < 0 || static_cast<size_t>(selected) >= entries.size()) {
         return;
     }
-    TTF_Font* font = openFont(FONTS, POINT_SIZE, MessageChannel::StandardOutput);
-    SDL_Surface* text = renderText(font, entries[static_cast<size_t>(selected)]);
+    const TtfFontPtr font = openFont(FONTS, POINT_SIZE, MessageChannel::StandardOutput);
+    const SdlSurfacePtr text = renderText(font.get(), entries[static_cast<size_t>(selected)]);
     if (!text) {
         reportRenderFailure(MessageChannel::StandardOutput);
-        if (font) {
-            TTF_CloseFont(font);
-        }
         return;
     }
-    blitText(text, ownSurface.get(), TEXT_LEFT, h / 2 - text->h / 2);
-    SDL_DestroySurface(text);
-    if (font) {
-        TTF_CloseFont(font);
-    }
+    blitText(text.get(), ownSurface.get(), TEXT_LEFT, h / 2 - text->h / 2);
 }

@@ -68,13 +68,6 @@ void Frame::mouseMove(int x, int y)
     }
 }
 
-void Frame::addChild(Item* item)
-{
-    if (item) {
-        children.emplace_back(item);
-    }
-}
-
 Item* Frame::child(int index)
 {
     if (index < 0 || static_cast<size_t>(index) >= children.size()) {

@@ -23,8 +23,16 @@ public:
     void mouseUp(int x, int y) override;
     void mouseMove(int x, int y) override;
 
-    // Appends a non-null item; the frame owns it from now on.
-    void addChild(Item* item);
+    // Appends a non-null item, which the frame owns from now on; returns it
+    // (null, with nothing appended, for a null item).
+    template <typename T> T* addChild(std::unique_ptr<T> item)
+    {
+        T* added = item.get();
+        if (item) {
+            children.push_back(std::move(item));
+        }
+        return added;
+    }
     // The child at `index`, or null when there is no such child.
     Item* child(int index);
     // Blits every child onto the frame's surface (which is not cleared).

@@ -31,23 +31,21 @@ void Listbox::draw()
     if (!ownSurface) {
         return; // nothing to draw the rows into
     }
-    TTF_Font* font = openFont(FONTS, POINT_SIZE, MessageChannel::StandardOutput);
+    const TtfFontPtr font = openFont(FONTS, POINT_SIZE, MessageChannel::StandardOutput);
     if (!font) {
         return;
     }
     for (size_t i = 0; i < entries.size(); ++i) {
         const long long top = static_cast<long long>(i) * rowHeight;
-        SDL_Surface* text = renderText(font, entries[i]);
+        const SdlSurfacePtr text = renderText(font.get(), entries[i]);
         if (!text) {
             reportRenderFailure(MessageChannel::StandardOutput);
             continue;
         }
         if (top >= INT_MIN && top <= INT_MAX) {
-            blitText(text, ownSurface.get(), TEXT_LEFT, static_cast<int>(top));
+            blitText(text.get(), ownSurface.get(), TEXT_LEFT, static_cast<int>(top));
         }
-        SDL_DestroySurface(text);
     }
-    TTF_CloseFont(font);
 }
 
 bool Listbox::mouseDown(int x, int y)

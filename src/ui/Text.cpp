@@ -24,12 +24,12 @@ std::vector<std::string> fontPathsFor(const std::string& fileName)
     return paths;
 }
 
-TTF_Font* openFont(const std::vector<std::string>& candidates, float pointSize, MessageChannel channel,
-                   std::string* openedPath)
+TtfFontPtr openFont(const std::vector<std::string>& candidates, float pointSize, MessageChannel channel,
+                    std::string* openedPath)
 {
     for (const std::string& name : candidates) {
         for (const std::string& path : fontPathsFor(name)) {
-            TTF_Font* font = TTF_OpenFont(path.c_str(), pointSize);
+            TtfFontPtr font(TTF_OpenFont(path.c_str(), pointSize));
             if (font) {
                 if (openedPath) {
                     *openedPath = path;
@@ -46,10 +46,10 @@ TTF_Font* openFont(const std::vector<std::string>& candidates, float pointSize, 
     return nullptr;
 }
 
-SDL_Surface* renderText(TTF_Font* font, const std::string& text)
+SdlSurfacePtr renderText(TTF_Font* font, const std::string& text)
 {
     const SDL_Color black = {0, 0, 0, 0}; // alpha 0 is drawn opaque by the renderer
-    return TTF_RenderText_Blended(font, text.data(), text.size(), black);
+    return SdlSurfacePtr(TTF_RenderText_Blended(font, text.data(), text.size(), black));
 }
 
 void blitText(SDL_Surface* text, SDL_Surface* target, int x, int y)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sdl/SdlPtr.h"
+
 #include <SDL3/SDL.h>
 #include <SDL3_ttf/SDL_ttf.h>
 
@@ -8,6 +10,8 @@
 
 // Font lookup and text drawing shared by the widgets that show text. A font
 // lives only while one widget builds its look: open, render, blit, close.
+
+using TtfFontPtr = std::unique_ptr<TTF_Font, SdlDeleter<TTF_CloseFont>>;
 
 // Where a widget reports its text failures.
 enum class MessageChannel {
@@ -24,12 +28,12 @@ std::vector<std::string> fontPathsFor(const std::string& fileName);
 // the next name. When none opens, reports "TTF_OpenFont is broken!" on
 // `channel` and returns null. `openedPath`, when given, receives the path
 // that opened.
-TTF_Font* openFont(const std::vector<std::string>& candidates, float pointSize, MessageChannel channel,
-                   std::string* openedPath = nullptr);
+TtfFontPtr openFont(const std::vector<std::string>& candidates, float pointSize, MessageChannel channel,
+                    std::string* openedPath = nullptr);
 
 // `text` (UTF-8, full byte length) in opaque black, anti-aliased; null on
-// failure, with SDL's error text set. The caller destroys the result.
-SDL_Surface* renderText(TTF_Font* font, const std::string& text);
+// failure, with SDL's error text set.
+SdlSurfacePtr renderText(TTF_Font* font, const std::string& text);
 
 // Blits a rendered text onto `target` with its top-left corner at (x, y);
 // the blit clips what lies outside. Does nothing when either is null.

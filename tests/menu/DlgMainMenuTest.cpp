@@ -25,10 +25,21 @@ bool sameRect(const SDL_Rect& a, const SDL_Rect& b)
     return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
 }
 
+// The middle of the skin list; its pop-up opens right below it, rows of 20.
+constexpr SDL_Point SKIN_LIST_MIDDLE = {MenuLayout::SKIN_LIST.x + MenuLayout::SKIN_LIST.w / 2,
+                                        MenuLayout::SKIN_LIST.y + MenuLayout::SKIN_LIST.h / 2};
+constexpr int POPUP_TOP = MenuLayout::SKIN_LIST.y + MenuLayout::SKIN_LIST.h;
+
+// Where the pop-up of a list `height` pixels tall lies.
+SDL_Rect popupRect(int height)
+{
+    return SDL_Rect{MenuLayout::SKIN_LIST.x, POPUP_TOP, MenuLayout::SKIN_LIST.w, height};
+}
+
 // The drop-down opens on a press and a release inside it.
 void openSkinList(DlgMainMenu& menu)
 {
-    pressAndRelease(menu, 100, 116);
+    pressAndRelease(menu, SKIN_LIST_MIDDLE.x, SKIN_LIST_MIDDLE.y);
 }
 
 } // namespace
@@ -67,8 +78,8 @@ TEST_F(MainMenu, ControlsInTheirPlaces)
     EXPECT_EQ(menu.items[2].get(), menu.openOnStartBox);
     EXPECT_EQ(menu.items[3].get(), menu.runAwayBox);
     EXPECT_EQ(menu.items[4].get(), menu.skinList);
-    EXPECT_EQ(static_cast<Button*>(menu.items[5].get())->colour, 11847860);
-    EXPECT_EQ(static_cast<Button*>(menu.items[6].get())->colour, 11842760);
+    EXPECT_EQ(static_cast<Button*>(menu.items[5].get())->colour, Button::fromRgb(0xB4C8B4)); // pale green
+    EXPECT_EQ(static_cast<Button*>(menu.items[6].get())->colour, Button::fromRgb(0xC8B4B4)); // pale red
     EXPECT_EQ(menu.alwaysOnTopBox->colour, 0);
     EXPECT_EQ(menu.skinList->getEntries(), (std::vector<std::string>{"Tavallinen", "Alppisusi", "Chibi"}));
 
@@ -140,20 +151,20 @@ TEST_F(MainMenu, ButtonsCloseAndQuitWithoutSaving)
 TEST_F(MainMenu, PreviewDrawnInTheWell)
 {
     DlgMainMenu menu;
-    const Rgba before = pixelAt(menu.render(), 56, 127);
-    SDL_Surface* picture = createWidgetSurface(4, 3);
+    const SDL_Point well = MenuLayout::PREVIEW;
+    const Rgba before = pixelAt(menu.render(), well.x - 1, well.y - 1);
+    const SdlSurfacePtr picture(createWidgetSurface(4, 3));
     ASSERT_NE(picture, nullptr);
-    SDL_FillSurfaceRect(picture, nullptr, SDL_MapSurfaceRGBA(picture, 255, 0, 0, 255));
-    menu.setPreview(picture);
+    SDL_FillSurfaceRect(picture.get(), nullptr, SDL_MapSurfaceRGBA(picture.get(), 255, 0, 0, 255));
+    menu.setPreview(picture.get());
     SDL_Surface* out = menu.render();
     const Rgba red{255, 0, 0, 255};
-    EXPECT_EQ(pixelAt(out, 57, 128), red);
-    EXPECT_EQ(pixelAt(out, 60, 130), red);
-    EXPECT_NE(pixelAt(out, 61, 130), red);
-    EXPECT_NE(pixelAt(out, 60, 131), red);
-    EXPECT_EQ(pixelAt(out, 56, 127), before);
+    EXPECT_EQ(pixelAt(out, well.x, well.y), red);
+    EXPECT_EQ(pixelAt(out, well.x + 3, well.y + 2), red);
+    EXPECT_NE(pixelAt(out, well.x + 4, well.y + 2), red);
+    EXPECT_NE(pixelAt(out, well.x + 3, well.y + 3), red);
+    EXPECT_EQ(pixelAt(out, well.x - 1, well.y - 1), before);
     menu.setPreview(nullptr);
-    SDL_DestroySurface(picture);
 }
 
 TEST_F(MainMenu, SkinListPopupIsHostedOnTop)
@@ -162,23 +173,23 @@ TEST_F(MainMenu, SkinListPopupIsHostedOnTop)
     openSkinList(menu);
     ASSERT_EQ(menu.popups.size(), 1u);
     Dialog* popup = menu.popups[0].get();
-    EXPECT_TRUE(sameRect(popup->rect, SDL_Rect{16, 129, 200, 60}));
+    EXPECT_TRUE(sameRect(popup->rect, popupRect(60)));
 
     // Drawn over the menu at its rect.
     SDL_Surface* out = menu.render();
     SDL_Surface* own = popup->render();
     for (int y : {0, 25, 59}) {
         for (int x : {0, 100, 199}) {
-            EXPECT_EQ(pixelAt(out, 16 + x, 129 + y), pixelAt(own, x, y)) << x << "," << y;
+            EXPECT_EQ(pixelAt(out, popup->rect.x + x, popup->rect.y + y), pixelAt(own, x, y)) << x << "," << y;
         }
     }
 
     // A press on the third row chooses Chibi and closes the pop-up.
-    menu.mouseDown(100, 129 + 50);
+    menu.mouseDown(SKIN_LIST_MIDDLE.x, POPUP_TOP + 50);
     EXPECT_TRUE(menu.popups.empty());
     EXPECT_EQ(menu.selectedSkin(), "Chibi");
     EXPECT_EQ(readFile(settingsPath()), "1\n1\n1\n0\nChibi\n");
-    menu.mouseUp(100, 129 + 50);
+    menu.mouseUp(SKIN_LIST_MIDDLE.x, POPUP_TOP + 50);
     EXPECT_TRUE(menu.popups.empty());
     EXPECT_EQ(menu.popChangedKey(), "skin_list");
     EXPECT_EQ(menu.popChangedKey(), "");
@@ -200,9 +211,9 @@ TEST_F(MainMenu, PressOutsideThePopupClosesItAndReachesTheControls)
     // opens a new one.
     openSkinList(menu);
     ASSERT_EQ(menu.popups.size(), 1u);
-    menu.mouseDown(100, 116);
+    menu.mouseDown(SKIN_LIST_MIDDLE.x, SKIN_LIST_MIDDLE.y);
     EXPECT_TRUE(menu.popups.empty());
-    menu.mouseUp(100, 116);
+    menu.mouseUp(SKIN_LIST_MIDDLE.x, SKIN_LIST_MIDDLE.y);
     ASSERT_EQ(menu.popups.size(), 1u);
 }
 
@@ -213,26 +224,29 @@ TEST_F(MainMenu, PopupRowOverTheQuitButtonDoesNotQuit)
     ASSERT_EQ(menu.skinList->getEntries().size(), 10u);
     openSkinList(menu);
     ASSERT_EQ(menu.popups.size(), 1u);
-    EXPECT_TRUE(sameRect(menu.popups[0]->rect, SDL_Rect{16, 129, 200, 200}));
+    EXPECT_TRUE(sameRect(menu.popups[0]->rect, popupRect(200)));
 
-    // (50, 325): the last row, and inside "Sulje Nalvu" (7..102, 320..347).
-    menu.mouseDown(50, 325);
+    // The last row, over "Sulje Nalvu".
+    const int bottom = POPUP_TOP + 200; // the pop-up's bottom edge
+    const SDL_Point lastRow = {50, bottom - 4};
+    ASSERT_TRUE(SDL_PointInRect(&lastRow, &MenuLayout::QUIT));
+    menu.mouseDown(lastRow.x, lastRow.y);
     EXPECT_TRUE(menu.popups.empty());
     EXPECT_EQ(menu.selectedSkin(), "S10");
     EXPECT_FALSE(static_cast<Button*>(menu.items[6].get())->pressed);
-    menu.mouseUp(50, 325);
+    menu.mouseUp(lastRow.x, lastRow.y);
     EXPECT_FALSE(menu.quitRequested());
     EXPECT_EQ(menu.popChangedKey(), "skin_list");
     EXPECT_EQ(menu.popChangedKey(), "");
 
     // The pop-up's bottom edge still belongs to it (edges count as inside).
     openSkinList(menu);
-    menu.mouseDown(50, 329);
-    menu.mouseUp(50, 329);
+    menu.mouseDown(lastRow.x, bottom);
+    menu.mouseUp(lastRow.x, bottom);
     EXPECT_FALSE(menu.quitRequested());
     EXPECT_EQ(menu.popups.size(), 1u);
     // One pixel below it the press is the menu's again.
-    pressAndRelease(menu, 50, 330);
+    pressAndRelease(menu, lastRow.x, bottom + 1);
     EXPECT_TRUE(menu.popups.empty());
     EXPECT_TRUE(menu.quitRequested());
 }
@@ -305,14 +319,13 @@ TEST_F(MainMenu, RendersAFinishedMenuAsATestArtefact)
     if (menu_png.size == 0 || paikka.count == 0) {
         GTEST_SKIP() << "the built-in pictures are not in this build";
     }
-    SDL_Surface* decoded = IMG_Load_IO(SDL_IOFromConstMem(paikka.items[0].data, paikka.items[0].size), true);
+    const SdlSurfacePtr decoded(IMG_Load_IO(SDL_IOFromConstMem(paikka.items[0].data, paikka.items[0].size), true));
     ASSERT_NE(decoded, nullptr) << SDL_GetError();
-    SDL_Surface* dog = SDL_ConvertSurface(decoded, SDL_PIXELFORMAT_ABGR8888);
-    SDL_DestroySurface(decoded);
+    const SdlSurfacePtr dog(SDL_ConvertSurface(decoded.get(), SDL_PIXELFORMAT_ABGR8888));
     ASSERT_NE(dog, nullptr);
 
     DlgMainMenu menu;
-    menu.setPreview(dog);
+    menu.setPreview(dog.get());
     SDL_Surface* out = menu.render();
     const fs::path folder = fs::path(NALVU_BINARY_DIR) / "artifacts";
     fs::create_directories(folder);
@@ -328,20 +341,26 @@ TEST_F(MainMenu, RendersAFinishedMenuAsATestArtefact)
         }
         return n;
     };
-    for (int y : {24, 40, 56, 72}) {
-        EXPECT_GT(darkPixels(16 + 12 + 8, y, 150, 12), 20) << "label of the switch at y " << y;
+    for (const SDL_Rect& r :
+         {MenuLayout::ALWAYS_ON_TOP, MenuLayout::SOUND, MenuLayout::OPEN_ON_START, MenuLayout::RUN_AWAY}) {
+        // right of the box (as wide as the switch is high) and a gap
+        EXPECT_GT(darkPixels(r.x + r.h + 8, r.y, 150, r.h), 20) << "label of the switch at y " << r.y;
     }
-    EXPECT_GT(darkPixels(24, 108, 100, 17), 20) << "the selected skin's name";
-    EXPECT_GT(darkPixels(9, 326, 90, 15), 20) << "\"Sulje Nalvu\"";
-    EXPECT_GT(darkPixels(137, 326, 90, 15), 20) << "\"Sulje valikko\"";
-    // The dog stands in the preview well: opaque dog pixels inside the well.
+    const SDL_Rect skin = MenuLayout::SKIN_LIST;
+    EXPECT_GT(darkPixels(skin.x + 8, skin.y + 4, 100, 17), 20) << "the selected skin's name";
+    for (const SDL_Rect& b : {MenuLayout::QUIT, MenuLayout::CLOSE_MENU}) {
+        EXPECT_GT(darkPixels(b.x + 2, b.y + 6, 90, 15), 20) << "the label of the button at x " << b.x;
+    }
+    // The dog stands in the preview well: opaque dog pixels inside the well,
+    // which is as large as a frame.
+    const SDL_Point well = MenuLayout::PREVIEW;
+    const Rgba ground = pixelAt(out, well.x + 43, well.y + 7);
     int dogPixels = 0;
-    for (int y = 128; y < 240; ++y) {
-        for (int x = 57; x < 169; ++x) {
-            dogPixels += pixelAt(out, x, y) != pixelAt(out, 100, 135);
+    for (int y = well.y; y < well.y + dog->h; ++y) {
+        for (int x = well.x; x < well.x + dog->w; ++x) {
+            dogPixels += pixelAt(out, x, y) != ground;
         }
     }
     EXPECT_GT(dogPixels, 500);
     menu.setPreview(nullptr);
-    SDL_DestroySurface(dog);
 }

@@ -23,17 +23,13 @@ void exercise(SDL_Rect rect, const std::string& label, const std::vector<std::st
     std::vector<std::unique_ptr<Dialog>> opened;
     Dialog dialog;
     dialog.surface.reset(createWidgetSurface(240, 360));
-    Button* button = new Button(label, Button::fromRgb(0xB4C8B4), rect);
-    Checkbox* checkbox = new Checkbox(label, 0, rect);
-    Scrollbar* bar = new Scrollbar(0, 100, 50, rect);
-    Listbox* list = new Listbox(entries, 20, rect);
-    DropDownList* dropDown = new DropDownList(entries, &opened, rect);
-    Frame* frame = new Frame(rect);
-    Button* framed = new Button(label, Button::fromRgb(0xC8B4B4), SDL_Rect{-3, -3, rect.w, rect.h});
-    frame->addChild(framed);
-    for (Item* item : std::vector<Item*>{button, checkbox, bar, list, dropDown, frame}) {
-        dialog.addItem(item);
-    }
+    Button* button = dialog.addItem(std::make_unique<Button>(label, PALE_GREEN, rect));
+    Checkbox* checkbox = dialog.addItem(std::make_unique<Checkbox>(label, 0, rect));
+    Scrollbar* bar = dialog.addItem(std::make_unique<Scrollbar>(0, 100, 50, rect));
+    Listbox* list = dialog.addItem(std::make_unique<Listbox>(entries, 20, rect));
+    DropDownList* dropDown = dialog.addItem(std::make_unique<DropDownList>(entries, &opened, rect));
+    Frame* frame = dialog.addItem(std::make_unique<Frame>(rect));
+    Button* framed = frame->addChild(std::make_unique<Button>(label, PALE_RED, SDL_Rect{-3, -3, rect.w, rect.h}));
     for (const SDL_Point p : {SDL_Point{rect.x + 1, rect.y + 1}, SDL_Point{rect.x, rect.y}, SDL_Point{5, 5}}) {
         dialog.mouseDown(p.x, p.y);
         dialog.mouseMove(p.x + 3, p.y + 3);
@@ -127,13 +123,13 @@ TEST(BadInput, LongAndInvalidUtf8Labels)
 TEST(BadInput, SurfacesThatCannotBeCreatedLeaveUsableWidgets)
 {
     const SDL_Rect huge{0, 0, 1 << 30, 1 << 30}; // far more pixels than SDL will allocate
-    std::unique_ptr<StdoutCapture> quiet(new StdoutCapture);
+    auto quiet = std::make_unique<StdoutCapture>();
     LogCapture log;
-    Button button("Sulje", Button::fromRgb(0xB4C8B4), huge);
+    Button button("Sulje", PALE_GREEN, huge);
     Checkbox box("Juokse", 0, huge);
     Scrollbar bar(0, 10, 5, huge);
     Frame frame(huge);
-    frame.addChild(new Listbox({"a"}, 20, huge));
+    frame.addChild(std::make_unique<Listbox>(std::vector<std::string>{"a"}, 20, huge));
     std::vector<std::unique_ptr<Dialog>> popups;
     DropDownList list({"a"}, &popups, huge);
     list.setSelected(0);

@@ -43,10 +43,10 @@ void expectClasses(SDL_Surface* s, const Ring& ring, const std::vector<std::stri
 }
 
 // A button without a label, so only the bevel shows.
-Button* bareButton(int colour, SDL_Rect rect)
+std::unique_ptr<Button> bareButton(int colour, SDL_Rect rect)
 {
     StdoutCapture quiet; // the empty label's render failure
-    return new Button("", colour, rect);
+    return std::make_unique<Button>("", colour, rect);
 }
 
 TEST(Button, RingColoursFollowTheBaseColour)
@@ -55,12 +55,13 @@ TEST(Button, RingColoursFollowTheBaseColour)
         int colour;
         Rgba face, light, dark;
     };
-    for (const Case c : {Case{11847860, {180, 200, 180, 255}, {230, 250, 230, 255}, {130, 150, 130, 255}},
-                         Case{11842760, {200, 180, 180, 255}, {250, 230, 230, 255}, {150, 130, 130, 255}},
-                         // above 205 the light ring clamps to 255, below 50 the dark one to 0
-                         Case{0x31CE00, {0, 206, 49, 255}, {50, 255, 99, 255}, {0, 156, 0, 255}},
-                         Case{0x33CCFF, {255, 204, 51, 255}, {255, 254, 101, 255}, {205, 154, 1, 255}}}) {
-        std::unique_ptr<Button> b(bareButton(c.colour, SDL_Rect{0, 0, 10, 7}));
+    for (const Case c :
+         {Case{PALE_GREEN, {180, 200, 180, 255}, {230, 250, 230, 255}, {130, 150, 130, 255}},
+          Case{PALE_RED, {200, 180, 180, 255}, {250, 230, 230, 255}, {150, 130, 130, 255}},
+          // above 205 the light ring clamps to 255, below 50 the dark one to 0
+          Case{Button::fromRgb(0x00CE31), {0, 206, 49, 255}, {50, 255, 99, 255}, {0, 156, 0, 255}},
+          Case{Button::fromRgb(0xFFCC33), {255, 204, 51, 255}, {255, 254, 101, 255}, {205, 154, 1, 255}}}) {
+        const std::unique_ptr<Button> b = bareButton(c.colour, SDL_Rect{0, 0, 10, 7});
         EXPECT_EQ(pixelAt(b->normalSurface.get(), 4, 3), c.face) << c.colour;
         EXPECT_EQ(pixelAt(b->normalSurface.get(), 4, 1), c.light) << c.colour;
         EXPECT_EQ(pixelAt(b->normalSurface.get(), 4, 5), c.dark) << c.colour;
@@ -71,10 +72,10 @@ TEST(Button, RingColoursFollowTheBaseColour)
 
 TEST(Button, BevelTablesForBothLooks)
 {
-    std::unique_ptr<Button> b(bareButton(11847860, SDL_Rect{3, 4, 10, 7}));
+    const std::unique_ptr<Button> b = bareButton(PALE_GREEN, SDL_Rect{3, 4, 10, 7});
     ASSERT_EQ(b->normalSurface->w, 10);
     ASSERT_EQ(b->normalSurface->h, 7);
-    const Ring ring = ringOf(11847860);
+    const Ring ring = ringOf(PALE_GREEN);
     expectClasses(b->normalSurface.get(), ring,
                   {"KKKKKKKKKK", "KLLLLLLLLK", "KLccccccDK", "KLccccccDK", "KLccccccDK", "KLDDDDDDDK", "KKKKKKKKKK"});
     expectClasses(b->pressedSurface.get(), ring,
@@ -101,12 +102,11 @@ TEST(Button, LabelIsCentredOnBothLooks)
 {
     const std::string label = "Sulje valikko";
     const int w = 95, h = 27;
-    Button b(label, Button::fromRgb(0xB4C8B4), SDL_Rect{135, 320, w, h});
-    TTF_Font* font =
+    Button b(label, PALE_GREEN, SDL_Rect{135, 320, w, h});
+    const TtfFontPtr font =
         openFont({"DejaVuSans.ttf", "ariblk.ttf", "FreeSans.ttf", "arial.ttf"}, 10.0f, MessageChannel::StandardOutput);
     ASSERT_NE(font, nullptr);
-    SdlSurfacePtr text(renderText(font, label));
-    TTF_CloseFont(font);
+    const SdlSurfacePtr text = renderText(font.get(), label);
     ASSERT_NE(text, nullptr);
 
     // The label as rendered on its own, and what the button shows inside its
@@ -155,7 +155,7 @@ struct ButtonEvents : ::testing::Test {
     std::unique_ptr<Button> button;
     void SetUp() override
     {
-        button.reset(new Button("OK", 11847860, SDL_Rect{10, 10, 95, 27}));
+        button = std::make_unique<Button>("OK", PALE_GREEN, SDL_Rect{10, 10, 95, 27});
         button->setOnPress(&Calls::press, &calls);
         button->setOnClick(&Calls::click, &calls);
         button->setOnRelease(&Calls::release, &calls);
@@ -216,9 +216,9 @@ TEST_F(ButtonEvents, ToggleFlipsBeforeClickAndCheckedShowsPressedLook)
 TEST(Button, RedrawReplacesTheLooksAndKeepsTheShownState)
 {
     StdoutCapture quiet;
-    Button b("", 11847860, SDL_Rect{0, 0, 10, 7});
+    Button b("", PALE_GREEN, SDL_Rect{0, 0, 10, 7});
     b.setChecked(true);
-    b.setColour(11842760);
+    b.setColour(PALE_RED);
     b.draw();
     EXPECT_EQ(b.getSurface(), b.pressedSurface.get());
     EXPECT_EQ(pixelAt(b.normalSurface.get(), 4, 3), (Rgba{200, 180, 180, 255}));

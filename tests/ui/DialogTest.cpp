@@ -18,8 +18,8 @@ struct RoutedDialog : ::testing::Test {
     void SetUp() override
     {
         dialog.surface.reset(createWidgetSurface(100, 80));
-        dialog.addItem(new RecordingItem("a", SDL_Rect{10, 10, 20, 20}, &log));
-        dialog.addItem(new RecordingItem("b", SDL_Rect{50, 50, 20, 20}, &log, false));
+        dialog.addItem(std::make_unique<RecordingItem>("a", SDL_Rect{10, 10, 20, 20}, &log));
+        dialog.addItem(std::make_unique<RecordingItem>("b", SDL_Rect{50, 50, 20, 20}, &log, false));
     }
 };
 
@@ -103,7 +103,7 @@ TEST(Dialog, ItemLeftOfAndAboveOriginIsDrawnClipped)
     std::vector<std::string> log;
     Dialog dialog;
     dialog.surface.reset(createWidgetSurface(50, 50));
-    dialog.addItem(new RecordingItem("a", SDL_Rect{-5, -3, 20, 20}, &log));
+    dialog.addItem(std::make_unique<RecordingItem>("a", SDL_Rect{-5, -3, 20, 20}, &log));
     SDL_Surface* shown = dialog.render();
     // dialog (0, 0) shows the item's pixel (5, 3)
     EXPECT_EQ(pixelAt(shown, 0, 0), (Rgba{5, 3, 7, 255}));
@@ -113,14 +113,14 @@ TEST(Dialog, ItemLeftOfAndAboveOriginIsDrawnClipped)
 TEST(Dialog, DestroyingThroughBasePointerDestroysItemsInOrder)
 {
     std::vector<std::string> log;
-    Dialog* dialog = new Dialog;
+    std::unique_ptr<Dialog> dialog = std::make_unique<Dialog>();
     dialog->surface.reset(createWidgetSurface(10, 10));
     dialog->background.reset(createWidgetSurface(10, 10));
-    dialog->addItem(new RecordingItem("a", SDL_Rect{0, 0, 1, 1}, &log));
-    dialog->addItem(nullptr); // ignored
-    dialog->addItem(new RecordingItem("b", SDL_Rect{0, 0, 1, 1}, &log));
+    dialog->addItem(std::make_unique<RecordingItem>("a", SDL_Rect{0, 0, 1, 1}, &log));
+    dialog->addItem(std::unique_ptr<Item>()); // ignored
+    dialog->addItem(std::make_unique<RecordingItem>("b", SDL_Rect{0, 0, 1, 1}, &log));
     EXPECT_EQ(dialog->items.size(), 2u);
-    delete dialog;
+    dialog.reset();
     EXPECT_EQ(log, (std::vector<std::string>{"a destroyed", "b destroyed"}));
 }
 

@@ -21,7 +21,7 @@ struct OpenPopup {
 
     explicit OpenPopup(int n)
     {
-        box.reset(new DropDownList(skinNames(n), &popups, SDL_Rect{16, 104, 200, 25}));
+        box = std::make_unique<DropDownList>(skinNames(n), &popups, SDL_Rect{16, 104, 200, 25});
         box->setOnChange(&OpenPopup::changed, this);
         box->mouseDown(100, 110);
         box->mouseUp(100, 110);
@@ -110,8 +110,8 @@ TEST(DlgDropDownList, ClosedPopupDestroysItsPartsAndTheNextOneWorks)
     // Parts that say when they go: one beside the list in the frame, one
     // beside the frame and the bar.
     std::vector<std::string> gone;
-    popup->frame()->addChild(new RecordingItem("in the frame", SDL_Rect{0, 0, 1, 1}, &gone));
-    popup->addItem(new RecordingItem("in the pop-up", SDL_Rect{0, 0, 1, 1}, &gone));
+    popup->frame()->addChild(std::make_unique<RecordingItem>("in the frame", SDL_Rect{0, 0, 1, 1}, &gone));
+    popup->addItem(std::make_unique<RecordingItem>("in the pop-up", SDL_Rect{0, 0, 1, 1}, &gone));
     ASSERT_EQ(popup->items.size(), 3u);
 
     open.popups.clear();

@@ -31,7 +31,7 @@ TEST(Frame, ChildrenAboveOrLeftOfTheOriginAreClipped)
                          Case{{-5, 0, 40, 60}, 0, 10, {5, 10, 7, 255}},   // child column 5 at the left
                          Case{{-5, -30, 40, 60}, 2, 3, {7, 33, 7, 255}}, Case{{4, 6, 40, 60}, 4, 6, {0, 0, 7, 255}}}) {
         Frame frame(SDL_Rect{0, 0, 25, 25});
-        frame.addChild(new RecordingItem("c", c.childRect, &log));
+        frame.addChild(std::make_unique<RecordingItem>("c", c.childRect, &log));
         EXPECT_EQ(pixelAt(frame.getSurface(), c.frameX, c.frameY), c.shows);
     }
 }
@@ -40,8 +40,8 @@ TEST(Frame, PassesTranslatedEventsOnAndTakesNoPressItself)
 {
     std::vector<std::string> log;
     Frame frame(SDL_Rect{10, 20, 50, 50});
-    frame.addChild(new RecordingItem("a", SDL_Rect{0, 0, 10, 10}, &log, true));
-    frame.addChild(new RecordingItem("b", SDL_Rect{30, 30, 10, 10}, &log, true));
+    frame.addChild(std::make_unique<RecordingItem>("a", SDL_Rect{0, 0, 10, 10}, &log, true));
+    frame.addChild(std::make_unique<RecordingItem>("b", SDL_Rect{30, 30, 10, 10}, &log, true));
     EXPECT_FALSE(frame.mouseDown(15, 25));
     frame.mouseUp(15, 25);
     frame.mouseMove(0, 0);
@@ -58,8 +58,7 @@ TEST(Frame, WhereNoChildPaintsTheOldPixelsStay)
 {
     std::vector<std::string> log;
     Frame frame(SDL_Rect{0, 0, 20, 20});
-    RecordingItem* child = new RecordingItem("c", SDL_Rect{0, 0, 5, 5}, &log);
-    frame.addChild(child);
+    RecordingItem* child = frame.addChild(std::make_unique<RecordingItem>("c", SDL_Rect{0, 0, 5, 5}, &log));
     frame.getSurface();
     child->rect.x = 10;
     SDL_Surface* s = frame.getSurface();

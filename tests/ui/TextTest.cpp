@@ -54,10 +54,9 @@ TEST(OpenFont, EachWidgetFindsItsFirstAvailableCandidate)
     const std::string dejaVu = dejaVuSansPath();
     ASSERT_NE(dejaVu, "") << NO_DEJAVU;
     std::string path;
-    TTF_Font* font = openFont(LIST_FONTS, 14.0f, MessageChannel::StandardOutput, &path);
+    const TtfFontPtr font = openFont(LIST_FONTS, 14.0f, MessageChannel::StandardOutput, &path);
     ASSERT_NE(font, nullptr);
     EXPECT_EQ(path, dejaVu);
-    TTF_CloseFont(font);
 }
 
 TEST(OpenFont, AFileInTheCurrentDirectoryWinsBeforeTheNextName)
@@ -71,36 +70,32 @@ TEST(OpenFont, AFileInTheCurrentDirectoryWinsBeforeTheNextName)
     std::filesystem::copy_file(dejaVu, none.dir.path / "FreeSans.ttf");
     std::filesystem::copy_file(dejaVu, none.dir.path / "arial.ttf");
     std::string path;
-    TTF_Font* font = openFont(BUTTON_FONTS, 10.0f, MessageChannel::StandardOutput, &path);
+    const TtfFontPtr font = openFont(BUTTON_FONTS, 10.0f, MessageChannel::StandardOutput, &path);
     ASSERT_NE(font, nullptr);
     EXPECT_EQ(path, "./FreeSans.ttf");
-    TTF_CloseFont(font);
 }
 
 TEST(Text, FinnishLettersRenderAsSingleGlyphs)
 {
-    TTF_Font* font = openFont(BUTTON_FONTS, 10.0f, MessageChannel::StandardOutput);
+    const TtfFontPtr font = openFont(BUTTON_FONTS, 10.0f, MessageChannel::StandardOutput);
     ASSERT_NE(font, nullptr);
     struct Pair {
         const char* plain;
         const char* dotted;
     };
     for (const Pair pair : {Pair{"a", "\xC3\xA4"}, Pair{"o", "\xC3\xB6"}}) {
-        SDL_Surface* plain = renderText(font, pair.plain);
-        SDL_Surface* dotted = renderText(font, pair.dotted);
+        const SdlSurfacePtr plain = renderText(font.get(), pair.plain);
+        const SdlSurfacePtr dotted = renderText(font.get(), pair.dotted);
         ASSERT_NE(plain, nullptr);
         ASSERT_NE(dotted, nullptr);
         // one glyph, as wide as its plain letter (not two replacement boxes)
         EXPECT_EQ(dotted->w, plain->w) << pair.dotted;
-        SDL_DestroySurface(plain);
-        SDL_DestroySurface(dotted);
     }
-    TTF_CloseFont(font);
 }
 
 TEST(Text, FinnishLabelLeavesDarkPixelsOnTheButton)
 {
-    Button button("\xC3\xA4\xC3\xB6", 11847860, SDL_Rect{0, 0, 95, 27});
+    Button button("\xC3\xA4\xC3\xB6", PALE_GREEN, SDL_Rect{0, 0, 95, 27});
     EXPECT_GT(countDark(button.normalSurface.get(), 2, 2, 91, 23), 5);
 }
 
@@ -113,7 +108,7 @@ TEST(Text, MissingFontsGiveEachWidgetsMessages)
     const std::string broken = "TTF_OpenFont is broken!\n";
     {
         StdoutCapture out;
-        Button button("Sulje", 11847860, SDL_Rect{0, 0, 95, 27});
+        Button button("Sulje", PALE_GREEN, SDL_Rect{0, 0, 95, 27});
         const std::string text = out.text();
         ASSERT_EQ(text.substr(0, broken.size()), broken);
         EXPECT_GT(text.size(), broken.size() + 1); // the renderer's error line
@@ -149,7 +144,7 @@ TEST(Text, MissingFontsGiveEachWidgetsMessages)
 TEST(Text, EmptyLabelReportsTheRendererAndTheButtonStillWorks)
 {
     StdoutCapture out;
-    Button button("", 11847860, SDL_Rect{0, 0, 95, 27});
+    Button button("", PALE_GREEN, SDL_Rect{0, 0, 95, 27});
     const std::string text = out.text();
     EXPECT_NE(text.find('\n'), std::string::npos);
     EXPECT_EQ(text.find("TTF_OpenFont is broken!"), std::string::npos);

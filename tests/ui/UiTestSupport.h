@@ -3,6 +3,7 @@
 #include "support/LogCapture.h"
 #include "support/Pixels.h"
 #include "support/TempFolder.h"
+#include "ui/Button.h"
 
 #include <SDL3/SDL.h>
 
@@ -11,6 +12,10 @@
 
 // Helpers of the toolkit's tests: surfaces that tell where each pixel came
 // from, captured standard output, and a world without font files.
+
+// The settings menu's two button colours, pale green and pale red.
+constexpr int PALE_GREEN = Button::fromRgb(0xB4C8B4);
+constexpr int PALE_RED = Button::fromRgb(0xC8B4B4);
 
 // A w x h surface in the widgets' format with pixel (x, y) = (x, y, 7, 255),
 // so every pixel tells where it came from.

@@ -252,7 +252,7 @@ int main(int argc, char** argv)
         } else if (opt.shape == "sdl") {
             SDL_SetWindowShape(window, frame);
         }
-        presentSurface(renderer, texture, frame);
+        presentSurface(renderer, SdlTexturePtr(texture), frame);
 
         if (opt.settings == "open") {
             SDL_Texture* menu = SDL_CreateTexture(settingsRenderer, picture->format, SDL_TEXTUREACCESS_STREAMING,

@@ -21,24 +21,18 @@ constexpr int CAPTION_GAP = 4;
 
 class Gallery {
 public:
-    Gallery() : canvas(createWidgetSurface(WIDTH, HEIGHT))
+    Gallery()
+        : canvas(createWidgetSurface(WIDTH, HEIGHT)),
+          captionFont(openFont({"DejaVuSans.ttf", "FreeSans.ttf", "arial.ttf"}, 9.0f, MessageChannel::StandardOutput))
     {
-        Painter p(canvas);
+        Painter p(canvas.get());
         p.fill(p.rgb(236, 236, 228));
-        captionFont = openFont({"DejaVuSans.ttf", "FreeSans.ttf", "arial.ttf"}, 9.0f, MessageChannel::StandardOutput);
-    }
-    ~Gallery()
-    {
-        if (captionFont) {
-            TTF_CloseFont(captionFont);
-        }
-        SDL_DestroySurface(canvas);
     }
 
     // A white panel like the menu's, for widgets with transparent parts.
     void panel(int x, int y, int w, int h)
     {
-        Painter p(canvas);
+        Painter p(canvas.get());
         p.fillRect(x, y, w, h, p.rgb(255, 255, 255));
     }
 
@@ -50,7 +44,7 @@ public:
         int below = y;
         if (image) {
             const SDL_Rect at = {x, y, 0, 0};
-            SDL_BlitSurface(image, nullptr, canvas, &at);
+            SDL_BlitSurface(image, nullptr, canvas.get(), &at);
             below = y + image->h;
         }
         caption(x, below + CAPTION_GAP, text);
@@ -58,12 +52,8 @@ public:
 
     void caption(int x, int y, const std::string& text)
     {
-        SDL_Surface* rendered = renderText(captionFont, text);
-        if (!rendered) {
-            return;
-        }
-        blitText(rendered, canvas, x, y);
-        SDL_DestroySurface(rendered);
+        const SdlSurfacePtr rendered = renderText(captionFont.get(), text);
+        blitText(rendered.get(), canvas.get(), x, y);
     }
 
     bool save(const std::string& path)
@@ -72,11 +62,11 @@ public:
         if (!parent.empty()) {
             std::filesystem::create_directories(parent);
         }
-        return IMG_SavePNG(canvas, path.c_str());
+        return IMG_SavePNG(canvas.get(), path.c_str());
     }
 
-    SDL_Surface* canvas;
-    TTF_Font* captionFont;
+    SdlSurfacePtr canvas;
+    TtfFontPtr captionFont;
 };
 
 std::vector<std::string> skinNames(int n)
@@ -92,14 +82,14 @@ std::vector<std::string> skinNames(int n)
 void buttons(Gallery& g, int top)
 {
     g.heading(16, top, "Button");
-    Button up("Sulje valikko", 11847860, SDL_Rect{0, 0, 95, 27});
+    Button up("Sulje valikko", Button::fromRgb(0xB4C8B4), SDL_Rect{0, 0, 95, 27});
     g.place(up.getSurface(), 16, top + 18, "up");
-    Button held("Sulje valikko", 11847860, SDL_Rect{0, 0, 95, 27});
+    Button held("Sulje valikko", Button::fromRgb(0xB4C8B4), SDL_Rect{0, 0, 95, 27});
     held.mouseDown(10, 10);
     g.place(held.getSurface(), 136, top + 18, "held");
-    Button quit("Sulje Nalvu", 11842760, SDL_Rect{0, 0, 95, 27});
+    Button quit("Sulje Nalvu", Button::fromRgb(0xC8B4B4), SDL_Rect{0, 0, 95, 27});
     g.place(quit.getSurface(), 256, top + 18, "quit colour, up");
-    Button quitHeld("Sulje Nalvu", 11842760, SDL_Rect{0, 0, 95, 27});
+    Button quitHeld("Sulje Nalvu", Button::fromRgb(0xC8B4B4), SDL_Rect{0, 0, 95, 27});
     quitHeld.mouseDown(10, 10);
     g.place(quitHeld.getSurface(), 376, top + 18, "quit colour, held");
 }
@@ -172,11 +162,11 @@ void fonts(Gallery& g, int top)
     Checkbox finnish("\xC3\x84\xC3\xA4net p\xC3\xA4\xC3\xA4lle / pois p\xC3\xA4\xC3\xA4lt\xC3\xA4", 0,
                      SDL_Rect{0, 0, 200, 12});
     g.place(finnish.getSurface(), 20, top + 19, "Finnish label");
-    Button finnishButton("\xC3\x84\xC3\xB6 \xC3\xA4\xC3\xB6", 11847860, SDL_Rect{0, 0, 95, 27});
+    Button finnishButton("\xC3\x84\xC3\xB6 \xC3\xA4\xC3\xB6", Button::fromRgb(0xB4C8B4), SDL_Rect{0, 0, 95, 27});
     g.place(finnishButton.getSurface(), 240, top + 40, "Finnish button");
 
     disableSystemFontLookup(true); // and no font lies in the fixed folders
-    Button noFont("Sulje valikko", 11847860, SDL_Rect{0, 0, 95, 27});
+    Button noFont("Sulje valikko", Button::fromRgb(0xB4C8B4), SDL_Rect{0, 0, 95, 27});
     DropDownList noFontList(skinNames(3), nullptr, SDL_Rect{0, 0, 200, 25});
     disableSystemFontLookup(false);
     g.place(noFont.getSurface(), 360, top + 40, "no font found");

@@ -19,19 +19,8 @@ constexpr int MIN_CELL = 32;
 } // namespace
 
 ContactSheet::ContactSheet()
+    : font(openFont(FONTS, 10.0f, MessageChannel::Log)), titleFont(openFont(FONTS, 15.0f, MessageChannel::Log))
 {
-    font = openFont(FONTS, 10.0f, MessageChannel::Log);
-    titleFont = openFont(FONTS, 15.0f, MessageChannel::Log);
-}
-
-ContactSheet::~ContactSheet()
-{
-    if (font) {
-        TTF_CloseFont(font);
-    }
-    if (titleFont) {
-        TTF_CloseFont(titleFont);
-    }
 }
 
 std::string ContactSheet::describe(const State& state, bool random)
@@ -53,7 +42,7 @@ void ContactSheet::write(SDL_Surface* target, TTF_Font* with, const std::string&
     if (!with || text.empty()) {
         return;
     }
-    SdlSurfacePtr rendered(renderText(with, text));
+    const SdlSurfacePtr rendered = renderText(with, text);
     if (rendered) {
         blitText(rendered.get(), target, x, y);
         if (used) {
@@ -114,13 +103,14 @@ SdlSurfacePtr ContactSheet::draw(const LoadedSkin& skin, const std::string& titl
     }
     Painter paint(sheet.get());
     paint.fill(paint.rgb(244, 244, 240));
-    write(sheet.get(), titleFont, title, MARGIN, MARGIN - 4);
+    write(sheet.get(), titleFont.get(), title, MARGIN, MARGIN - 4);
 
     for (size_t i = 0; i < statesShown; ++i) {
         const State& state = *skin.states[i];
         const bool random = std::find(skin.randomPool.begin(), skin.randomPool.end(), &state) != skin.randomPool.end();
-        write(sheet.get(), font, std::to_string(i + 1) + ". " + visible(state.name) + ":  " + describe(state, random),
-              MARGIN, headingTops[i]);
+        write(sheet.get(), font.get(),
+              std::to_string(i + 1) + ". " + visible(state.name) + ":  " + describe(state, random), MARGIN,
+              headingTops[i]);
     }
     for (Cell& cell : cells) {
         drawCheckerboard(sheet.get(), cell.area);
@@ -142,10 +132,10 @@ SdlSurfacePtr ContactSheet::draw(const LoadedSkin& skin, const std::string& titl
             }
             label += "  missing";
         }
-        write(sheet.get(), font, label, cell.label.x, cell.label.y, &cell.label);
+        write(sheet.get(), font.get(), label, cell.label.x, cell.label.y, &cell.label);
     }
     if (cut) {
-        write(sheet.get(), font,
+        write(sheet.get(), font.get(),
               "... and " + std::to_string(skin.states.size() - statesShown) + " more States, left out of this sheet",
               MARGIN, y);
     }

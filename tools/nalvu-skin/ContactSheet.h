@@ -3,7 +3,7 @@
 #include "sdl/SdlPtr.h"
 #include "skin/LoadedSkin.h"
 
-#include <SDL3_ttf/SDL_ttf.h>
+#include "ui/Text.h"
 
 #include <string>
 #include <vector>
@@ -32,7 +32,6 @@ public:
     static constexpr int MAX_HEIGHT = 30000;
 
     ContactSheet();
-    ~ContactSheet();
     ContactSheet(const ContactSheet&) = delete;
     ContactSheet& operator=(const ContactSheet&) = delete;
 
@@ -47,7 +46,7 @@ public:
     static std::string describe(const State& state, bool random);
 
 private:
-    TTF_Font* font = nullptr;
-    TTF_Font* titleFont = nullptr;
+    TtfFontPtr font;
+    TtfFontPtr titleFont;
     void write(SDL_Surface* target, TTF_Font* with, const std::string& text, int x, int y, SDL_Rect* used = nullptr);
 };

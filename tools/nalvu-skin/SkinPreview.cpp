@@ -36,12 +36,6 @@ SkinPreview::SkinPreview(LoadedSkin loaded, const std::string& skinName) : skin(
 SkinPreview::~SkinPreview()
 {
     sound.stop(); // before the clips it may be reading go
-    if (font) {
-        TTF_CloseFont(font);
-    }
-    if (titleFont) {
-        TTF_CloseFont(titleFont);
-    }
 }
 
 bool SkinPreview::open()
@@ -187,15 +181,15 @@ void SkinPreview::draw()
     int y = area.y + area.h + 8;
     const auto line = [&](TTF_Font* with, const std::string& text, int advance) {
         if (with && !text.empty()) {
-            SdlSurfacePtr rendered(renderText(with, text));
+            const SdlSurfacePtr rendered = renderText(with, text);
             blitText(rendered.get(), target, MARGIN, y);
         }
         y += advance;
     };
-    line(titleFont, title, 22);
-    line(font, about, 18);
-    line(font, status, 18);
-    line(font, KEYS_HELP, 18);
+    line(titleFont.get(), title, 22);
+    line(font.get(), about, 18);
+    line(font.get(), status, 18);
+    line(font.get(), KEYS_HELP, 18);
     SDL_UpdateWindowSurface(window.get());
 }
 

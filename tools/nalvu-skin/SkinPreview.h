@@ -4,7 +4,7 @@
 #include "skin/LoadedSkin.h"
 #include "sound/SoundPlayer.h"
 
-#include <SDL3_ttf/SDL_ttf.h>
+#include "ui/Text.h"
 
 #include <cstdint>
 #include <string>
@@ -50,8 +50,8 @@ public:
     std::string caption;
 
 private:
-    TTF_Font* titleFont = nullptr;
-    TTF_Font* font = nullptr;
+    TtfFontPtr titleFont;
+    TtfFontPtr font;
     int frameAreaW = 0;
     int frameAreaH = 0;
 
