@@ -16,12 +16,8 @@ struct Ring {
     Rgba face, light, dark;
 };
 
-Ring ringOf(int colour)
-{
-    const int r = colour & 0xFF, g = (colour >> 8) & 0xFF, b = (colour >> 16) & 0xFF;
-    return Ring{Rgba{r, g, b, 255}, Rgba{Button::lighter(r), Button::lighter(g), Button::lighter(b), 255},
-                Rgba{Button::darker(r), Button::darker(g), Button::darker(b), 255}};
-}
+// The pale green button's face and its light and dark rings.
+const Ring GREEN_RING = {Rgba{180, 200, 180, 255}, Rgba{230, 250, 230, 255}, Rgba{130, 150, 130, 255}};
 
 // Checks a look against rows of class letters: K black, L light, D dark,
 // c face, W white.
@@ -75,7 +71,7 @@ TEST(Button, BevelTablesForBothLooks)
     const std::unique_ptr<Button> b = bareButton(PALE_GREEN, SDL_Rect{3, 4, 10, 7});
     ASSERT_EQ(b->normalSurface->w, 10);
     ASSERT_EQ(b->normalSurface->h, 7);
-    const Ring ring = ringOf(PALE_GREEN);
+    const Ring& ring = GREEN_RING;
     expectClasses(b->normalSurface.get(), ring,
                   {"KKKKKKKKKK", "KLLLLLLLLK", "KLccccccDK", "KLccccccDK", "KLccccccDK", "KLDDDDDDDK", "KKKKKKKKKK"});
     expectClasses(b->pressedSurface.get(), ring,
