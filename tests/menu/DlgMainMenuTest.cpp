@@ -267,9 +267,9 @@ TEST_F(MainMenu, UnusableBackgroundStillGivesAWorkingMenu)
         SCOPED_TRACE(c.name);
         fs::remove(settingsPath());
         log.clear();
-        testing::internal::CaptureStderr();
+        OutputCapture errors(OutputCapture::STANDARD_ERROR);
         DlgMainMenu menu(c.blob);
-        const std::string err = testing::internal::GetCapturedStderr();
+        const std::string err = errors.text();
         EXPECT_EQ(log.countStartingWith(c.logPrefix), 1) << log.text();
         EXPECT_EQ(err.rfind("Background open failed menu_png! ", 0), 0u) << err;
         EXPECT_EQ(err.back(), '\n');
@@ -295,9 +295,9 @@ TEST_F(MainMenu, EmbeddedBackgroundIsDrawnFirst)
     if (menu_png.size == 0) {
         GTEST_SKIP() << "the menu picture is not in this build";
     }
-    testing::internal::CaptureStderr();
+    OutputCapture errors(OutputCapture::STANDARD_ERROR);
     DlgMainMenu menu;
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(errors.text(), "");
     ASSERT_NE(menu.background, nullptr);
     EXPECT_EQ(menu.background->w, 232);
     EXPECT_EQ(menu.background->h, 350);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/LogCapture.h"
+#include "support/OutputCapture.h"
 #include "support/Pixels.h"
 #include "support/TempFolder.h"
 #include "support/TestFiles.h"

@@ -7,6 +7,7 @@
 #include "pet/PetTestSupport.h"
 #include "skin/SkinFixtures.h"
 #include "support/LogCapture.h"
+#include "support/OutputCapture.h"
 #include "support/Pixels.h"
 #include "support/TempFolder.h"
 #include "support/TestFiles.h"
@@ -375,9 +376,9 @@ TEST_F(BrokenSkin, NamesOutsideTheSkinFolderAreNeverOpened)
 
     // Skin names from the settings file get the same treatment.
     for (const std::string& name : {"../skin/outside"s, absFolder, "..\\x"s}) {
-        ::testing::internal::CaptureStdout();
+        OutputCapture printing;
         Pet other(name);
-        EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Skin file fail: skin/" + name + ".nvk\n");
+        EXPECT_EQ(printing.text(), "Skin file fail: skin/" + name + ".nvk\n");
         EXPECT_TRUE(other.states.empty()) << name;
     }
 }
@@ -435,10 +436,10 @@ TEST_F(BrokenSkin, OnlyRegularFilesAreOpened)
 
     // A definition that is a FIFO is a missing definition, at start-up and
     // at every reload.
-    ::testing::internal::CaptureStdout();
+    OutputCapture printing;
     std::unique_ptr<Pet> fifo;
     const bool loaded = loadsWithoutWaiting("fifo", fifos, fifo);
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Skin file fail: skin/fifo.nvk\n");
+    EXPECT_EQ(printing.text(), "Skin file fail: skin/fifo.nvk\n");
     ASSERT_TRUE(loaded) << "the load waited on a FIFO";
     EXPECT_TRUE(fifo->states.empty());
 }

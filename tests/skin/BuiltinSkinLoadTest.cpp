@@ -3,6 +3,7 @@
 #include "skin/BuiltinSkins.h"
 #include "skin/SkinLoader.h"
 #include "support/LogCapture.h"
+#include "support/OutputCapture.h"
 #include "support/Pixels.h"
 #include "support/TempFolder.h"
 
@@ -32,9 +33,9 @@ protected:
 
 TEST_P(BuiltinSkinLoad, StatesRolesPoolAndSounds)
 {
-    ::testing::internal::CaptureStdout();
+    OutputCapture printing;
     Pet pet(GetParam());
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(printing.text(), "");
     ASSERT_EQ(pet.states.size(), 17u);
 
     const char* slotNames[] = {nullptr, "stay", "drop", "jump", "jump_end", "flop", "hang", "fast_right", "fast_left"};
@@ -147,9 +148,9 @@ TEST(BuiltinSkinNames, OnlyExactNamesAreBuiltIn)
     TempWorkDir dir;
     LogCapture log;
     for (const char* name : {"tavallinen", "Tavallinen ", "CHIBI"}) {
-        ::testing::internal::CaptureStdout();
+        OutputCapture printing;
         Pet pet(name);
-        EXPECT_EQ(::testing::internal::GetCapturedStdout(), std::string("Skin file fail: skin/") + name + ".nvk\n");
+        EXPECT_EQ(printing.text(), std::string("Skin file fail: skin/") + name + ".nvk\n");
         EXPECT_TRUE(pet.states.empty());
     }
 }

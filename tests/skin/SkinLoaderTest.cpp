@@ -4,6 +4,7 @@
 #include "pet/PetTestSupport.h"
 #include "skin/SkinFixtures.h"
 #include "support/LogCapture.h"
+#include "support/OutputCapture.h"
 #include "support/Pixels.h"
 #include "support/TempFolder.h"
 #include "support/TestFiles.h"
@@ -85,9 +86,9 @@ protected:
     void SetUp() override
     {
         writeFixtureSkin();
-        ::testing::internal::CaptureStdout();
+        OutputCapture printing;
         pet = std::make_unique<Pet>("fix");
-        printed = ::testing::internal::GetCapturedStdout();
+        printed = printing.text();
         ASSERT_EQ(pet->states.size(), 15u);
     }
 
@@ -284,9 +285,9 @@ TEST_F(SkinLoader, FindingsNameTheirStateAndFrame)
     ::SkinLoader missing("nosuch");
     findings.clear();
     missing.onFinding = loader.onFinding;
-    ::testing::internal::CaptureStdout();
+    OutputCapture printing;
     missing.load();
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Skin file fail: skin/nosuch.nvk\n");
+    EXPECT_EQ(printing.text(), "Skin file fail: skin/nosuch.nvk\n");
     ASSERT_EQ(findings.size(), 1u);
     EXPECT_EQ(findings[0].text, "Skin file fail: skin/nosuch.nvk");
     EXPECT_TRUE(findings[0].printed);
@@ -336,9 +337,9 @@ TEST_F(SkinLoader, QuietLoadStillHandsOverEveryFinding)
 
 TEST_F(SkinLoader, MissingDefinitionGivesNoStates)
 {
-    ::testing::internal::CaptureStdout();
+    OutputCapture printing;
     Pet pet("nosuch");
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Skin file fail: skin/nosuch.nvk\n");
+    EXPECT_EQ(printing.text(), "Skin file fail: skin/nosuch.nvk\n");
     EXPECT_TRUE(pet.states.empty());
     EXPECT_TRUE(pet.randomPool.empty());
     EXPECT_EQ(pet.roleSlots, RoleSlots(9, nullptr));
@@ -364,9 +365,9 @@ TEST_F(SkinLoader, SkinNamesThatLeaveTheFolderAreNotOpened)
     const std::string names[] = {"../x", "..", "a/../../x"};
 #endif
     for (const std::string& name : names) {
-        ::testing::internal::CaptureStdout();
+        OutputCapture printing;
         Pet pet(name);
-        EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Skin file fail: skin/" + name + ".nvk\n");
+        EXPECT_EQ(printing.text(), "Skin file fail: skin/" + name + ".nvk\n");
         EXPECT_TRUE(pet.states.empty()) << name;
         EXPECT_EQ(log.count("refused skin name \"" + name + "\": not a plain folder name"), 1) << name;
     }
@@ -383,9 +384,9 @@ TEST_F(SkinLoader, ColonAndBackslashAreOrdinaryCharactersHere)
         writeFile("skin/" + name + ".nvk", record("drop", "i:1\\2", 1, "sound=s:1.wav\n"));
         writeFile("skin/" + name + "/i:1\\2/1.png", png(1, 1, 8, 6, {"\x01\x02\x03\xff"s}));
         writeFile("skin/" + name + "/i:1\\2/s:1.wav", fixture::wav(8000, 8, "\x80\x81"));
-        ::testing::internal::CaptureStdout();
+        OutputCapture printing;
         Pet pet(name);
-        EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+        EXPECT_EQ(printing.text(), "");
         ASSERT_EQ(pet.states.size(), 1u);
         EXPECT_NE(pet.currentFrame(), nullptr);
         EXPECT_EQ(pet.states[0]->clip.length, 2u);

@@ -69,7 +69,7 @@ void exercise(SDL_Rect rect, const std::string& label, const std::vector<std::st
 
 TEST(BadInput, ZeroAndNegativeSizes)
 {
-    StdoutCapture quiet;
+    OutputCapture quiet;
     LogCapture log;
     // None of these has an inside that a press and a release both reach,
     // so no pop-up opens.
@@ -83,7 +83,7 @@ TEST(BadInput, ZeroAndNegativeSizes)
 
 TEST(BadInput, EmptyAndHugeLists)
 {
-    StdoutCapture quiet;
+    OutputCapture quiet;
     exercise(SDL_Rect{16, 104, 200, 25}, "x", {}, 1);
     std::vector<std::string> many;
     for (int i = 0; i < 10000; ++i) {
@@ -109,7 +109,7 @@ TEST(BadInput, EmptyAndHugeLists)
 
 TEST(BadInput, LongAndInvalidUtf8Labels)
 {
-    StdoutCapture quiet;
+    OutputCapture quiet;
     LogCapture log;
     const std::string longLabel(20000, 'W');
     for (const std::string& label :
@@ -123,7 +123,7 @@ TEST(BadInput, LongAndInvalidUtf8Labels)
 TEST(BadInput, SurfacesThatCannotBeCreatedLeaveUsableWidgets)
 {
     const SDL_Rect huge{0, 0, 1 << 30, 1 << 30}; // far more pixels than SDL will allocate
-    auto quiet = std::make_unique<StdoutCapture>();
+    auto quiet = std::make_unique<OutputCapture>();
     LogCapture log;
     Button button("Sulje", PALE_GREEN, huge);
     Checkbox box("Juokse", 0, huge);

@@ -41,7 +41,7 @@ void expectClasses(SDL_Surface* s, const Ring& ring, const std::vector<std::stri
 // A button without a label, so only the bevel shows.
 std::unique_ptr<Button> bareButton(int colour, SDL_Rect rect)
 {
-    StdoutCapture quiet; // the empty label's render failure
+    OutputCapture quiet; // the empty label's render failure
     return std::make_unique<Button>("", colour, rect);
 }
 
@@ -211,7 +211,7 @@ TEST_F(ButtonEvents, ToggleFlipsBeforeClickAndCheckedShowsPressedLook)
 
 TEST(Button, RedrawReplacesTheLooksAndKeepsTheShownState)
 {
-    StdoutCapture quiet;
+    OutputCapture quiet;
     Button b("", PALE_GREEN, SDL_Rect{0, 0, 10, 7});
     b.setChecked(true);
     b.setColour(PALE_RED);

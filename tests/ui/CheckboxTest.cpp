@@ -57,7 +57,7 @@ TEST(Checkbox, RightOfTheBoxIsTransparentUntilTheLabelAtTwenty)
 
 TEST(Checkbox, NarrowerThanHighShowsOnlyTheColumnsThatFit)
 {
-    StdoutCapture quiet;
+    OutputCapture quiet;
     LogCapture log;
     Checkbox box("", 0, SDL_Rect{0, 0, 7, 12});
     ASSERT_EQ(box.pressedSurface->w, 7);

@@ -124,7 +124,7 @@ TEST(DropDownList, OpensOnlyAfterAPressAndAReleaseBothInside)
 
 TEST(DropDownList, SmallBoxesClipTheArrow)
 {
-    StdoutCapture quiet;
+    OutputCapture quiet;
     for (const SDL_Rect r : {SDL_Rect{0, 0, 10, 25}, SDL_Rect{0, 0, 200, 3}, SDL_Rect{0, 0, 5, 2}}) {
         DropDownList box({"a"}, nullptr, r);
         ASSERT_NE(box.getSurface(), nullptr);
@@ -138,7 +138,7 @@ TEST(DropDownList, SmallBoxesClipTheArrow)
 TEST(DropDownList, NoEntriesShowsAnEmptyBoxAndNoName)
 {
     Popups popups;
-    StdoutCapture out;
+    OutputCapture out;
     DropDownList box({}, &popups.list, SDL_Rect{0, 0, 200, 25});
     EXPECT_EQ(out.text(), "");
     EXPECT_EQ(box.selectedName(), "");

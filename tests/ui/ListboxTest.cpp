@@ -13,7 +13,7 @@ struct Selections {
 
 TEST(Listbox, RowsOfTwentyInAFramedWhiteBox)
 {
-    StdoutCapture out;
+    OutputCapture out;
     Listbox list({"Tavallinen", "", "Chibi"}, 20, SDL_Rect{0, 0, 120, 60});
     EXPECT_NE(out.text(), ""); // the empty entry's render failure
     SDL_Surface* s = list.getSurface();
@@ -65,7 +65,7 @@ TEST(Listbox, MovedUpInsideItsFrame)
 
 TEST(Listbox, RowHeightZeroTakesNoPress)
 {
-    StdoutCapture quiet;
+    OutputCapture quiet;
     Listbox list({"a"}, 0, SDL_Rect{0, 0, 100, 20});
     EXPECT_FALSE(list.mouseDown(50, 10));
 }

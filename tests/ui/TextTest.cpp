@@ -107,7 +107,7 @@ TEST(Text, MissingFontsGiveEachWidgetsMessages)
     }
     const std::string broken = "TTF_OpenFont is broken!\n";
     {
-        StdoutCapture out;
+        OutputCapture out;
         Button button("Sulje", PALE_GREEN, SDL_Rect{0, 0, 95, 27});
         const std::string text = out.text();
         ASSERT_EQ(text.substr(0, broken.size()), broken);
@@ -116,19 +116,19 @@ TEST(Text, MissingFontsGiveEachWidgetsMessages)
         EXPECT_EQ(countDark(button.normalSurface.get(), 2, 2, 91, 23), 0);
     }
     {
-        StdoutCapture out;
+        OutputCapture out;
         DropDownList list({"Tavallinen"}, nullptr, SDL_Rect{0, 0, 200, 25});
         const std::string text = out.text();
         ASSERT_EQ(text.substr(0, broken.size()), broken);
         EXPECT_GT(text.size(), broken.size() + 1);
     }
     {
-        StdoutCapture out;
+        OutputCapture out;
         Listbox list({"a", "b"}, 20, SDL_Rect{0, 0, 100, 40});
         EXPECT_EQ(out.text(), broken);
     }
     {
-        StdoutCapture out;
+        OutputCapture out;
         LogCapture log;
         Checkbox box("Juokse", 0, SDL_Rect{0, 0, 200, 12});
         const std::string text = out.text(); // the Button part reports first
@@ -143,7 +143,7 @@ TEST(Text, MissingFontsGiveEachWidgetsMessages)
 
 TEST(Text, EmptyLabelReportsTheRendererAndTheButtonStillWorks)
 {
-    StdoutCapture out;
+    OutputCapture out;
     Button button("", PALE_GREEN, SDL_Rect{0, 0, 95, 27});
     const std::string text = out.text();
     EXPECT_NE(text.find('\n'), std::string::npos);

@@ -10,11 +10,7 @@
 #include <fontconfig/fontconfig.h>
 #endif
 
-#include <cstdio>
 #include <filesystem>
-#include <iostream>
-#include <ostream>
-#include <unistd.h>
 
 namespace {
 
@@ -44,43 +40,6 @@ SDL_Surface* makeCoordinateSurface(int w, int h)
         }
     }
     return s;
-}
-
-StdoutCapture::StdoutCapture() : savedFd(-1), file(std::tmpfile()), done(false)
-{
-    std::cout.flush();
-    std::fflush(stdout);
-    savedFd = dup(STDOUT_FILENO);
-    if (file) {
-        dup2(fileno(file), STDOUT_FILENO);
-    }
-}
-
-std::string StdoutCapture::text()
-{
-    if (done) {
-        return captured;
-    }
-    done = true;
-    std::cout.flush();
-    std::fflush(stdout);
-    dup2(savedFd, STDOUT_FILENO);
-    close(savedFd);
-    if (file) {
-        std::rewind(file);
-        char buffer[4096];
-        size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-            captured.append(buffer, n);
-        }
-        std::fclose(file);
-    }
-    return captured;
-}
-
-StdoutCapture::~StdoutCapture()
-{
-    text();
 }
 
 NoFonts::NoFonts() : available(true)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/LogCapture.h"
+#include "support/OutputCapture.h"
 #include "support/Pixels.h"
 #include "support/TempFolder.h"
 #include "ui/Button.h"
@@ -20,19 +21,6 @@ constexpr int PALE_RED = Button::fromRgb(0xC8B4B4);
 // A w x h surface in the widgets' format with pixel (x, y) = (x, y, 7, 255),
 // so every pixel tells where it came from.
 SDL_Surface* makeCoordinateSurface(int w, int h);
-
-// Everything written to standard output between construction and `text`.
-class StdoutCapture {
-public:
-    StdoutCapture();
-    ~StdoutCapture();
-    std::string text(); // stops capturing on the first call
-private:
-    int savedFd;
-    FILE* file;
-    std::string captured;
-    bool done;
-};
 
 // No font file can be found: the system lookup is off and the current
 // directory is an empty temporary folder. `available` is false when one of
