@@ -1,7 +1,11 @@
 // The contact sheet: one labelled cell per frame, the frame drawn in it.
 #include "ContactSheet.h"
-#include "KitFixture.h"
+#include "skin/SkinFixtures.h"
 #include "skin/SkinLoader.h"
+#include "support/LogCapture.h"
+#include "support/Pixels.h"
+#include "support/TempFolder.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -17,20 +21,12 @@ protected:
 
 bool darkPixelIn(SDL_Surface* sheet, const SDL_Rect& area)
 {
-    for (int y = area.y; y < area.y + area.h; ++y) {
-        for (int x = area.x; x < area.x + area.w; ++x) {
-            Uint8 r, g, b, a;
-            if (SDL_ReadSurfacePixel(sheet, x, y, &r, &g, &b, &a) && r < 100 && g < 100 && b < 100) {
-                return true;
-            }
-        }
-    }
-    return false;
+    return countDark(sheet, area.x, area.y, area.w, area.h) > 0;
 }
 
 TEST_F(Sheet, OneLabelledCellPerFrameWithTheFrameInIt)
 {
-    kit::LogLines quiet;
+    LogCapture quiet;
     const LoadedSkin skin = SkinLoader("Chibi").load();
     ContactSheet contact;
     ASSERT_TRUE(contact.hasFont()) << "DejaVuSans.ttf or FreeSans.ttf is needed for the labels";
@@ -60,14 +56,13 @@ TEST_F(Sheet, OneLabelledCellPerFrameWithTheFrameInIt)
             int matched = 0, opaque = 0;
             for (int y = 0; y < picture->h; y += 7) {
                 for (int x = 0; x < picture->w; x += 7) {
-                    Uint8 r, g, b, a, sr, sg, sb, sa;
-                    SDL_ReadSurfacePixel(picture, x, y, &r, &g, &b, &a);
-                    if (a != 255) {
+                    const Rgba frameColour = pixelAt(picture, x, y);
+                    if (frameColour.a != 255) {
                         continue;
                     }
                     ++opaque;
-                    SDL_ReadSurfacePixel(sheet.get(), cell.area.x + x, cell.area.y + y, &sr, &sg, &sb, &sa);
-                    matched += sr == r && sg == g && sb == b;
+                    const Rgba shown = pixelAt(sheet.get(), cell.area.x + x, cell.area.y + y);
+                    matched += shown.r == frameColour.r && shown.g == frameColour.g && shown.b == frameColour.b;
                 }
             }
             EXPECT_GT(opaque, 0);
@@ -84,11 +79,11 @@ TEST_F(Sheet, OneLabelledCellPerFrameWithTheFrameInIt)
 
 TEST_F(Sheet, MissingFrameHasACellMarkedMissing)
 {
-    kit::ScratchFolder folder;
-    kit::write("skin/t.nvk", "name=stay\nimg_name=a\ncount=3\ninterval=100\nx=0\ny=0\n");
-    kit::write("skin/t/a/1.png", kit::png(20, 10));
-    kit::write("skin/t/a/3.png", kit::png(10, 20));
-    kit::LogLines quiet;
+    TempWorkDir folder;
+    writeFile("skin/t.nvk", "name=stay\nimg_name=a\ncount=3\ninterval=100\nx=0\ny=0\n");
+    writeFile("skin/t/a/1.png", fixture::rgbaPng(20, 10));
+    writeFile("skin/t/a/3.png", fixture::rgbaPng(10, 20));
+    LogCapture quiet;
     const LoadedSkin skin = SkinLoader("t").load();
     ContactSheet contact;
     SdlSurfacePtr sheet = contact.draw(skin, "t");
@@ -100,10 +95,7 @@ TEST_F(Sheet, MissingFrameHasACellMarkedMissing)
     // The cells take the largest frame's size, so both frames fit.
     EXPECT_EQ(contact.cells[0].area.w, 32);
     EXPECT_EQ(contact.cells[0].area.h, 32);
-    Uint8 r, g, b, a;
-    ASSERT_TRUE(
-        SDL_ReadSurfacePixel(sheet.get(), contact.cells[1].area.x + 1, contact.cells[1].area.y + 1, &r, &g, &b, &a));
-    EXPECT_EQ(r, 200); // the red cross
+    EXPECT_EQ(pixelAt(sheet.get(), contact.cells[1].area.x + 1, contact.cells[1].area.y + 1).r, 200); // the red cross
 }
 
 } // namespace

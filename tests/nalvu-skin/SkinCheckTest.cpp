@@ -1,7 +1,9 @@
 // `nalvu-skin check` against small skins made here, each with the mistakes
 // people make, and the exact lines it must print for them.
 #include "SkinCheck.h"
-#include "KitFixture.h"
+#include "skin/SkinFixtures.h"
+#include "support/TempFolder.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -53,10 +55,10 @@ std::string cleanExcept(const std::set<std::string>& left_out)
 // pixel each).
 void writeSkin(const std::string& definition)
 {
-    kit::write("skin/t.nvk", definition);
+    writeFile("skin/t.nvk", definition);
     for (const Record& r : CLEAN) {
         for (int i = 1; i <= r.count; ++i) {
-            kit::write("skin/t/" + r.img + "/" + std::to_string(i) + ".png", kit::png(4, 4));
+            writeFile("skin/t/" + r.img + "/" + std::to_string(i) + ".png", fixture::rgbaPng(4, 4));
         }
     }
 }
@@ -106,7 +108,7 @@ const Case CASES[] = {
     {"values that read as something else",
      "name=walk\nimg_name=kavely\ncount=2abc\ninterval=\nx=0x10\ny=0\nsound=s.wav\nloop=yes\n\n" +
          cleanExcept({"walk"}),
-     {{"skin/t/kavely/s.wav", kit::wav(800)}},
+     {{"skin/t/kavely/s.wav", fixture::wav(8000, 8, std::string(800, '\x80'))}},
      0,
      {
          "skin/t.nvk:3: warning: count value \"2abc\" is not a whole number: Nalvu reads it as 2",
@@ -185,9 +187,9 @@ const Case CASES[] = {
     {"pictures Nalvu cannot read or keys by colour",
      cleanExcept({}),
      {{"skin/t/kavely/2.png", "GIF89a: not a picture Nalvu reads"},
-      {"skin/t/hyppy/1.png", kit::bmp(4, 4)},
-      {"skin/t/hyppy/2.png", kit::bmp(4, 4)},
-      {"skin/t/lasku/1.png", kit::png(5000, 1)}},
+      {"skin/t/hyppy/1.png", fixture::rgbBmp(4, 4)},
+      {"skin/t/hyppy/2.png", fixture::rgbBmp(4, 4)},
+      {"skin/t/lasku/1.png", fixture::rgbaPng(5000, 1)}},
      1,
      {
          "skin/t.nvk:9: error: State \"walk\" frame 2: could not create pet surface: skin/t/kavely/2.png is "
@@ -199,10 +201,10 @@ const Case CASES[] = {
      }},
     {"frames of other sizes, without transparency, or empty",
      cleanExcept({}),
-     {{"skin/t/kavely/2.png", kit::png(6, 4)},
-      {"skin/t/roikkuu/1.png", kit::png(8, 8)},
-      {"skin/t/rojahdus/1.png", kit::png(4, 4, 0xC81E1EFF, true)},
-      {"skin/t/rojahdus/2.png", kit::png(4, 4, 0x00000000)}},
+     {{"skin/t/kavely/2.png", fixture::rgbaPng(6, 4)},
+      {"skin/t/roikkuu/1.png", fixture::rgbaPng(8, 8)},
+      {"skin/t/rojahdus/1.png", fixture::rgbaPng(4, 4, 0xC81E1EFF, true)},
+      {"skin/t/rojahdus/2.png", fixture::rgbaPng(4, 4, 0x00000000)}},
      1,
      {
          "skin/t.nvk:9: warning: State \"walk\": its frames differ in size (frame 1 4x4, frame 2 6x4): the "
@@ -242,10 +244,10 @@ const Case CASES[] = {
      }},
     {"files and folders no State uses",
      cleanExcept({}),
-     {{"skin/t/kavely/01.png", kit::png(4, 4)},
-      {"skin/t/kavely/3.png", kit::png(4, 4)},
-      {"skin/t/kavely/1.PNG", kit::png(4, 4)},
-      {"skin/t/vanha/1.png", kit::png(4, 4)}},
+     {{"skin/t/kavely/01.png", fixture::rgbaPng(4, 4)},
+      {"skin/t/kavely/3.png", fixture::rgbaPng(4, 4)},
+      {"skin/t/kavely/1.PNG", fixture::rgbaPng(4, 4)},
+      {"skin/t/vanha/1.png", fixture::rgbaPng(4, 4)}},
      0,
      {
          "skin/t/kavely/01.png: warning: no State uses this file: frame files are numbered 1.png, 2.png, ... "
@@ -258,7 +260,7 @@ const Case CASES[] = {
     {"names outside the skin folder or refused on Windows",
      cleanExcept({"walk"}) + "\nname=walk\nimg_name=../kavely\ncount=2\ninterval=200\nx=1\ny=0\n\nname=sit\n"
                              "img_name=a:b\ncount=1\ninterval=200\nx=0\ny=0\n",
-     {{"skin/t/a:b/1.png", kit::png(4, 4)}},
+     {{"skin/t/a:b/1.png", fixture::rgbaPng(4, 4)}},
      1,
      {
          "skin/t.nvk:58: error: State \"walk\": refused image name \"../kavely\" of State \"walk\": not a "
@@ -279,10 +281,10 @@ void PrintTo(const Case& c, std::ostream* os)
 TEST_P(CheckTable, PrintsExactlyTheseFindings)
 {
     const Case& c = GetParam();
-    kit::ScratchFolder folder;
+    TempWorkDir folder;
     writeSkin(c.definition);
     for (const auto& [path, bytes] : c.files) {
-        kit::write(path, bytes);
+        writeFile(path, bytes);
     }
     const Result result = check("skin/t");
     std::string printed;
@@ -316,16 +318,16 @@ TEST(SkinCheck, BuiltinSkinsCheckClean)
 // Whole skins that cannot be read, or that Nalvu would never offer.
 TEST(SkinCheck, SkinsThatCannotBeReadOrOffered)
 {
-    kit::ScratchFolder folder;
+    TempWorkDir folder;
     struct Case {
         const char* label;
         std::string path;
         int status;
         std::vector<std::string> expected;
     };
-    kit::write("skin/nodef/paikka/1.png", kit::png(4, 4));
-    kit::write("skin/nofolder.nvk", text(CLEAN[0]));
-    kit::write("skin/Chibi.nvk", text(CLEAN[0]));
+    writeFile("skin/nodef/paikka/1.png", fixture::rgbaPng(4, 4));
+    writeFile("skin/nofolder.nvk", text(CLEAN[0]));
+    writeFile("skin/Chibi.nvk", text(CLEAN[0]));
     std::filesystem::create_directories("skin/Chibi");
     const Case cases[] = {
         {"nothing there", "nowhere", 2, {"nowhere: error: no such file, folder or built-in skin"}},
@@ -369,7 +371,7 @@ TEST(SkinCheck, SkinsThatCannotBeReadOrOffered)
 // its skin folder, with the paths as the author wrote them.
 TEST(SkinCheck, SkinOutsideASkinFolder)
 {
-    kit::ScratchFolder folder;
+    TempWorkDir folder;
     writeSkin(cleanExcept({}) + "\nname=extra\nimg_name=puuttuu\ncount=1\ninterval=100\nx=0\ny=0\n");
     std::filesystem::create_directories("work");
     std::filesystem::rename("skin", "work/dogs");

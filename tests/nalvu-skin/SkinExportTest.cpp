@@ -1,8 +1,10 @@
 // A built-in skin exported as a folder skin loads back as the same skin.
 #include "SkinExport.h"
-#include "KitFixture.h"
 #include "SkinCheck.h"
 #include "skin/SkinLoader.h"
+#include "support/LogCapture.h"
+#include "support/TempFolder.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -15,15 +17,13 @@ bool samePixels(SDL_Surface* a, SDL_Surface* b)
     if (!a || !b || a->w != b->w || a->h != b->h) {
         return false;
     }
-    SDL_Surface* ra = SDL_ConvertSurface(a, SDL_PIXELFORMAT_RGBA32);
-    SDL_Surface* rb = SDL_ConvertSurface(b, SDL_PIXELFORMAT_RGBA32);
+    const SdlSurfacePtr ra(SDL_ConvertSurface(a, SDL_PIXELFORMAT_RGBA32));
+    const SdlSurfacePtr rb(SDL_ConvertSurface(b, SDL_PIXELFORMAT_RGBA32));
     bool same = ra && rb;
     for (int y = 0; same && y < ra->h; ++y) {
         same = std::memcmp(static_cast<Uint8*>(ra->pixels) + y * ra->pitch,
                            static_cast<Uint8*>(rb->pixels) + y * rb->pitch, static_cast<size_t>(ra->w) * 4) == 0;
     }
-    SDL_DestroySurface(ra);
-    SDL_DestroySurface(rb);
     return same;
 }
 
@@ -31,15 +31,15 @@ TEST(SkinExport, RoundTripGivesTheSameSkin)
 {
     for (const BuiltinSkin& builtin : builtinSkins) {
         SCOPED_TRACE(builtin.name);
-        kit::ScratchFolder folder;
+        TempWorkDir folder;
         SkinExport writer;
         ASSERT_TRUE(writer.run(builtin, std::string("skin/Oma") + builtin.name)) << writer.problem;
         EXPECT_EQ(writer.filesWritten, 1 + 64 + 2); // definition, frames, two clips
 
-        kit::LogLines log;
+        LogCapture log;
         const LoadedSkin original = SkinLoader(builtin.name).load();
         const LoadedSkin copy = SkinLoader(std::string("Oma") + builtin.name).load();
-        EXPECT_TRUE(log.lines.empty()) << log.lines.front();
+        EXPECT_TRUE(log.lines().empty()) << log.text();
         ASSERT_EQ(copy.states.size(), original.states.size());
         for (size_t i = 0; i < original.states.size(); ++i) {
             const State& a = *original.states[i];
@@ -82,16 +82,16 @@ TEST(SkinExport, RoundTripGivesTheSameSkin)
 
 TEST(SkinExport, NeverOverwritesOrShadowsABuiltinSkin)
 {
-    kit::ScratchFolder folder;
+    TempWorkDir folder;
     SkinExport first;
     ASSERT_TRUE(first.run(builtinSkins[2], "skin/Nappi/"));
-    EXPECT_EQ(kit::read("skin/Nappi.nvk").size(), builtinSkins[2].definition.size);
+    EXPECT_EQ(readFile("skin/Nappi.nvk").size(), builtinSkins[2].definition.size);
 
-    kit::write("skin/Nappi/kiali/1.png", "edited by hand");
+    writeFile("skin/Nappi/kiali/1.png", "edited by hand");
     SkinExport again;
     EXPECT_FALSE(again.run(builtinSkins[0], "skin/Nappi"));
     EXPECT_EQ(again.problem, "skin/Nappi is there already; nothing was written");
-    EXPECT_EQ(kit::read("skin/Nappi/kiali/1.png"), "edited by hand");
+    EXPECT_EQ(readFile("skin/Nappi/kiali/1.png"), "edited by hand");
 
     SkinExport shadow;
     EXPECT_FALSE(shadow.run(builtinSkins[0], "skin/Chibi"));

@@ -1,8 +1,8 @@
 // The preview window under SDL's dummy video and audio drivers, driven by
 // key events as a person would.
 #include "SkinPreview.h"
-#include "KitFixture.h"
 #include "skin/SkinLoader.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +36,7 @@ protected:
 
 TEST_F(Preview, PlaysEachStateInTurnAndFollowsTheKeys)
 {
-    kit::LogLines quiet;
+    LogCapture quiet;
     SkinPreview preview(SkinLoader("Chibi").load(), "Chibi");
     ASSERT_TRUE(preview.open()) << SDL_GetError();
     EXPECT_STREQ(SDL_GetWindowTitle(preview.window.get()), "nalvu-skin preview: Chibi");
@@ -107,7 +107,7 @@ TEST_F(Preview, PlaysEachStateInTurnAndFollowsTheKeys)
 
 TEST_F(Preview, ClosingTheWindowEndsIt)
 {
-    kit::LogLines quiet;
+    LogCapture quiet;
     SkinPreview preview(SkinLoader("Tavallinen").load(), "Tavallinen");
     ASSERT_TRUE(preview.open());
     SDL_Event event;

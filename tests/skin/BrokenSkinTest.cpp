@@ -42,20 +42,11 @@ const std::string opaque2x2 = png(2, 2, 8, 6, {std::string(8, '\x40'), std::stri
 // empty when it cannot.
 std::string pictureBytes(bool (*save)(SDL_Surface* surface, SDL_IOStream* io))
 {
-    std::string bytes;
-    SDL_Surface* surface = SDL_CreateSurface(4, 3, SDL_PIXELFORMAT_RGB24);
-    SDL_IOStream* io = SDL_IOFromDynamicMem();
-    if (surface && io) {
-        SDL_FillSurfaceRect(surface, nullptr, SDL_MapSurfaceRGB(surface, 200, 30, 30));
-        if (save(surface, io)) {
-            bytes.resize(static_cast<size_t>(SDL_GetIOSize(io)));
-            SDL_SeekIO(io, 0, SDL_IO_SEEK_SET);
-            SDL_ReadIO(io, &bytes[0], bytes.size());
-        }
+    SdlSurfacePtr surface(SDL_CreateSurface(4, 3, SDL_PIXELFORMAT_RGB24));
+    if (surface) {
+        SDL_FillSurfaceRect(surface.get(), nullptr, SDL_MapSurfaceRGB(surface.get(), 200, 30, 30));
     }
-    SDL_CloseIO(io);
-    SDL_DestroySurface(surface);
-    return bytes;
+    return fixture::saved(std::move(surface), save);
 }
 
 std::string jpegBytes()

@@ -1,12 +1,19 @@
 #pragma once
 
-// Small hand-made files for skin tests: PNGs of any depth and colour type
-// (stored deflate, so no compressor is needed), WAVs, and definition records.
-// Header-only, so that the fuzz targets can use them too.
+// Small files for skin tests: PNGs of any depth and colour type made by hand
+// (stored deflate, so no compressor is needed), pictures saved by SDL, WAVs,
+// and definition records. Header-only, so that the fuzz targets can use them
+// too.
+
+#include "sdl/SdlPtr.h"
+
+#include <SDL3/SDL.h>
+#include <SDL3_image/SDL_image.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fixture {
@@ -97,6 +104,46 @@ inline std::string png(uint32_t width, uint32_t height, uint8_t bitDepth, uint8_
     chunk(out, "IDAT", z);
     chunk(out, "IEND", "");
     return out;
+}
+
+// The bytes `save` writes of `surface`; empty when it cannot.
+inline std::string saved(SdlSurfacePtr surface, bool (*save)(SDL_Surface* surface, SDL_IOStream* io))
+{
+    std::string bytes;
+    const SdlIOStreamPtr io(SDL_IOFromDynamicMem());
+    if (surface && io && save(surface.get(), io.get())) {
+        bytes.resize(static_cast<size_t>(SDL_GetIOSize(io.get())));
+        SDL_SeekIO(io.get(), 0, SDL_IO_SEEK_SET);
+        SDL_ReadIO(io.get(), &bytes[0], bytes.size());
+    }
+    return bytes;
+}
+
+// A w x h RGBA PNG of one colour (0xRRGGBBAA), saved by SDL_image, with its
+// top-left pixel transparent unless `opaque`.
+inline std::string rgbaPng(int w, int h, uint32_t rgba = 0xC81E1EFF, bool opaque = false)
+{
+    SdlSurfacePtr surface(SDL_CreateSurface(w, h, SDL_PIXELFORMAT_RGBA8888));
+    if (surface) {
+        SDL_FillSurfaceRect(surface.get(), nullptr, rgba);
+        if (!opaque) {
+            const SDL_Rect corner = {0, 0, 1, 1};
+            SDL_FillSurfaceRect(surface.get(), &corner, 0);
+        }
+    }
+    return saved(std::move(surface), [](SDL_Surface* s, SDL_IOStream* io) { return IMG_SavePNG_IO(s, io, false); });
+}
+
+// A w x h BMP without alpha: white with a red square in the middle.
+inline std::string rgbBmp(int w, int h)
+{
+    SdlSurfacePtr surface(SDL_CreateSurface(w, h, SDL_PIXELFORMAT_RGB24));
+    if (surface) {
+        SDL_FillSurfaceRect(surface.get(), nullptr, SDL_MapSurfaceRGB(surface.get(), 255, 255, 255));
+        const SDL_Rect middle = {w / 4, h / 4, w / 2, h / 2};
+        SDL_FillSurfaceRect(surface.get(), &middle, SDL_MapSurfaceRGB(surface.get(), 200, 30, 30));
+    }
+    return saved(std::move(surface), [](SDL_Surface* s, SDL_IOStream* io) { return SDL_SaveBMP_IO(s, io, false); });
 }
 
 // A mono PCM WAV with the given samples.

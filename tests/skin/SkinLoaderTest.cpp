@@ -310,9 +310,9 @@ TEST_F(SkinLoader, QuietLoadStillHandsOverEveryFinding)
     quiet.echo = false;
     std::vector<::SkinLoader::Finding> findings;
     quiet.onFinding = [&findings](const ::SkinLoader::Finding& finding) { findings.push_back(finding); };
-    ::testing::internal::CaptureStdout();
+    OutputCapture printing;
     const LoadedSkin skin = quiet.load();
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(printing.text(), "");
     EXPECT_EQ(log.lines().size(), logLines);
     ASSERT_EQ(findings.size(), logged.size());
     for (const ::SkinLoader::Finding& finding : findings) {
@@ -330,9 +330,9 @@ TEST_F(SkinLoader, QuietLoadStillHandsOverEveryFinding)
 
     ::SkinLoader missing("nosuch");
     missing.echo = false;
-    ::testing::internal::CaptureStdout();
+    OutputCapture silent;
     missing.load();
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(silent.text(), "");
 }
 
 TEST_F(SkinLoader, MissingDefinitionGivesNoStates)
