@@ -56,6 +56,34 @@ bool readPngSize(const Uint8* head, size_t got, FrameHeader& header)
     return true;
 }
 
+// SDL_image's PNG reader does not stop at the end of the file: libpng, told
+// by a chunk that more bytes follow than the file holds, reads on past the
+// end for ever. So every chunk up to IEND must lie inside the file before
+// the decoder sees it. A PNG is at most 2^31 - 1 bytes a chunk.
+bool pngChunksFitTheFile(SDL_IOStream* io)
+{
+    const Sint64 size = SDL_GetIOSize(io);
+    Sint64 at = 8; // after the signature
+    for (;;) {
+        Uint8 head[8];
+        if (size < 0 || size - at < 12 || SDL_SeekIO(io, at, SDL_IO_SEEK_SET) != at ||
+            SDL_ReadIO(io, head, sizeof head) != sizeof head) {
+            SDL_SetError("PNG file ends before its IEND chunk");
+            return false;
+        }
+        const uint32_t length = bigEndian32(head);
+        if (length > 0x7FFFFFFFu || Sint64(length) > size - at - 12) {
+            SDL_SetError("PNG chunk at byte %lld claims %lu bytes, past the end of the file",
+                         static_cast<long long>(at), static_cast<unsigned long>(length));
+            return false;
+        }
+        if (std::memcmp(head + 4, "IEND", 4) == 0) {
+            return SDL_SeekIO(io, 0, SDL_IO_SEEK_SET) == 0;
+        }
+        at += 12 + Sint64(length);
+    }
+}
+
 bool readBmpSize(const Uint8* head, size_t got, FrameHeader& header)
 {
     if (got < 18) {
@@ -236,7 +264,7 @@ bool readFrameHeader(SDL_IOStream* io, const char* path, FrameHeader& header)
 SDL_Surface* decodeFramePicture(SDL_IOStream* io, FrameFormat format)
 {
     switch (format) {
-    case FrameFormat::PNG: return IMG_LoadPNG_IO(io);
+    case FrameFormat::PNG: return pngChunksFitTheFile(io) ? IMG_LoadPNG_IO(io) : nullptr;
     case FrameFormat::BMP: return IMG_LoadBMP_IO(io);
 #ifdef NALVU_HAVE_TURBOJPEG
     case FrameFormat::JPEG: return decodeJpeg(io);

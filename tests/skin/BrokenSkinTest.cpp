@@ -128,6 +128,16 @@ std::string hugeHeaderPng()
     return out;
 }
 
+// libpng reads on past the end of a file for ever when a chunk claims more
+// bytes than are left (found by fuzzing): here a text chunk after the
+// header claims 64 KiB of a file of some 80 bytes.
+std::string overlongChunkPng(const std::string& good)
+{
+    std::string claim;
+    fixture::putBE32(claim, 65536);
+    return good.substr(0, 33) + claim + "tEXtabc" + good.substr(33);
+}
+
 TEST_F(BrokenSkin, BrokenFilesLoadWhatTheyCan)
 {
     const std::string jpeg = jpegBytes();
@@ -264,10 +274,15 @@ TEST_F(BrokenSkin, FramesArePngBmpJpegOrWebpByTheirSignature)
         bool wholeLine = true; // false: the line starts with `message`
     };
     const std::string notAPicture = "/1.png is not a PNG, BMP, JPEG or WebP file";
+    const std::string red2x2 = png(2, 2, 8, 6, std::vector<std::string>(2, "\xc8\x1e\x1e\xff\xc8\x1e\x1e\xff"s));
     const std::string huge = "/1.png is 40000x40000 pixels; treating it as missing";
     const std::string refused = "could not create pet surface: skin/formats/";
     const Case cases[] = {
-        {"png", png(2, 2, 8, 6, std::vector<std::string>(2, "\xc8\x1e\x1e\xff\xc8\x1e\x1e\xff"s)), 2, ""},
+        {"png", red2x2, 2, ""},
+        {"overlong png chunk", overlongChunkPng(red2x2), 0,
+         "could not create pet surface: PNG chunk at byte 33 claims 65536 bytes, past the end of the file"},
+        {"png without IEND", red2x2.substr(0, red2x2.size() - 12), 0,
+         "could not create pet surface: PNG file ends before its IEND chunk"},
         {"bmp", bmp, 4, ""},
         {"jpeg", jpeg, 4, ""},
         {"webp", webp2x2, webpReadable ? 2 : 0, webpReadable ? "" : webpRefusal},
