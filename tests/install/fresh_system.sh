@@ -46,7 +46,7 @@ install_checked() {
         [ -z "$bad" ] || fail "a compiler or build tool would come with it: $bad"
     fi
     local count start=$SECONDS
-    count=$(grep -c '^Inst ' "$plan")
+    count=$(grep -c '^Inst ' "$plan" || true)   # grep -c exits 1 when it counts none
     apt-get install -y -qq "$@" >/root/apt-install.log 2>&1 || { cat /root/apt-install.log >&2; fail "apt-get install $*"; }
     say "$what: $count packages, all from Debian 12, installed in $(( SECONDS - start )) s: $*"
 }
@@ -58,9 +58,12 @@ check_libraries() {
     local ldd_out
     ldd_out=$(ldd "$folder/$program")
     ! grep 'not found' <<<"$ldd_out" || fail "$program does not find the libraries above"
-    local cache soname missing=()
+    local cache sonames soname missing=()
     cache=$(ldconfig -p | awk 'NR > 1 { print $1 }')
-    for soname in $(grep -ahoE 'lib[A-Za-z0-9_+-]+(\.[A-Za-z0-9_+-]+)*\.so(\.[0-9]+)*' "$folder"/lib/*.so.* | sort -u); do
+    # Read first: a failure in the loop's word list would check nothing.
+    sonames=$(grep -ahoE 'lib[A-Za-z0-9_+-]+(\.[A-Za-z0-9_+-]+)*\.so(\.[0-9]+)*' "$folder"/lib/*.so.* | sort -u) ||
+        fail "cannot read the library names in $folder/lib"
+    for soname in $sonames; do
         [ -e "$folder/lib/$soname" ] && continue
         grep -qxF "$soname" <<<"$cache" && continue
         printf '%s\n' "${NOT_NEEDED[@]}" "$@" | grep -qxF "$soname" && continue
