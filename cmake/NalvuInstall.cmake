@@ -60,6 +60,8 @@ if(NOT WIN32)
     set(NALVU_ICON_SIZE 128)
     set(icon_frame ${PROJECT_SOURCE_DIR}/src/assets/skins/Tavallinen/paikka/1.png)
     set(icon_file ${PROJECT_BINARY_DIR}/packaging/nalvu.png)
+    # Ninja makes an output's folder itself; other generators need it made.
+    file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/packaging)
     add_executable(nalvu_make_icon ${PROJECT_SOURCE_DIR}/packaging/make_icon.cpp)
     target_link_libraries(nalvu_make_icon PRIVATE SDL3::SDL3 SDL3_image::SDL3_image)
     add_custom_command(

@@ -292,9 +292,6 @@ TEST_F(MainMenu, UnusableBackgroundStillGivesAWorkingMenu)
 
 TEST_F(MainMenu, EmbeddedBackgroundIsDrawnFirst)
 {
-    if (menu_png.size == 0) {
-        GTEST_SKIP() << "the menu picture is not in this build";
-    }
     OutputCapture errors(OutputCapture::STANDARD_ERROR);
     DlgMainMenu menu;
     EXPECT_EQ(errors.text(), "");
@@ -316,9 +313,7 @@ TEST_F(MainMenu, EmbeddedBackgroundIsDrawnFirst)
 TEST_F(MainMenu, RendersAFinishedMenuAsATestArtefact)
 {
     const AssetList& paikka = builtinSkins[0].frameLists[lookupImageIndex("paikka")];
-    if (menu_png.size == 0 || paikka.count == 0) {
-        GTEST_SKIP() << "the built-in pictures are not in this build";
-    }
+    ASSERT_GT(paikka.count, 0u);
     const SdlSurfacePtr decoded(IMG_Load_IO(SDL_IOFromConstMem(paikka.items[0].data, paikka.items[0].size), true));
     ASSERT_NE(decoded, nullptr) << SDL_GetError();
     const SdlSurfacePtr dog(SDL_ConvertSurface(decoded.get(), SDL_PIXELFORMAT_ABGR8888));

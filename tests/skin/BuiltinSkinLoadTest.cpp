@@ -13,18 +13,6 @@
 
 namespace {
 
-bool framesPresent()
-{
-    for (const BuiltinSkin& skin : builtinSkins) {
-        for (const AssetList& list : skin.frameLists) {
-            if (list.count == 0) {
-                return false;
-            }
-        }
-    }
-    return true;
-}
-
 class BuiltinSkinLoad : public ::testing::TestWithParam<const char*> {
 protected:
     TempWorkDir dir; // nothing may be read from a skin folder
@@ -77,9 +65,6 @@ TEST_P(BuiltinSkinLoad, StatesRolesPoolAndSounds)
 
 TEST_P(BuiltinSkinLoad, SeventySixFramesOf120By112)
 {
-    if (!framesPresent()) {
-        GTEST_SKIP() << "the built-in frames are not in the catalogue yet";
-    }
     Pet pet(GetParam());
     int frames = 0;
     for (const auto& state : pet.states) {
@@ -115,9 +100,6 @@ INSTANTIATE_TEST_SUITE_P(Skin, BuiltinSkinLoad, ::testing::Values("Tavallinen", 
 
 TEST(BuiltinSkinFrames, UnknownImageNameGivesFallingAndTooFarIsMissing)
 {
-    if (!framesPresent()) {
-        GTEST_SKIP() << "the built-in frames are not in the catalogue yet";
-    }
     LogCapture log;
     SkinLoader loader("Tavallinen");
     SdlSurfacePtr falling = loader.loadFrame("falling", 0);

@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // The first "paikka" frame of Tavallinen in the widgets' format, or null
-// when the art is not in this build.
+// when it cannot be decoded.
 SDL_Surface* standingDog()
 {
     const AssetList& frames = builtinSkins[0].frameLists[lookupImageIndex("paikka")];

@@ -1,0 +1,31 @@
+# nalvu_builtin_asset_files(<out-var> <asset-dir> <skins> <images>)
+# Sets <out-var> to every file the built-in catalogue holds: the menu
+# picture, and for each skin its definition, its two clips and the frames
+# 1..count of each "name:count" in <images>. A missing file stops CMake with
+# the names of all that are missing: a program built without one would only
+# show the gap at run time.
+function(nalvu_builtin_asset_files out dir skins images)
+    set(files ${dir}/menu.png)
+    foreach(skin IN LISTS skins)
+        set(skin_dir ${dir}/skins/${skin})
+        list(APPEND files ${skin_dir}/definition.nvk ${skin_dir}/bark.wav ${skin_dir}/flop.wav)
+        foreach(entry IN LISTS images)
+            string(REPLACE ":" ";" pair ${entry})
+            list(GET pair 0 image)
+            list(GET pair 1 count)
+            foreach(n RANGE 1 ${count})
+                list(APPEND files ${skin_dir}/${image}/${n}.png)
+            endforeach()
+        endforeach()
+    endforeach()
+    set(missing "")
+    foreach(file IN LISTS files)
+        if(NOT EXISTS ${file})
+            string(APPEND missing "\n  ${file}")
+        endif()
+    endforeach()
+    if(missing)
+        message(FATAL_ERROR "Built-in asset files are missing:${missing}")
+    endif()
+    set(${out} ${files} PARENT_SCOPE)
+endfunction()
