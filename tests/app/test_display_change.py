@@ -11,7 +11,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
-from nalvu_e2e import Nalvu, ScreenModes, XSession, blob_frame, resting_states, wait_for, write_skin  # noqa: E402
+from nalvu_e2e import Nalvu, ScreenModes, XSession, blob_frame, count_colour, resting_states, wait_for, write_skin  # noqa: E402
 
 BINARY = os.environ.get("NALVU_BINARY", "nalvu")
 FRAME_W, FRAME_H = 60, 50
@@ -34,8 +34,8 @@ class DisplayChangeTest(unittest.TestCase):
         write_skin(folder, "Testi", resting_states(), blob_frame(FRAME_W, FRAME_H, RED, BOX))
         self.nalvu = Nalvu(self.session, BINARY, settings=SETTINGS, folder=folder)
         self.addCleanup(self.nalvu.close)
-        self.window = self.session.find_window("Nalvu")
-        self.wait_on_ground(mode, 15, "the dog to land")
+        self.window = self.nalvu.find_window("Nalvu")
+        self.wait_on_ground(mode, 30, "the dog to land")
 
     def on_ground(self, mode):
         """The window's geometry when the dog stands wholly on the screen at
@@ -49,7 +49,8 @@ class DisplayChangeTest(unittest.TestCase):
         return g if inside and (w, h) == (FRAME_W, FRAME_H) and y == height - 150 else None
 
     def wait_on_ground(self, mode, timeout, what):
-        return wait_for(lambda: self.on_ground(mode), timeout, what, interval=0.02)
+        return wait_for(lambda: self.on_ground(mode), what, timeout, interval=0.02,
+                        seen=lambda: self.session.geometry(self.window))
 
     def switch(self, mode):
         """Switches the mode; returns the dog's geometry once it stands on
@@ -64,7 +65,7 @@ class DisplayChangeTest(unittest.TestCase):
     def assert_fully_drawn(self, where):
         x, y, _, _ = where
         shot = self.session.screenshot(os.path.join(self.nalvu.folder, "shot.png"))
-        opaque = self.session.count_colour(shot, (x + BOX[0], y + BOX[1], BOX[2], BOX[3]), RED)
+        opaque = count_colour(shot, (x + BOX[0], y + BOX[1], BOX[2], BOX[3]), RED)
         self.assertEqual(opaque, BOX[2] * BOX[3], "every opaque pixel of the dog should be on the screen")
 
     def test_smaller_mode(self):

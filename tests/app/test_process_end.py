@@ -45,8 +45,8 @@ class ProcessEndTest(unittest.TestCase):
         before = tray_folders()
         self.nalvu = Nalvu(self.session, BINARY, settings=SETTINGS, folder=folder)
         self.addCleanup(self.nalvu.close)
-        self.session.find_window("Nalvu")
-        new = wait_for(lambda: tray_folders() - before, 15, "the tray icon's temporary folder")
+        self.nalvu.find_window("Nalvu")
+        new = wait_for(lambda: tray_folders() - before, "the tray icon's temporary folder")
         self.assertEqual(len(new), 1, new)
         self.tray_folder = new.pop()
 

@@ -41,10 +41,6 @@ QUIT_BUTTON = centre(LAYOUT["quit"])
 CLOSE_BUTTON = centre(LAYOUT["close_menu"])
 
 
-def sized(w, h):
-    return lambda g: g if g and g[2:] == (w, h) else None
-
-
 class ScriptedSessionTest(unittest.TestCase):
     def setUp(self):
         self.session = XSession(compositor=True, window_manager=True)
@@ -60,41 +56,37 @@ class ScriptedSessionTest(unittest.TestCase):
         return self.nalvu.settings().decode("utf-8").split("\n")
 
     def wait_settings(self, line, value):
-        wait_for(lambda: self.settings_lines()[line] == value, 5,
-                 f"line {line + 1} of mem.nvk to read {value!r} (it reads {self.settings_lines()!r})")
+        wait_for(lambda: self.settings_lines()[line] == value, f"line {line + 1} of mem.nvk to read {value!r}",
+                 seen=lambda: f"mem.nvk reads {self.settings_lines()!r}")
 
     def wait_landed(self, window):
         """Waits until the dog rests on or below the ground line (a press and
         release on the ground drops it one step lower, where it lands)."""
-        def resting():
-            first = self.session.geometry(window)
-            time.sleep(0.1)
-            second = self.session.geometry(window)
-            return second if first and first == second and second[1] >= self.ground else None
-        return wait_for(resting, 10, "the companion to rest on the ground line")
+        return self.wait_still(window, lambda g: g[1] >= self.ground, "to rest on the ground line")
 
-    def wait_still(self, window):
+    def wait_still(self, window, accept=lambda g: True, what="to hold still"):
+        """The geometry once two looks 0.1 s apart agree and `accept` takes it."""
         def still():
             first = self.session.geometry(window)
             time.sleep(0.1)
             second = self.session.geometry(window)
-            return second if first and first == second else None
-        return wait_for(still, 5, "the companion to hold still")
+            return second if first and first == second and accept(second) else None
+        return wait_for(still, f"the companion {what}", seen=lambda: self.session.geometry(window))
 
     def test_session(self):
         s = self.session
-        dog = s.find_window("Nalvu")
-        wait_for(lambda: sized(FRAME_W, FRAME_H)(s.geometry(dog)), 10, "the fixture skin to load")
+        dog = self.nalvu.find_window("Nalvu")
+        s.wait_geometry(dog, lambda g: g[2:] == (FRAME_W, FRAME_H), "the fixture skin's frame size")
         x, y, _, _ = self.wait_landed(dog)
         self.assertEqual(self.settings_lines(), ["1", "0", "0", "0", "Testi", ""],
                          "a saved skin that is found is written back at start")
 
         # The menu starts closed; a double-click on the dog opens it.
-        menu = s.find_window("Nalvun asetukset", visible=False)
+        menu = self.nalvu.find_window("Nalvun asetukset", viewable=False)
         self.assertFalse(s.is_viewable(menu))
         s.click(x + CENTRE[0], y + CENTRE[1], repeat=2)
-        wait_for(lambda: s.is_viewable(menu), 5, "the settings window to appear")
-        wait_for(lambda: sized(LAYOUT["width"], LAYOUT["height"])(s.geometry(menu)), 5, "the settings window to take the menu's size")
+        wait_for(lambda: s.is_viewable(menu), "the settings window to appear", seen=s.describe_windows)
+        s.wait_geometry(menu, lambda g: g[2:] == (LAYOUT["width"], LAYOUT["height"]), "the menu's size")
         self.wait_landed(dog)  # each press also picked it up and dropped it
 
         # Every switch, each saved at once; the on-top switch reaches the window manager hints.
@@ -105,39 +97,40 @@ class ScriptedSessionTest(unittest.TestCase):
             expected[index] = "1" if expected[index] == "0" else "0"
             self.wait_settings(index, expected[index])
         self.assertEqual(self.settings_lines()[:4], ["0", "1", "1", "1"])
-        wait_for(lambda: "_NET_WM_STATE_ABOVE" not in s.window_state(dog), 5, "always-on-top to be switched off")
+        wait_for(lambda: "_NET_WM_STATE_ABOVE" not in s.window_state(dog), "always-on-top to be switched off",
+                 seen=lambda: s.window_state(dog))
         s.click_in(menu, *SWITCHES["always_on_top"])
         self.wait_settings(0, "1")
-        wait_for(lambda: "_NET_WM_STATE_ABOVE" in s.window_state(dog), 5, "always-on-top to be switched on again")
+        wait_for(lambda: "_NET_WM_STATE_ABOVE" in s.window_state(dog), "always-on-top to be switched on again",
+                 seen=lambda: s.window_state(dog))
 
         # Change the skin twice: to a built-in one, and back to the folder skin.
         s.click_in(menu, *SKIN_LIST)
         s.click_in(menu, SKIN_LIST[0], POPUP_ROW_Y + 20 * 1)  # Alppisusi
         self.wait_settings(4, "Alppisusi")
-        wait_for(lambda: sized(120, 112)(s.geometry(dog)), 5, "the built-in skin's frame size")
+        s.wait_geometry(dog, lambda g: g[2:] == (120, 112), "the built-in skin's frame size")
         s.click_in(menu, *SKIN_LIST)
         s.click_in(menu, SKIN_LIST[0], POPUP_ROW_Y + 20 * 3)  # Testi, after the three built-in skins
         self.wait_settings(4, "Testi")
-        wait_for(lambda: sized(FRAME_W, FRAME_H)(s.geometry(dog)), 5, "the folder skin's frame size")
+        s.wait_geometry(dog, lambda g: g[2:] == (FRAME_W, FRAME_H), "the folder skin's frame size")
         x, y, _, _ = self.wait_landed(dog)
 
         # Run-away is on now: hovering over the left half sends it to the right.
         s.xdotool("mousemove", "--sync", x + 12, y + CENTRE[1])
         s.xdotool("mousemove", "--sync", x + 14, y + CENTRE[1])
-        wait_for(lambda: s.geometry(dog)[0] > x + 20, 5, "the dog to run away to the right")
+        s.wait_geometry(dog, lambda g: g[0] > x + 20, "the dog to run away to the right")
         s.xdotool("mousemove", "--sync", 5, 5)
         s.click_in(menu, *SWITCHES["run_away_from_mouse"])
         self.wait_settings(3, "0")
 
         # Carry it up and to the left, and let go: it falls straight back down.
-        x, y, _, _ = s.geometry(dog)
+        x, y, _, _ = s.wait_geometry(dog)
         s.xdotool("mousemove", "--sync", x + CENTRE[0], y + CENTRE[1])
         s.xdotool("mousedown", 1)
         held = self.wait_still(dog)  # picked up: it hangs where it was
         s.xdotool("mousemove_relative", "--sync", "--", -100, -120)
         s.xdotool("mousemove_relative", "--sync", "--", -100, -130)
-        carried = wait_for(lambda: (lambda g: g if g and g[1] <= held[1] - 250 else None)(s.geometry(dog)), 5,
-                           "the dog to follow the pointer")
+        carried = s.wait_geometry(dog, lambda g: g[1] <= held[1] - 250, "the dog to follow the pointer")
         self.assertEqual(carried[:2], (held[0] - 200, held[1] - 250), "the grabbed point stays under the pointer")
         s.xdotool("mouseup", 1)
         landed = self.wait_landed(dog)
@@ -145,10 +138,10 @@ class ScriptedSessionTest(unittest.TestCase):
 
         # "Sulje valikko" hides the menu; a double-click brings it back.
         s.click_in(menu, *CLOSE_BUTTON)
-        wait_for(lambda: not s.is_viewable(menu), 5, "the menu to close")
+        wait_for(lambda: not s.is_viewable(menu), "the menu to close", seen=s.describe_windows)
         lx, ly, _, _ = landed
         s.click(lx + CENTRE[0], ly + CENTRE[1], repeat=2)
-        wait_for(lambda: s.is_viewable(menu), 5, "the menu to open again")
+        wait_for(lambda: s.is_viewable(menu), "the menu to open again", seen=s.describe_windows)
 
         # "Sulje Nalvu" ends the program with status 0; the settings survive.
         before = self.nalvu.settings()

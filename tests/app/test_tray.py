@@ -25,16 +25,21 @@ class TrayTest(unittest.TestCase):
         self.nalvu = Nalvu(self.session, BINARY, settings=b"1\n0\n0\n0\nTavallinen\n")
         self.addCleanup(self.nalvu.close)
 
+    def shown_menus(self):
+        """Nalvu's viewable pop-up menu windows. GTK keeps one window for the
+        tray's menu and maps it again at every opening, so the menu is told
+        by its window type, not by being a window that was not there before."""
+        s = self.session
+        return [w for w in s.xdotool("search", "--pid", self.nalvu.pid, check=False).split()
+                if s.is_viewable(w) and "_NET_WM_WINDOW_TYPE_POPUP_MENU" in s.window_type(w)]
+
     def open_tray_menu(self, icon):
         """Clicks the icon and waits for its pop-up menu; returns the menu window."""
         s = self.session
-        known = set(s.xdotool("search", "--onlyvisible", "--class", "nalvu", check=False).split())
         s.xdotool("mousemove", "--window", icon, 16, 15)
         s.xdotool("click", 1)
-        def popup():
-            now = set(s.xdotool("search", "--onlyvisible", "--class", "nalvu", check=False).split()) - known
-            return next(iter(now), None)
-        return wait_for(popup, 10, "the tray icon's menu")
+        return wait_for(lambda: next(iter(self.shown_menus()), None), "the tray icon's menu after a click",
+                        seen=s.describe_windows)
 
     def choose(self, icon, *keys):
         """Opens the icon's menu, picks an entry with the keys and waits for the
@@ -42,13 +47,14 @@ class TrayTest(unittest.TestCase):
         a loaded machine that has not unmapped it yet would hide the next one."""
         popup = self.open_tray_menu(icon)
         self.session.xdotool("key", *keys)
-        wait_for(lambda: not self.session.is_viewable(popup), 10, "the tray icon's menu to close")
+        wait_for(lambda: not self.session.is_viewable(popup), "the tray icon's menu to close",
+                 seen=self.session.describe_windows)
 
     def test_open_and_quit_entries(self):
         s = self.session
-        icon = find_tray_icon(s)
-        dog = s.find_window("Nalvu")
-        menu = s.find_window("Nalvun asetukset", visible=False)
+        icon = find_tray_icon(s, self.nalvu.pid)
+        dog = self.nalvu.find_window("Nalvu")
+        menu = self.nalvu.find_window("Nalvun asetukset", viewable=False)
         self.assertFalse(s.is_viewable(menu))
 
         # The icon shows the resting frame.
@@ -56,13 +62,13 @@ class TrayTest(unittest.TestCase):
 
         # "Avaa valikko", the first entry.
         self.choose(icon, "Down", "Return")
-        wait_for(lambda: s.is_viewable(menu), 10, "'Avaa valikko' to open the settings window")
+        wait_for(lambda: s.is_viewable(menu), "'Avaa valikko' to open the settings window", seen=s.describe_windows)
         # Opening it again while it is shown changes nothing.
         self.choose(icon, "Down", "Return")
         time.sleep(0.3)
         self.assertTrue(s.is_viewable(menu))
         self.assertIsNone(self.nalvu.proc.poll())
-        self.assertIsNotNone(s.geometry(dog))
+        self.assertTrue(s.is_viewable(dog))
 
         # "Sulje Nalvu", the second entry.
         self.choose(icon, "Down", "Down", "Return")

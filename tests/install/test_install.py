@@ -19,8 +19,8 @@ import tempfile
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
-from nalvu_e2e import (XSession, blob_frame, find_tray_icon, resting_states, start_tray_host,  # noqa: E402
-                       tray_icon_drawn, wait_for, write_skin)
+from nalvu_e2e import (XSession, blob_frame, count_colour, drawn_pixels, find_tray_icon,  # noqa: E402
+                       resting_states, start_tray_host, tray_icon_drawn, write_skin)
 
 INSTALLED = os.environ.get("NALVU_INSTALLED", "cmake")
 BUILD_DIR = os.environ.get("NALVU_BUILD_DIR", "build")
@@ -198,21 +198,17 @@ class InstalledNalvuTest(unittest.TestCase):
             return log.read().decode("utf-8", "replace")
         return proc, output
 
-    def landed_window(self, session, size, output):
-        """The geometry of the companion window once it has the frame's size
-        and stands on the ground line. Other windows (the tray's) may share
-        the title "Nalvu", so every match is looked at."""
+    def landed_window(self, session, proc, size, output):
+        """The geometry of the program's companion window once it has the
+        frame's size and stands on the ground line. (The launchers exec the
+        program, so it keeps the started process's id.)"""
         ground = session.height - 150
-        seen = []
-
-        def landed():
-            ids = session.xdotool("search", "--onlyvisible", "--name", "^Nalvu$", check=False).split()
-            seen[:] = [session.geometry(w) for w in ids]
-            return next((g for g in seen if g and g[2:] == size and g[1] == ground), None)
         try:
-            return wait_for(landed, 20, f"a {size[0]} x {size[1]} window on the ground")
+            window = session.find_window("Nalvu", pid=proc.pid)
+            return session.wait_geometry(window, lambda g: g[2:] == size and g[1] == ground,
+                                         f"a {size[0]} x {size[1]} window on the ground")
         except AssertionError as e:
-            raise AssertionError(f"{e}; windows seen: {seen}; output:\n{output()}")
+            raise AssertionError(f"{e}; output:\n{output()}")
 
     def screenshot(self, session, name):
         folder = tempfile.mkdtemp(prefix="nalvu-shot-")
@@ -224,9 +220,8 @@ class InstalledNalvuTest(unittest.TestCase):
         return shot
 
     def assert_dog_drawn(self, session, window, shot):
-        x, y, w, h = window
-        desktop = session.rgb_at(shot, 5, 5)
-        dog = w * h - session.count_colour(shot, (x, y, w, h), desktop)
+        _, _, w, h = window
+        dog = drawn_pixels(shot, window)
         self.assertGreater(dog, w * h // 10, "the dog should be drawn in its window")
         self.assertLess(dog, w * h, "the transparent part of the frame should show the desktop")
 
@@ -235,7 +230,7 @@ class InstalledNalvuTest(unittest.TestCase):
         self.addCleanup(session.close)
         # Menu closed, so nothing but the desktop is behind the dog.
         proc, output = self.launch(session, settings=b"1\n0\n0\n0\nTavallinen\n")
-        window = self.landed_window(session, DOG_SIZE, output)
+        window = self.landed_window(session, proc, DOG_SIZE, output)
         self.assert_dog_drawn(session, window, self.screenshot(session, "dog.png"))
         proc.terminate()
         self.assertEqual(proc.wait(10), 0, output())
@@ -249,10 +244,10 @@ class InstalledNalvuTest(unittest.TestCase):
         self.addCleanup(session.close)
         start_tray_host(session)
         proc, output = self.launch(session, settings=b"1\n0\n0\n0\nTavallinen\n", from_elsewhere=True)
-        window = self.landed_window(session, DOG_SIZE, output)
+        window = self.landed_window(session, proc, DOG_SIZE, output)
         scratch = tempfile.mkdtemp(prefix="nalvu-tray-")
         self.addCleanup(shutil.rmtree, scratch, True)
-        tray_icon_drawn(session, find_tray_icon(session), os.path.join(scratch, "tray.png"))
+        tray_icon_drawn(session, find_tray_icon(session, proc.pid), os.path.join(scratch, "tray.png"))
         self.assert_dog_drawn(session, window, self.screenshot(session, "tray.png"))
         proc.terminate()
         self.assertEqual(proc.wait(10), 0, output())
@@ -275,10 +270,10 @@ class InstalledNalvuTest(unittest.TestCase):
         # fixture's frames on screen show it was both listed and loaded. The
         # menu is open, showing the name in its skin drop-down.
         proc, output = self.launch(session, settings=b"1\n0\n1\n0\nTesti\n", from_elsewhere=True)
-        x, y, _, _ = self.landed_window(session, FIXTURE_SIZE, output)
-        session.find_window("Nalvun asetukset")
+        x, y, _, _ = self.landed_window(session, proc, FIXTURE_SIZE, output)
+        session.find_window("Nalvun asetukset", pid=proc.pid)
         shot = self.screenshot(session, "skin.png")
-        red = session.count_colour(shot, (x + BOX[0], y + BOX[1], BOX[2], BOX[3]), RED)
+        red = count_colour(shot, (x + BOX[0], y + BOX[1], BOX[2], BOX[3]), RED)
         self.assertEqual(red, BOX[2] * BOX[3], "the skin's frames should be on screen")
         proc.terminate()
         self.assertEqual(proc.wait(10), 0, output())

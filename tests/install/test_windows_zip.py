@@ -14,7 +14,7 @@ import unittest
 import zipfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
-from nalvu_e2e import XSession, wait_for  # noqa: E402
+from nalvu_e2e import XSession, drawn_pixels, wait_for  # noqa: E402
 
 ZIP = os.environ.get("NALVU_WINDOWS_ZIP", "dist/nalvu-windows-x64.zip")
 DOG_SIZE = (120, 112)
@@ -60,16 +60,18 @@ class WindowsZipTest(unittest.TestCase):
             log.seek(0)
             return log.read().decode("utf-8", "replace")
 
+        # Wine's windows may belong to a process other than the one started
+        # here, so they are found by their exact title and map state alone.
         seen = []
 
         def dog_window():
-            ids = session.xdotool("search", "--onlyvisible", "--name", "^Nalvu$", check=False).split()
-            seen[:] = [session.geometry(w) for w in ids]
+            seen[:] = [session.geometry(w) for w in session.windows("Nalvu")]
             return next((g for g in seen if g and g[2:] == DOG_SIZE), None)
         try:
-            wait_for(dog_window, 60, "a 120 x 112 window 'Nalvu'")
+            wait_for(dog_window, "a viewable 120 x 112 window 'Nalvu'", timeout=60,
+                     seen=lambda: f"geometries {seen}; {session.describe_windows()}")
         except AssertionError as e:
-            raise AssertionError(f"{e}; windows seen: {seen}; output:\n{output()}")
+            raise AssertionError(f"{e}; output:\n{output()}")
         self.assertIsNone(proc.poll(), output())
 
         # The dog moves, and Wine may draw a step behind the window's
@@ -81,20 +83,18 @@ class WindowsZipTest(unittest.TestCase):
             shot = session.screenshot(os.path.join(folder, "shot.png"))
             if not before or dog_window() != before:
                 return None
-            x, y, w, h = before
-            desktop = session.rgb_at(shot, 5, 5)
-            dog = w * h - session.count_colour(shot, (x, y, w, h), desktop)
+            _, _, w, h = before
+            dog = drawn_pixels(shot, before)
             counts.append(dog)
             return w * h // 10 < dog < w * h
         try:
-            wait_for(dog_on_screen, 20, "the dog drawn in its window, with the desktop around it", interval=0.3)
+            wait_for(dog_on_screen, "the dog drawn in its window, with the desktop around it", interval=0.3)
         except AssertionError as e:
             raise AssertionError(f"{e}; pixels other than the desktop's: {counts[-5:]} of "
                                  f"{DOG_SIZE[0] * DOG_SIZE[1]}; output:\n{output()}")
         # The settings came from the user storage: the menu stays closed,
         # where a first start would open it.
-        menu = session.xdotool("search", "--onlyvisible", "--name", "^Nalvun asetukset$", check=False)
-        self.assertEqual(menu, "", "the settings file should keep the menu closed")
+        self.assertEqual(session.windows("Nalvun asetukset"), [], "the settings file should keep the menu closed")
 
 if __name__ == "__main__":
     unittest.main()

@@ -3,6 +3,8 @@ small skin fixtures written from scratch. Standard library only."""
 
 import ctypes
 import os
+import re
+import shlex
 import shutil
 import signal
 import struct
@@ -12,18 +14,55 @@ import time
 import zlib
 
 ROOT_COLOUR = "#6a8caf"
+# How long a wait may last. A first run on a new machine starts slowly (cold
+# font, GL and GTK caches); every wait polls for its condition, so a warm run
+# goes on as soon as the condition holds.
+TIMEOUT = 30
 
 
-def wait_for(predicate, timeout, what, interval=0.05):
-    """Polls `predicate` until it returns a true value or `timeout` seconds pass."""
+def wait_for(predicate, what, timeout=TIMEOUT, interval=0.05, seen=None):
+    """Polls `predicate` until it returns a true value or `timeout` seconds
+    pass. On a time-out the message ends with `seen()`, what the condition
+    last looked at, when given."""
     deadline = time.monotonic() + timeout
     while True:
         value = predicate()
         if value:
             return value
         if time.monotonic() > deadline:
-            raise AssertionError(f"timed out after {timeout}s waiting for {what}")
+            message = f"timed out after {timeout}s waiting for {what}"
+            if seen is not None:
+                message += f"; last seen: {seen()}"
+            raise AssertionError(message)
         time.sleep(interval)
+
+
+def count_colour(shot, rect, rgb):
+    """Counts pixels of exactly `rgb` inside rect (x, y, w, h) of a screenshot."""
+    x, y, w, h = rect
+    colour = "#%02x%02x%02x" % rgb
+    out = subprocess.run(
+        ["convert", shot, "-crop", f"{w}x{h}+{x}+{y}", "+repage", "-fill", "black", "+opaque", colour,
+         "-fill", "white", "-opaque", colour, "-format", "%[fx:mean*w*h]", "info:"],
+        capture_output=True, text=True, check=True).stdout
+    return int(round(float(out)))
+
+
+def rgb_at(shot, x, y):
+    """The (r, g, b) of one pixel of a screenshot."""
+    out = subprocess.run(["convert", shot, "-crop", f"1x1+{x}+{y}", "-depth", "8", "txt:-"],
+                         capture_output=True, text=True, check=True).stdout
+    hex_colour = out.split("#", 2)[-1][:6] if "#" in out else "000000"
+    return tuple(int(hex_colour[i:i + 2], 16) for i in (0, 2, 4))
+
+
+def drawn_pixels(shot, rect):
+    """Pixels inside rect (x, y, w, h) of a screenshot that differ from the
+    desktop, read at (5, 5), which must lie outside rect."""
+    x, y, w, h = rect
+    if x <= 5 < x + w and y <= 5 < y + h:
+        raise AssertionError(f"the desktop sample (5, 5) lies inside {rect}")
+    return w * h - count_colour(shot, rect, rgb_at(shot, 5, 5))
 
 
 class XSession:
@@ -32,6 +71,7 @@ class XSession:
     def __init__(self, width=1280, height=720, compositor=True, window_manager=False):
         self.width, self.height = width, height
         self.procs = []
+        self.folder = tempfile.mkdtemp(prefix="nalvu-x-")
         read_fd, write_fd = os.pipe()
         xvfb = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", f"{width}x{height}x24", "-nolisten", "tcp", "-noreset"],
@@ -52,12 +92,17 @@ class XSession:
                                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
         if window_manager:
             # A real window manager honours always-on-top and decorates the
-            # settings window, as on a user's desktop.
-            self.procs.append(subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
-                                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
-            wait_for(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in subprocess.run(
-                ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=self.env, capture_output=True, text=True).stdout,
-                10, "the window manager to start")
+            # settings window, as on a user's desktop. It claims the screen
+            # before it has read its configuration and theme; a program
+            # mapping a window in between may wait for it, so the tests
+            # start once it runs the command it is given for when it is ready.
+            ready = os.path.join(self.folder, "window-manager-ready")
+            self.wm_log = os.path.join(self.folder, "openbox.log")
+            with open(self.wm_log, "wb") as log:
+                self.procs.append(subprocess.Popen(
+                    ["openbox", "--sm-disable", "--startup", f"touch {shlex.quote(ready)}"], env=self.env,
+                    stdout=log, stderr=subprocess.STDOUT))
+            wait_for(lambda: os.path.exists(ready), "the window manager to start", seen=self.describe_helpers)
 
     def close(self):
         for proc in reversed(self.procs):
@@ -67,6 +112,17 @@ class XSession:
                     proc.wait(5)
                 except subprocess.TimeoutExpired:
                     proc.kill()
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+    def describe_helpers(self):
+        """The X server and its helpers that have ended, and the window
+        manager's output, for failure messages."""
+        ended = [f"{proc.args[0]} exited with {proc.returncode}" for proc in self.procs if proc.poll() is not None]
+        text = "helpers: " + ("; ".join(ended) if ended else "all running")
+        if getattr(self, "wm_log", None):
+            with open(self.wm_log, "rb") as f:
+                text += "; window manager's output: " + (f.read().decode("utf-8", "replace").strip() or "none")
+        return text
 
     def xdotool(self, *args, check=True):
         result = subprocess.run(["xdotool", *map(str, args)], env=self.env, capture_output=True, text=True)
@@ -74,13 +130,41 @@ class XSession:
             raise AssertionError(f"xdotool {' '.join(map(str, args))} failed: {result.stderr.strip()}")
         return result.stdout.strip()
 
-    def find_window(self, title, timeout=10, visible=True):
-        """Waits for a window whose title is exactly `title`; returns its id."""
-        args = ["search"] + (["--onlyvisible"] if visible else []) + ["--name", f"^{title}$"]
+    def windows(self, title, pid=None, viewable=True):
+        """Ids of the windows titled exactly `title`, of process `pid` when
+        given, that are viewable (mapped, as are their parents) when asked.
+        xdotool matches names without regard to case, so "nalvu" (the tray's
+        window) would also match "^Nalvu$": every name is checked again."""
+        args = ["search", "--all"] + (["--pid", pid] if pid else []) + ["--name", f"^{re.escape(title)}$"]
+        found = []
+        for window in self.xdotool(*args, check=False).split():
+            if self.xdotool("getwindowname", window, check=False) != title:
+                continue
+            if viewable and not self.is_viewable(window):
+                continue
+            found.append(window)
+        return found
+
+    def describe_windows(self):
+        """Every named window: id, name, owner's pid, type and map state, for
+        failure messages."""
+        lines = []
+        for window in self.xdotool("search", "--name", ".", check=False).split():
+            name = self.xdotool("getwindowname", window, check=False)
+            pid = self.xdotool("getwindowpid", window, check=False) or "?"
+            kind = self.window_type(window).partition("= _NET_WM_WINDOW_TYPE_")[2].strip() or "no type"
+            state = "viewable" if self.is_viewable(window) else "not viewable"
+            lines.append(f"{window} {name!r} pid {pid} {kind} {state}")
+        return "windows: " + ("; ".join(lines) if lines else "none") + "; " + self.describe_helpers()
+
+    def find_window(self, title, pid=None, viewable=True, timeout=TIMEOUT):
+        """Waits for a window titled exactly `title` (of process `pid`, and
+        viewable, when asked); returns its id."""
         def look():
-            out = self.xdotool(*args, check=False)
-            return out.split()[0] if out else None
-        return wait_for(look, timeout, f"window '{title}'")
+            found = self.windows(title, pid, viewable)
+            return found[0] if found else None
+        what = f"a {'viewable ' if viewable else ''}window '{title}'" + (f" of process {pid}" if pid else "")
+        return wait_for(look, what, timeout, seen=self.describe_windows)
 
     def geometry(self, window):
         """(x, y, width, height) of a window's own area on the root (inside
@@ -97,27 +181,15 @@ class XSession:
         except (KeyError, ValueError):
             return None
 
+    def wait_geometry(self, window, accept=lambda geometry: True, what="its geometry to be readable"):
+        """The window's geometry once it can be read and `accept` takes it;
+        a window being mapped or reshaped is asked again, not indexed."""
+        return wait_for(lambda: (lambda g: g if g and accept(g) else None)(self.geometry(window)),
+                        f"window {window}: {what}", seen=lambda: self.geometry(window))
+
     def screenshot(self, path):
         subprocess.run(["import", "-window", "root", path], env=self.env, check=True)
         return path
-
-    def count_colour(self, shot, rect, rgb):
-        """Counts pixels of exactly `rgb` inside rect (x, y, w, h) of a screenshot."""
-        x, y, w, h = rect
-        colour = "#%02x%02x%02x" % rgb
-        out = subprocess.run(
-            ["convert", shot, "-crop", f"{w}x{h}+{x}+{y}", "+repage", "-fill", "black", "+opaque", colour,
-             "-fill", "white", "-opaque", colour, "-format", "%[fx:mean*w*h]", "info:"],
-            capture_output=True, text=True, check=True).stdout
-        return int(round(float(out)))
-
-    def rgb_at(self, shot, x, y):
-        """The (r, g, b) of one pixel of a screenshot."""
-        out = subprocess.run(["convert", shot, "-crop", f"1x1+{x}+{y}", "-depth", "8", "txt:-"],
-                             capture_output=True, text=True, check=True).stdout
-        hex_colour = out.split("#", 2)[-1][:6] if "#" in out else "000000"
-        return tuple(int(hex_colour[i:i + 2], 16) for i in (0, 2, 4))
-
 
     def click(self, x, y, repeat=1):
         """A press and release of button 1 at desktop (x, y)."""
@@ -126,17 +198,24 @@ class XSession:
 
     def click_in(self, window, x, y):
         """Clicks at (x, y) inside a window's own coordinates."""
-        wx, wy, _, _ = self.geometry(window)
+        wx, wy, _, _ = self.wait_geometry(window)
         self.click(wx + x, wy + y)
 
     def window_state(self, window):
         """The window's _NET_WM_STATE atoms as one string."""
-        return subprocess.run(["xprop", "-id", str(window), "_NET_WM_STATE"], env=self.env,
-                              capture_output=True, text=True).stdout
+        return self.window_property(window, "_NET_WM_STATE")
+
+    def window_type(self, window):
+        """The window's _NET_WM_WINDOW_TYPE atoms as one string."""
+        return self.window_property(window, "_NET_WM_WINDOW_TYPE")
+
+    def window_property(self, window, name):
+        return subprocess.run(["xprop", "-id", str(window), name], env=self.env, capture_output=True,
+                              text=True).stdout
 
     def is_viewable(self, window):
         out = subprocess.run(["xwininfo", "-id", str(window)], env=self.env, capture_output=True, text=True).stdout
-        return "IsViewable" in out
+        return "Map State: IsViewable" in out
 
 
 TRAY_W, TRAY_H = 100, 32
@@ -151,26 +230,32 @@ def start_tray_host(session):
          "--height", str(TRAY_H), "--SetDockType", "true", "--transparent", "false"],
         env=session.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     session.procs.append(trayer)
-    wait_for(lambda: session.xdotool("search", "--class", "^trayer$", check=False), 10, "the tray host")
+    wait_for(lambda: session.xdotool("search", "--class", "^trayer$", check=False), "the tray host",
+             seen=session.describe_windows)
 
 
-def find_tray_icon(session, timeout=15):
-    """The window of the program's icon in the tray host."""
-    found = wait_for(lambda: session.xdotool("search", "--classname", "^sdl-appindicator", check=False),
-                     timeout, "the tray icon")
-    return found.split()[0]
+def find_tray_icon(session, pid):
+    """The window of process `pid`'s icon in the tray host, once viewable."""
+    def icon():
+        found = session.xdotool("search", "--all", "--pid", pid, "--classname", "^sdl-appindicator",
+                                check=False).split()
+        return next((w for w in found if session.is_viewable(w)), None)
+    return wait_for(icon, f"the tray icon of process {pid}", seen=session.describe_windows)
 
 
-def tray_icon_drawn(session, icon, shot_path, timeout=10):
+def tray_icon_drawn(session, icon, shot_path):
     """Waits until the tray icon shows a picture: many of its pixels differ
     from the panel's colour."""
-    ix, iy, iw, ih = session.geometry(icon)
+    ix, iy, iw, ih = session.wait_geometry(icon)
+    counts = []
 
     def drawn():
         shot = session.screenshot(shot_path)
-        panel = session.rgb_at(shot, ix, iy)
-        return iw * ih - session.count_colour(shot, (ix, iy, iw, ih), panel) > 20
-    wait_for(drawn, timeout, "the tray icon to show the dog", interval=0.3)
+        panel = rgb_at(shot, ix, iy)
+        counts.append(iw * ih - count_colour(shot, (ix, iy, iw, ih), panel))
+        return counts[-1] > 20
+    wait_for(drawn, "the tray icon to show the dog", interval=0.3,
+             seen=lambda: f"{counts[-1]} pixels unlike the panel's in the icon's {iw} x {ih}")
 
 
 class _ModeInfo(ctypes.Structure):
@@ -272,6 +357,7 @@ class Nalvu:
     storage in a scratch XDG_DATA_HOME."""
 
     def __init__(self, session, binary, settings=None, extra_env=None, folder=None):
+        self.session = session
         self.folder = folder or tempfile.mkdtemp(prefix="nalvu-e2e-")
         self.data_home = os.path.join(self.folder, "xdg-data")
         self.storage = os.path.join(self.data_home, "Kivikorento", "Nalvu")
@@ -286,6 +372,17 @@ class Nalvu:
         self.log_path = os.path.join(self.folder, "nalvu.log")
         self.log = open(self.log_path, "wb")
         self.proc = subprocess.Popen([self.binary], cwd=self.folder, env=env, stdout=self.log, stderr=subprocess.STDOUT)
+        self.pid = self.proc.pid
+
+    def find_window(self, title, viewable=True):
+        """Waits for this program's window titled exactly `title`; a
+        time-out also tells whether it still runs and what it printed."""
+        try:
+            return self.session.find_window(title, pid=self.pid, viewable=viewable)
+        except AssertionError as e:
+            status = self.proc.poll()
+            state = "still runs" if status is None else f"exited with {status}"
+            raise AssertionError(f"{e}; nalvu {state}; its output:\n{self.output()}") from None
 
     def output(self):
         self.log.flush()
