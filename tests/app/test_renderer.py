@@ -68,11 +68,11 @@ class RendererTest(unittest.TestCase):
         self.addCleanup(nalvu.close)
         return session, nalvu
 
-    def wait_shown(self, session, frame_size):
+    def wait_shown(self, session, nalvu, frame_size):
         """Waits until the companion rests on the ground and the menu is shown;
         returns both windows' geometries."""
-        dog = session.find_window("Nalvu")
-        menu = session.find_window("Nalvun asetukset")
+        dog = nalvu.find_window("Nalvu")
+        menu = nalvu.find_window("Nalvun asetukset")
         ground = session.height - 150
 
         def resting():
@@ -81,16 +81,15 @@ class RendererTest(unittest.TestCase):
             second = session.geometry(dog)
             ok = first == second and second and second[2:] == frame_size and second[1] >= ground
             return second if ok else None
-        dog_rect = wait_for(resting, 15, "the companion to rest on the ground")
-        menu_rect = wait_for(lambda: (lambda g: g if g and g[2:] == MENU_SIZE else None)(session.geometry(menu)), 10,
-                             "the settings window at the menu's size")
+        dog_rect = wait_for(resting, "the companion to rest on the ground", seen=lambda: session.geometry(dog))
+        menu_rect = session.wait_geometry(menu, lambda g: g[2:] == MENU_SIZE, "the menu's size")
         return dog_rect, menu_rect
 
     def test_menu_and_tray_without_a_3d_driver(self):
         if not os.environ.get("DBUS_SESSION_BUS_ADDRESS"):
             self.skipTest("needs a D-Bus session for the tray: run under dbus-run-session")
         session, nalvu = self.start(compositor=True)
-        self.wait_shown(session, (120, 112))
+        self.wait_shown(session, nalvu, (120, 112))
         time.sleep(0.5)  # a few passes with both windows drawn
         pid = nalvu.proc.pid
         self.assertTrue(mapped(pid, "libgtk-3"), "the tray icon should have loaded GTK")
@@ -106,7 +105,7 @@ class RendererTest(unittest.TestCase):
                     write_skin(folder, "Testi", resting_states(), fixture_frame())
                     env = {"SDL_RENDER_DRIVER": renderer} if renderer != "default" else None
                     session, nalvu = self.start(compositor, skin=b"Testi", folder=folder, extra_env=env)
-                    dog, menu = self.wait_shown(session, (FRAME_W, FRAME_H))
+                    dog, menu = self.wait_shown(session, nalvu, (FRAME_W, FRAME_H))
                     shot = session.screenshot(os.path.join(nalvu.folder, "shot.png"))
                     drawn[renderer] = (dog, pixels(session, shot, dog), pixels(session, shot, menu))
                     gl = mapped_3d(nalvu.proc.pid)
