@@ -1,0 +1,213 @@
+"""Wayland desktops for end-to-end tests: a compositor (weston, mutter or kwin)
+with XWayland, nested in a private Xvfb. Clients get the compositor's
+WAYLAND_DISPLAY and XWayland's DISPLAY, as on a user's Wayland session; the
+outer Xvfb is where input is injected (xdotool) and where a screenshot shows
+what the compositor really drew. Standard library only."""
+
+import glob
+import os
+import shutil
+import subprocess
+import tempfile
+import time
+
+from nalvu_e2e import XSession, wait_for
+
+KINDS = ("weston", "mutter", "kwin")
+
+
+def _child_processes(pid):
+    """PIDs of every descendant of `pid`, read from /proc."""
+    children = {}
+    for stat in glob.glob("/proc/[0-9]*/stat"):
+        try:
+            with open(stat) as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+        except (OSError, IndexError):
+            continue
+        children.setdefault(int(fields[1]), []).append(int(stat.split("/")[2]))
+    found, todo = [], [pid]
+    while todo:
+        for child in children.get(todo.pop(), []):
+            found.append(child)
+            todo.append(child)
+    return found
+
+
+def _command_line(pid):
+    try:
+        with open(f"/proc/{pid}/cmdline", "rb") as f:
+            return [part.decode("utf-8", "replace") for part in f.read().split(b"\0") if part]
+    except OSError:
+        return []
+
+
+def process_named(root_pid, name):
+    """The first descendant of `root_pid` whose program is `name`, or None."""
+    for pid in _child_processes(root_pid):
+        args = _command_line(pid)
+        if args and os.path.basename(args[0]) == name:
+            return pid
+    return None
+
+
+def cpu_ticks(pid):
+    """User plus system CPU time of a process, in clock ticks."""
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return int(fields[11]) + int(fields[12])
+
+
+class Desktop:
+    """One compositor of `kind` in KINDS with XWayland, nested in its own Xvfb.
+
+    `outer` is the XSession of the Xvfb (input and screenshots); `env` is the
+    environment for a client of the Wayland session (DISPLAY is XWayland's)."""
+
+    def __init__(self, kind, width=1280, height=800, extra_args=()):
+        if kind not in KINDS:
+            raise ValueError(kind)
+        self.kind = kind
+        self.width, self.height = width, height
+        self.outer = XSession(width=width, height=height, compositor=False)
+        self.procs = []
+        self.scratch = tempfile.mkdtemp(prefix=f"nalvu-{kind}-")
+        self.runtime = os.path.join(self.scratch, "runtime")
+        os.mkdir(self.runtime, 0o700)
+        self.socket = f"nalvu-{kind}"
+        self.log_path = os.path.join(self.scratch, f"{kind}.log")
+        self.extra_args = list(extra_args)
+        try:
+            self._start()
+        except BaseException:
+            self.close()
+            raise
+
+    # --- start-up -------------------------------------------------------
+
+    def _spawn(self, args, env):
+        log = open(self.log_path, "ab")
+        proc = subprocess.Popen(args, env=env, stdout=log, stderr=subprocess.STDOUT, cwd=self.scratch,
+                                start_new_session=True)
+        log.close()
+        self.procs.append(proc)
+        return proc
+
+    def _base_env(self):
+        env = dict(self.outer.env, XDG_RUNTIME_DIR=self.runtime)
+        for key in ("WAYLAND_DISPLAY", "XAUTHORITY", "SDL_VIDEO_DRIVER", "DBUS_SESSION_BUS_ADDRESS"):
+            env.pop(key, None)
+        return env
+
+    def _start(self):
+        env = self._base_env()
+        w, h = self.width, self.height
+        if self.kind == "weston":
+            args = ["weston", "--backend=x11-backend.so", "--use-pixman", "--xwayland", f"--width={w}",
+                    f"--height={h}", f"--socket={self.socket}", "--no-config", "--idle-time=0"]
+        elif self.kind == "mutter":
+            env["MUTTER_DEBUG_DUMMY_MODE_SPECS"] = f"{w}x{h}"
+            args = ["dbus-run-session", "--", "mutter", "--nested", "--wayland", f"--wayland-display={self.socket}"]
+        else:
+            # kwin_wayland carries a file capability that some sandboxes
+            # refuse to run; a plain copy has none and works everywhere.
+            binary = os.path.join(self.scratch, "kwin_wayland")
+            shutil.copy(shutil.which("kwin_wayland"), binary)
+            args = ["dbus-run-session", "--", binary, "--x11-display", self.outer.display, "--xwayland",
+                    "--width", str(w), "--height", str(h), "--socket", self.socket, "--no-lockscreen",
+                    "--no-global-shortcuts", "--no-kactivities"]
+        self.proc = self._spawn(args + self.extra_args, env)
+        # weston starts XWayland at the first X client; the others at once.
+        display = wait_for(self._xwayland_display, 60, f"{self.kind} to start XWayland", interval=0.2)
+        self.env = dict(env, WAYLAND_DISPLAY=self.socket, DISPLAY=display)
+        self.env.pop("MUTTER_DEBUG_DUMMY_MODE_SPECS", None)
+        if self.kind == "mutter":
+            # mutter's XWayland only lets in clients with its own cookie.
+            self.env["XAUTHORITY"] = wait_for(
+                lambda: next(iter(glob.glob(os.path.join(self.runtime, ".mutter-Xwaylandauth.*"))), None), 20,
+                "mutter's XWayland auth file")
+        self.display = display
+        wait_for(self._x_ready, 30, f"XWayland of {self.kind} to answer", interval=0.2)
+        self.xwayland_pid = wait_for(self._xwayland, 10, "the XWayland process")
+        self.compositor_pid = process_named(self.proc.pid, self._compositor_name()) or self.proc.pid
+        # Until the compositor has drawn its first frame the outer window is empty.
+        wait_for(self._outer_window, 30, f"{self.kind}'s window on the outer display", interval=0.2)
+        time.sleep(1.0)
+
+    def _compositor_name(self):
+        return {"weston": "weston", "mutter": "mutter", "kwin": "kwin_wayland"}[self.kind]
+
+    def _xwayland(self):
+        if self.proc.poll() is not None:
+            raise AssertionError(f"{self.kind} exited with {self.proc.returncode}:\n{self.log()}")
+        return process_named(self.proc.pid, "Xwayland")
+
+    def _xwayland_display(self):
+        """XWayland's display name, once the compositor has made it known."""
+        if self.kind == "weston":
+            for line in self.log().splitlines():
+                if "xserver listening on display" in line:
+                    return line.rsplit(" ", 1)[-1].strip()
+            if self.proc.poll() is not None:
+                raise AssertionError(f"weston exited with {self.proc.returncode}:\n{self.log()}")
+            return None
+        pid = self._xwayland()
+        for arg in _command_line(pid) if pid else []:
+            if arg.startswith(":") and arg[1:].isdigit():
+                return arg
+        return None
+
+    def _x_ready(self):
+        return subprocess.run(["xdpyinfo"], env=self.env, stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL).returncode == 0
+
+    def _outer_window(self):
+        out = subprocess.run(["xwininfo", "-root", "-children"], env=self.outer.env, capture_output=True,
+                             text=True).stdout
+        return f"{self.width}x{self.height}+" in out
+
+    # --- use ------------------------------------------------------------
+
+    def log(self):
+        try:
+            with open(self.log_path, "rb") as f:
+                return f.read().decode("utf-8", "replace")
+        except OSError:
+            return ""
+
+    def inner(self, *args, check=True):
+        """Runs an X client (xdotool, xprop, ...) on XWayland; returns stdout."""
+        result = subprocess.run(list(map(str, args)), env=self.env, capture_output=True, text=True)
+        if check and result.returncode != 0:
+            raise AssertionError(f"{' '.join(map(str, args))} failed: {result.stderr.strip()}")
+        return result.stdout.strip()
+
+    def alive(self):
+        return self.proc.poll() is None
+
+    def responsive(self, timeout=5):
+        """True when the compositor still answers a Wayland client: a
+        round trip through its XWayland (XWayland itself waits on it)."""
+        try:
+            return subprocess.run(["xdpyinfo"], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                  timeout=timeout).returncode == 0
+        except subprocess.TimeoutExpired:
+            return False
+
+    def close(self):
+        for proc in reversed(self.procs):
+            if proc.poll() is None:
+                try:
+                    os.killpg(proc.pid, 15)
+                except ProcessLookupError:
+                    pass
+                try:
+                    proc.wait(5)
+                except subprocess.TimeoutExpired:
+                    try:
+                        os.killpg(proc.pid, 9)
+                    except ProcessLookupError:
+                        pass
+                    proc.wait()
+        self.outer.close()
+        shutil.rmtree(self.scratch, ignore_errors=True)
