@@ -37,14 +37,17 @@ int App::startup()
         SDL_Log("Could not init SDL %s", SDL_GetError());
     }
     quitOnHangUp();
+    desktop.detect();
     if (!TTF_Init()) {
         SDL_Log("TTF_Init: %s", SDL_GetError());
         return 1;
     }
 
-    companionWindow.reset(SDL_CreateWindow("Nalvu", INITIAL_WINDOW_SIZE, INITIAL_WINDOW_SIZE,
-                                           SDL_WINDOW_TRANSPARENT | SDL_WINDOW_UTILITY | SDL_WINDOW_ALWAYS_ON_TOP |
-                                               SDL_WINDOW_BORDERLESS));
+    // A desktop companion never takes the keyboard from the user's work.
+    companionWindow.reset(desktop.createCompanionWindow("Nalvu", INITIAL_WINDOW_SIZE, INITIAL_WINDOW_SIZE,
+                                                        SDL_WINDOW_TRANSPARENT | SDL_WINDOW_UTILITY |
+                                                            SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_BORDERLESS |
+                                                            SDL_WINDOW_NOT_FOCUSABLE));
     companionId = companionWindow ? SDL_GetWindowID(companionWindow.get()) : 0;
     settingsWindow.reset(
         SDL_CreateWindow("Nalvun asetukset", INITIAL_WINDOW_SIZE, INITIAL_WINDOW_SIZE, SDL_WINDOW_HIDDEN));
@@ -54,7 +57,7 @@ int App::startup()
         return 1;
     }
 
-    companionRenderer.reset(SDL_CreateRenderer(companionWindow.get(), nullptr));
+    companionRenderer.reset(desktop.createCompanionRenderer(companionWindow.get()));
     if (!companionRenderer) {
         SDL_Log("error creating renderer");
     } else {
@@ -81,7 +84,7 @@ int App::startup()
             static_cast<App*>(app)->tray.reset();
         },
         this);
-    companionView = std::make_unique<CompanionView>(companionWindow.get(), companionRenderer.get());
+    companionView = std::make_unique<CompanionView>(companionWindow.get(), companionRenderer.get(), desktop);
     settingsView = std::make_unique<SettingsView>(settingsWindow.get(), settingsRenderer.get());
 
     pointer = PointerInput{};
@@ -150,7 +153,7 @@ int App::pass()
     } else {
         sound.stop();
     }
-    SDL_SetWindowAlwaysOnTop(companionWindow.get(), menu->alwaysOnTop());
+    desktop.tend(companionWindow.get(), menu->alwaysOnTop());
 
     SDL_Delay(static_cast<Uint32>(sleep));
     return -1;
@@ -166,6 +169,14 @@ void App::handleEvent(const SDL_Event& event)
     case SDL_EVENT_WINDOW_CLOSE_REQUESTED:
         if (event.window.windowID == settingsId) {
             menu->setClosed(true);
+        }
+        break;
+    case SDL_EVENT_WINDOW_EXPOSED:
+    case SDL_EVENT_WINDOW_PIXEL_SIZE_CHANGED:
+        // The companion is drawn only when its frame changes: draw it again
+        // when it lost its pixels or SDL caught up with its new size.
+        if (event.window.windowID == companionId && companionView) {
+            companionView->redraw();
         }
         break;
     case SDL_EVENT_MOUSE_BUTTON_DOWN:

@@ -1,6 +1,7 @@
 #include "app/CompanionView.h"
 
 #include "app/PresentSurface.h"
+#include "app/X11Desktop.h"
 #include "app/X11Shape.h"
 
 #include <SDL3/SDL_log.h>
@@ -9,14 +10,24 @@ namespace {
 constexpr int PLACEHOLDER_SIZE = 16;
 }
 
-CompanionView::CompanionView(SDL_Window* window, SDL_Renderer* renderer)
-    : window(window), renderer(renderer), x11Shape(X11Shape::supported(window))
+CompanionView::CompanionView(SDL_Window* window, SDL_Renderer* renderer, X11Desktop& desktop)
+    : window(window), renderer(renderer), desktop(desktop), x11Shape(X11Shape::supported(window))
 {
     // A missing frame still needs a surface for the texture, size and shape.
     placeholder.reset(SDL_CreateSurface(PLACEHOLDER_SIZE, PLACEHOLDER_SIZE, SDL_PIXELFORMAT_ABGR8888));
     if (placeholder) {
         SDL_ClearSurface(placeholder.get(), 0, 0, 0, 0);
     }
+}
+
+CompanionView::Requests CompanionView::pending(const SDL_Surface* frame, int x, int y) const
+{
+    Requests requests;
+    requests.position = !placed || x != placedX || y != placedY;
+    requests.size = frame->w != sizedW || frame->h != sizedH;
+    requests.shape = frame != shapedFrame;
+    requests.draw = frame != drawnFrame;
+    return requests;
 }
 
 bool CompanionView::show(SDL_Surface* frame, int x, int y)
@@ -27,23 +38,45 @@ bool CompanionView::show(SDL_Surface* frame, int x, int y)
     if (!frame) {
         return true; // out of memory for even 16 x 16: skip drawing this pass
     }
-    SdlTexturePtr texture(SDL_CreateTexture(renderer, frame->format, SDL_TEXTUREACCESS_STREAMING, frame->w, frame->h));
-    if (!texture) {
-        SDL_Log("Couldn't create texture: %s\n", SDL_GetError());
-        return false;
+    const Requests requests = pending(frame, x, y);
+    SdlTexturePtr texture;
+    if (requests.draw) {
+        texture.reset(SDL_CreateTexture(renderer, frame->format, SDL_TEXTUREACCESS_STREAMING, frame->w, frame->h));
+        if (!texture) {
+            SDL_Log("Couldn't create texture: %s\n", SDL_GetError());
+            return false;
+        }
     }
-    SDL_SetWindowPosition(window, x, y);
-    SDL_SetWindowSize(window, frame->w, frame->h);
-    if (x11Shape) {
-        // SDL's X11 shape call leaves a server-side pixmap behind on every
-        // call, which would grow the X server by megabytes an hour; shape the
-        // window ourselves, and only when the frame changes.
-        if (frame != shapedFrame && X11Shape::apply(window, frame)) {
+    if (requests.position) {
+        SDL_SetWindowPosition(window, x, y);
+        placed = true;
+        placedX = x;
+        placedY = y;
+    }
+    if (requests.size) {
+        SDL_SetWindowSize(window, frame->w, frame->h);
+        sizedW = frame->w;
+        sizedH = frame->h;
+    }
+    if (requests.shape) {
+        if (!x11Shape) {
+            SDL_SetWindowShape(window, frame);
+            shapedFrame = frame;
+        } else if (X11Shape::apply(window, frame, desktop.shapeBounding())) {
+            // SDL's X11 shape call leaves a server-side pixmap behind on
+            // every call; our own sets the shape from runs of pixels.
             shapedFrame = frame;
         }
-    } else {
-        SDL_SetWindowShape(window, frame);
     }
-    presentSurface(renderer, std::move(texture), frame);
+    if (!shown) {
+        // Shown only now, where the frame is: no empty 10 x 10 window in the
+        // middle of the screen first.
+        desktop.showCompanion(window);
+        shown = true;
+    }
+    if (requests.draw) {
+        presentSurface(renderer, std::move(texture), frame);
+        drawnFrame = frame;
+    }
     return true;
 }

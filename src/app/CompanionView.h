@@ -5,26 +5,62 @@
 #include <SDL3/SDL_render.h>
 #include <SDL3/SDL_video.h>
 
-// Shows one frame in the companion window: a fresh streaming texture, the
-// window moved, sized and shaped to the frame, presented, texture destroyed.
+class X11Desktop;
+
+// Shows one frame in the companion window: moved, sized and shaped to the
+// frame, drawn through a fresh streaming texture that is destroyed after the
+// present. Only what changed since the last pass reaches the window system:
+// every request makes the window manager or compositor work (and SDL turns
+// even an unchanged size into a hints round trip, a resize, a move and a
+// raise), which idles a desktop at a good share of a core for nothing.
 class CompanionView {
 public:
-    CompanionView(SDL_Window* window, SDL_Renderer* renderer);
+    // The window starts hidden; `desktop` shows it with the first frame.
+    CompanionView(SDL_Window* window, SDL_Renderer* renderer, X11Desktop& desktop);
     CompanionView(const CompanionView&) = delete;
     CompanionView& operator=(const CompanionView&) = delete;
 
-    // Draws `frame` (or a small transparent placeholder when it is null) with
+    // What one show() sends to the window system.
+    struct Requests {
+        bool position = false;
+        bool size = false;
+        bool shape = false;
+        bool draw = false;
+    };
+
+    // Shows `frame` (or a small transparent placeholder when it is null) with
     // its top-left corner at (x, y) on the desktop. Returns false only when
     // the texture cannot be created, after logging it.
     bool show(SDL_Surface* frame, int x, int y);
 
-    // Forget the last shape, so the next frame is shaped even if a new skin's
-    // surface happens to reuse an old address.
-    void invalidateShape() { shapedFrame = nullptr; }
+    // What show() would send for this frame and position now.
+    Requests pending(const SDL_Surface* frame, int x, int y) const;
+
+    // Forget the last shape and picture, so the next frame is shaped and
+    // drawn even if a new skin's surface happens to reuse an old address.
+    void invalidateShape()
+    {
+        shapedFrame = nullptr;
+        drawnFrame = nullptr;
+    }
+
+    // The window lost its pixels (exposed) or SDL caught up with a new size:
+    // draw the frame again in the next pass.
+    void redraw() { drawnFrame = nullptr; }
 
     SDL_Window* window;
     SDL_Renderer* renderer;
-    SdlSurfacePtr placeholder;          // fully transparent
-    SDL_Surface* shapedFrame = nullptr; // frame whose outline the X11 window has now
-    bool x11Shape;                      // the window is shaped by our X11 layer
+    X11Desktop& desktop;
+    SdlSurfacePtr placeholder; // fully transparent
+    bool x11Shape;             // the window is shaped by our X11 layer
+
+    // What the window system was last sent.
+    bool shown = false;
+    bool placed = false;
+    int placedX = 0;
+    int placedY = 0;
+    int sizedW = 0;
+    int sizedH = 0;
+    const SDL_Surface* shapedFrame = nullptr; // frame whose outline the window has now
+    const SDL_Surface* drawnFrame = nullptr;  // frame on screen now
 };

@@ -29,7 +29,7 @@ bool X11Shape::supported(SDL_Window* window)
 #endif
 }
 
-bool X11Shape::apply(SDL_Window* window, SDL_Surface* surface)
+bool X11Shape::apply(SDL_Window* window, SDL_Surface* surface, bool bounding)
 {
 #if defined(NALVU_HAVE_X11)
     if (!surface || !supported(window)) {
@@ -66,15 +66,18 @@ bool X11Shape::apply(SDL_Window* window, SDL_Surface* surface)
         }
     }
 
-    for (int kind : {ShapeBounding, ShapeInput}) {
-        XShapeCombineRectangles(display, xwindow, kind, 0, 0, runs.data(), static_cast<int>(runs.size()), ShapeSet,
-                                YXBanded);
+    if (bounding) {
+        XShapeCombineRectangles(display, xwindow, ShapeBounding, 0, 0, runs.data(), static_cast<int>(runs.size()),
+                                ShapeSet, YXBanded);
     }
+    XShapeCombineRectangles(display, xwindow, ShapeInput, 0, 0, runs.data(), static_cast<int>(runs.size()), ShapeSet,
+                            YXBanded);
     XFlush(display);
     return true;
 #else
     (void)window;
     (void)surface;
+    (void)bounding;
     return false;
 #endif
 }

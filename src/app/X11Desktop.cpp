@@ -1,0 +1,319 @@
+#include "app/X11Desktop.h"
+
+#include <SDL3/SDL_hints.h>
+#include <SDL3/SDL_stdinc.h>
+#include <SDL3/SDL_log.h>
+#include <SDL3/SDL_properties.h>
+
+#include <cstring>
+
+#if defined(NALVU_HAVE_X11)
+#include <X11/Xlib.h>
+#include <X11/extensions/Xrandr.h>
+#endif
+
+namespace {
+// When the companion window is mapped anew under XWayland, counted from when
+// it was first shown (see X11Desktop::remap).
+constexpr Uint64 REMAP_AFTER_MS[] = {100, 200};
+
+#if defined(NALVU_HAVE_X11)
+unsigned long xwindowOf(SDL_Window* window)
+{
+    const Sint64 number = SDL_GetNumberProperty(SDL_GetWindowProperties(window), SDL_PROP_WINDOW_X11_WINDOW_NUMBER, 0);
+    return static_cast<unsigned long>(number);
+}
+
+int ignoreXError(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
+// Windows come and go between a question and the next: an error about one
+// that is gone must not end the program (Xlib's default handler exits).
+class IgnoreXErrors {
+public:
+    explicit IgnoreXErrors(Display* display) : display(display), previous(XSetErrorHandler(ignoreXError)) {}
+    ~IgnoreXErrors()
+    {
+        XSync(display, False);
+        XSetErrorHandler(previous);
+    }
+    IgnoreXErrors(const IgnoreXErrors&) = delete;
+    IgnoreXErrors& operator=(const IgnoreXErrors&) = delete;
+
+private:
+    Display* display;
+    XErrorHandler previous;
+};
+#endif
+} // namespace
+
+X11Desktop::~X11Desktop()
+{
+#if defined(NALVU_HAVE_X11)
+    if (display) {
+        XCloseDisplay(display);
+    }
+#endif
+}
+
+void X11Desktop::detect()
+{
+    const char* name = SDL_GetCurrentVideoDriver();
+    driver = name ? name : "";
+    SDL_Log("Video driver: %s", name ? name : "none");
+    if (driver == "wayland") {
+        SDL_Log("Native Wayland cannot place windows: the dog stays where the compositor puts it, is not kept on top "
+                "and does not let clicks through. Unset SDL_VIDEO_DRIVER to run it through XWayland.");
+    }
+    x11 = driver == "x11";
+#if defined(NALVU_HAVE_X11)
+    if (x11) {
+        display = XOpenDisplay(nullptr);
+        xwayland = display && isXWayland();
+        if (xwayland) {
+            SDL_Log("X server is XWayland: the companion window is override-redirect and kept on top by Nalvu");
+            XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+            XFlush(display);
+        }
+    }
+#endif
+}
+
+bool X11Desktop::isXWayland() const
+{
+#if defined(NALVU_HAVE_X11)
+    int opcode = 0;
+    int event = 0;
+    int error = 0;
+    // XWayland 23.1 and later announce themselves; older ones name their
+    // RandR outputs "XWAYLAND0", "XWAYLAND1", ...
+    if (XQueryExtension(display, "XWAYLAND", &opcode, &event, &error)) {
+        return true;
+    }
+    if (!XRRQueryExtension(display, &event, &error)) {
+        return false;
+    }
+    XRRScreenResources* resources = XRRGetScreenResourcesCurrent(display, DefaultRootWindow(display));
+    if (!resources) {
+        return false;
+    }
+    bool found = false;
+    for (int i = 0; i < resources->noutput && !found; ++i) {
+        XRROutputInfo* output = XRRGetOutputInfo(display, resources, resources->outputs[i]);
+        found = output && output->name && std::strncmp(output->name, "XWAYLAND", 8) == 0;
+        XRRFreeOutputInfo(output);
+    }
+    XRRFreeScreenResources(resources);
+    return found;
+#else
+    return false;
+#endif
+}
+
+SDL_Window* X11Desktop::createCompanionWindow(const char* title, int w, int h, SDL_WindowFlags flags)
+{
+    // Hidden until the first frame is placed: SDL would otherwise end the
+    // program when the first pass rebuilds the tray (after loading the saved
+    // skin), as it quits when a tray goes while no window shows. Nothing here
+    // ever wants that: the program ends through its menu, tray or a signal.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    if (xwayland) {
+        SDL_SetHint(SDL_HINT_X11_FORCE_OVERRIDE_REDIRECT, "1");
+    }
+    SDL_Window* window = SDL_CreateWindow(title, w, h, flags | SDL_WINDOW_HIDDEN);
+    if (xwayland) {
+        SDL_ResetHint(SDL_HINT_X11_FORCE_OVERRIDE_REDIRECT);
+    }
+    return window;
+}
+
+SDL_Renderer* X11Desktop::createCompanionRenderer(SDL_Window* window)
+{
+    // A renderer that needs another kind of window (OpenGL) makes the X
+    // window anew, and SDL reads the hint again then.
+    if (xwayland) {
+        SDL_SetHint(SDL_HINT_X11_FORCE_OVERRIDE_REDIRECT, "1");
+    }
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, nullptr);
+    if (xwayland) {
+        SDL_ResetHint(SDL_HINT_X11_FORCE_OVERRIDE_REDIRECT);
+    }
+    refuseFocus(window);
+    return renderer;
+}
+
+void X11Desktop::refuseFocus(SDL_Window* window)
+{
+#if defined(NALVU_HAVE_X11)
+    // SDL asks the window manager to activate every window it shows, and
+    // offers WM_TAKE_FOCUS; with that offer a window manager may focus the
+    // window although its input hint says no. Withdrawn before the first map
+    // (the window exists for good now: the renderer is made), the window
+    // manager never focuses the companion. Override-redirect ones it never does.
+    if (!display || !window || xwayland) {
+        return;
+    }
+    const Window xwindow = xwindowOf(window);
+    Atom takeFocus = XInternAtom(display, "WM_TAKE_FOCUS", False);
+    Atom* protocols = nullptr;
+    int count = 0;
+    if (xwindow == None || !XGetWMProtocols(display, xwindow, &protocols, &count)) {
+        return;
+    }
+    int kept = 0;
+    for (int i = 0; i < count; ++i) {
+        if (protocols[i] != takeFocus) {
+            protocols[kept++] = protocols[i];
+        }
+    }
+    if (kept != count) {
+        XSetWMProtocols(display, xwindow, protocols, kept);
+        XFlush(display);
+    }
+    XFree(protocols);
+#else
+    (void)window;
+#endif
+}
+
+void X11Desktop::showCompanion(SDL_Window* window)
+{
+#if defined(NALVU_HAVE_X11)
+    // With no window manager SDL gives a window it shows the keyboard focus
+    // itself; the companion hands it back to where it was.
+    Window before = None;
+    int revert = RevertToNone;
+    if (display) {
+        XGetInputFocus(display, &before, &revert);
+    }
+    SDL_ShowWindow(window);
+    if (display) {
+        Window now = None;
+        int nowRevert = RevertToNone;
+        XGetInputFocus(display, &now, &nowRevert);
+        if (now != before && now == xwindowOf(window)) {
+            IgnoreXErrors guard(display);
+            XSetInputFocus(display, before, revert, CurrentTime);
+        }
+    }
+#else
+    SDL_ShowWindow(window);
+#endif
+    shownAt = SDL_GetTicks();
+}
+
+void X11Desktop::tend(SDL_Window* window, bool onTop)
+{
+    remap(window);
+    keepOnTop(window, onTop);
+}
+
+void X11Desktop::remap(SDL_Window* window)
+{
+    // weston 10 puts an override-redirect surface on screen without
+    // repainting for it, and XWayland sends no second picture until that
+    // repaint happens: the dog stays invisible until something else on the
+    // desktop changes (the pointer moves, the panel clock ticks). The repaint
+    // comes when a surface it has once laid out goes away; XWayland destroys
+    // the surface of an unmapped window a second after the unmap. Mapping
+    // the window anew twice makes the first old surface's end lay out the
+    // second, and the second's end repaint, showing the third: the dog
+    // appears about a second after it was first shown. Other compositors
+    // show it at once, and the two quick remaps show nothing there.
+    if (!xwayland || shownAt == 0 || remaps >= static_cast<int>(SDL_arraysize(REMAP_AFTER_MS))) {
+        return;
+    }
+    if (SDL_GetTicks() - shownAt < REMAP_AFTER_MS[remaps]) {
+        return;
+    }
+    ++remaps;
+    SDL_HideWindow(window);
+    SDL_ShowWindow(window);
+}
+
+void X11Desktop::keepOnTop(SDL_Window* window, bool onTop)
+{
+    if (!xwayland) {
+        // The window manager keeps it above; SDL asks it only on a change.
+        SDL_SetWindowAlwaysOnTop(window, onTop);
+        return;
+    }
+#if defined(NALVU_HAVE_X11)
+    const unsigned long xwindow = xwindowOf(window);
+    const bool covered = coveredSinceLastPass(xwindow);
+    if (!onTop) {
+        raised = false;
+        return;
+    }
+    // Only when switched on, or when a window may have come above it: no
+    // request at all in a pass where nothing happened on the desktop.
+    if (!raised || covered) {
+        IgnoreXErrors guard(display);
+        if (normalWindowAbove(xwindow)) {
+            XRaiseWindow(display, xwindow);
+        }
+    }
+    raised = true;
+#else
+    (void)window;
+    (void)onTop;
+#endif
+}
+
+bool X11Desktop::coveredSinceLastPass(unsigned long xwindow)
+{
+#if defined(NALVU_HAVE_X11)
+    // Menus and tooltips (override-redirect) may cover the dog for a moment;
+    // only managed windows mapped or restacked count.
+    bool covered = false;
+    while (XPending(display) > 0) {
+        XEvent event;
+        XNextEvent(display, &event);
+        if (event.type == MapNotify && !event.xmap.override_redirect && event.xmap.window != xwindow) {
+            covered = true;
+        } else if (event.type == ConfigureNotify && !event.xconfigure.override_redirect &&
+                   event.xconfigure.window != xwindow) {
+            covered = true;
+        }
+    }
+    return covered;
+#else
+    (void)xwindow;
+    return false;
+#endif
+}
+
+bool X11Desktop::normalWindowAbove(unsigned long xwindow)
+{
+#if defined(NALVU_HAVE_X11)
+    Window root = None;
+    Window parent = None;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
+        return false;
+    }
+    // Children come bottom to top: look at those above the companion.
+    bool above = false;
+    bool seen = false;
+    for (unsigned int i = 0; i < count && !above; ++i) {
+        if (children[i] == xwindow) {
+            seen = true;
+            continue;
+        }
+        XWindowAttributes attributes;
+        if (seen && XGetWindowAttributes(display, children[i], &attributes)) {
+            above = attributes.map_state == IsViewable && !attributes.override_redirect;
+        }
+    }
+    if (children) {
+        XFree(children);
+    }
+    return above;
+#else
+    (void)xwindow;
+    return false;
+#endif
+}
