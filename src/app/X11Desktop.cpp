@@ -6,9 +6,11 @@
 #include <SDL3/SDL_properties.h>
 
 #include <cstring>
+#include <string>
 
 #if defined(NALVU_HAVE_X11)
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/Xrandr.h>
 #endif
 
@@ -122,11 +124,34 @@ SDL_Window* X11Desktop::createCompanionWindow(const char* title, int w, int h, S
     if (xwayland) {
         SDL_SetHint(SDL_HINT_X11_FORCE_OVERRIDE_REDIRECT, "1");
     }
+    // SDL gives only OpenGL windows a visual with alpha. A window that SDL
+    // draws into through X itself (the software renderer without OpenGL)
+    // would get the screen's: its transparent pixels would be black wherever
+    // no bounding shape cuts them away, which under XWayland is everywhere.
+    // A renderer that needs OpenGL makes the window anew with its own visual.
+    const std::string visual = alphaVisual();
+    if (!visual.empty()) {
+        SDL_SetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID, visual.c_str());
+    }
     SDL_Window* window = SDL_CreateWindow(title, w, h, flags | SDL_WINDOW_HIDDEN);
+    if (!visual.empty()) {
+        SDL_ResetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID);
+    }
     if (xwayland) {
         SDL_ResetHint(SDL_HINT_X11_FORCE_OVERRIDE_REDIRECT);
     }
     return window;
+}
+
+std::string X11Desktop::alphaVisual() const
+{
+#if defined(NALVU_HAVE_X11)
+    XVisualInfo info;
+    if (display && XMatchVisualInfo(display, DefaultScreen(display), 32, TrueColor, &info)) {
+        return std::to_string(info.visualid);
+    }
+#endif
+    return "";
 }
 
 SDL_Renderer* X11Desktop::createCompanionRenderer(SDL_Window* window)

@@ -59,6 +59,7 @@ public:
 
 private:
     bool isXWayland() const;
+    std::string alphaVisual() const; // a 32-bit TrueColor visual's id, or ""
     bool coveredSinceLastPass(unsigned long xwindow);
     bool normalWindowAbove(unsigned long xwindow);
     void refuseFocus(SDL_Window* window);

@@ -7,13 +7,21 @@ what the compositor really drew. Standard library only."""
 import glob
 import os
 import shutil
+import socket
+import struct
 import subprocess
 import tempfile
 import time
 
-from nalvu_e2e import XSession, wait_for
+from nalvu_e2e import XSession, wait_for, window_info
 
 KINDS = ("weston", "mutter", "kwin")
+PROGRAMS = {"weston": "weston", "mutter": "mutter", "kwin": "kwin_wayland"}
+
+
+def missing_programs(kind):
+    """The programs a desktop of `kind` needs that are not installed."""
+    return [p for p in (PROGRAMS[kind], "Xwayland", "Xvfb", "dbus-run-session") if not shutil.which(p)]
 
 
 def _child_processes(pid):
@@ -133,9 +141,15 @@ class Desktop:
         # Until the compositor has drawn its first frame the outer window is empty.
         wait_for(self._outer_window, 30, f"{self.kind}'s window on the outer display", interval=0.2)
         time.sleep(1.0)
+        # weston's nested backend moves its pointer by the difference from the
+        # last position it saw, which starts out unknown: pushing the pointer
+        # into two opposite corners, where it stops, lines both up.
+        for corner in ((self.width - 1, self.height - 1), (0, 0)):
+            self.outer.xdotool("mousemove", "--sync", *corner)
+            time.sleep(0.2)
 
     def _compositor_name(self):
-        return {"weston": "weston", "mutter": "mutter", "kwin": "kwin_wayland"}[self.kind]
+        return PROGRAMS[self.kind]
 
     def _xwayland(self):
         if self.proc.poll() is not None:
@@ -185,14 +199,76 @@ class Desktop:
     def alive(self):
         return self.proc.poll() is None
 
-    def responsive(self, timeout=5):
-        """True when the compositor still answers a Wayland client: a
-        round trip through its XWayland (XWayland itself waits on it)."""
+    def responsive(self, timeout=5.0):
+        """True when the compositor answers a Wayland round trip (wl_display
+        sync) within `timeout` seconds: it is not frozen."""
+        path = os.path.join(self.runtime, self.socket)
         try:
-            return subprocess.run(["xdpyinfo"], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                                  timeout=timeout).returncode == 0
-        except subprocess.TimeoutExpired:
+            with socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as conn:
+                conn.settimeout(timeout)
+                conn.connect(path)
+                # wl_display@1.sync(new id wl_callback@2): object, size << 16 | opcode, argument.
+                conn.sendall(struct.pack("<III", 1, (12 << 16) | 0, 2))
+                data = b""
+                deadline = time.monotonic() + timeout
+                while time.monotonic() < deadline:
+                    chunk = conn.recv(4096)
+                    if not chunk:
+                        return False
+                    data += chunk
+                    # Messages are (object, size << 16 | opcode, ...): look for wl_callback@2.done.
+                    at = 0
+                    while at + 8 <= len(data):
+                        obj, word = struct.unpack_from("<II", data, at)
+                        size = word >> 16
+                        if size < 8:
+                            return False
+                        if obj == 2 and (word & 0xFFFF) == 0:
+                            return True
+                        at += size
+                return False
+        except OSError:
             return False
+
+    def pointer(self):
+        """Where XWayland has the pointer, as (x, y)."""
+        out = self.inner("xdotool", "getmouselocation", check=False)
+        values = dict(part.split(":", 1) for part in out.split() if ":" in part)
+        try:
+            return int(values["x"]), int(values["y"])
+        except (KeyError, ValueError):
+            return None
+
+    def move_pointer(self, x, y):
+        """Moves the pointer on the outer display and waits until the
+        compositor has passed the motion on to XWayland (only over an X
+        window): a click sent sooner may reach the window left behind."""
+        self.outer.xdotool("mousemove", "--sync", x, y)
+        try:
+            wait_for(lambda: self.pointer() == (x, y), 5, "")
+        except AssertionError:
+            if os.environ.get("NALVU_SHOTS"):
+                self.outer.screenshot(os.path.join(os.environ["NALVU_SHOTS"], f"{self.kind}-pointer.png"))
+            raise AssertionError(f"XWayland sees the pointer at {self.pointer()}, not at {x, y} (outer: "
+                                 f"{self.outer.xdotool('getmouselocation')}; compositor answering: "
+                                 f"{self.responsive(2)})") from None
+
+    def click(self, x, y, repeat=1):
+        """A press and release of button 1 at desktop (x, y), over an X window."""
+        self.move_pointer(x, y)
+        self.outer.xdotool("click", "--repeat", repeat, "--delay", 80, 1)
+
+    def windows_of(self, pid):
+        """XWayland windows of a process, as (id, (x, y, w, h) or None, viewable)."""
+        found = []
+        for window in self.inner("xdotool", "search", "--pid", pid, check=False).split():
+            geometry, viewable = window_info(self.env, window)
+            found.append((window, geometry, viewable))
+        return found
+
+    def geometry(self, window):
+        """(x, y, w, h) of an XWayland window on the desktop, or None."""
+        return window_info(self.env, window)[0]
 
     def close(self):
         for proc in reversed(self.procs):

@@ -19,6 +19,17 @@ ROOT_COLOUR = "#6a8caf"
 # goes on as soon as the condition holds.
 TIMEOUT = 30
 
+PR_SET_PDEATHSIG = 1
+
+
+def end_with_parent():
+    """For preexec_fn: the child gets SIGTERM when the test process dies, so
+    that a test killed on a time-out leaves no server running."""
+    try:
+        ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGTERM)
+    except (OSError, AttributeError):
+        pass
+
 
 def wait_for(predicate, what, timeout=TIMEOUT, interval=0.05, seen=None):
     """Polls `predicate` until it returns a true value or `timeout` seconds
@@ -65,6 +76,38 @@ def drawn_pixels(shot, rect):
     return w * h - count_colour(shot, rect, rgb_at(shot, 5, 5))
 
 
+def count_different(shot, other, rect, exclude=None, tolerance="3%"):
+    """Counts pixels inside rect (x, y, w, h) that differ by more than
+    `tolerance` (a compositor may dither its background anew each frame)
+    between two screenshots, leaving out the rectangle `exclude`."""
+    x, y, w, h = rect
+    crop = f"{w}x{h}+{x}+{y}"
+    args = ["convert", shot, "-crop", crop, "+repage", "(", other, "-crop", crop, "+repage", ")",
+            "-compose", "difference", "-composite", "-colorspace", "gray", "-threshold", tolerance]
+    if exclude:
+        ex, ey, ew, eh = exclude
+        args += ["-fill", "black", "-draw", f"rectangle {ex - x},{ey - y},{ex - x + ew - 1},{ey - y + eh - 1}"]
+    out = subprocess.run(args + ["-format", "%[fx:mean*w*h]", "info:"], capture_output=True, text=True,
+                         check=True).stdout
+    return int(round(float(out)))
+
+
+def window_info(env, window):
+    """((x, y, width, height) or None, viewable) of a window, from xwininfo
+    on the display of `env`."""
+    out = subprocess.run(["xwininfo", "-id", str(window)], env=env, capture_output=True, text=True).stdout
+    values = {}
+    for line in out.splitlines():
+        key, _, value = line.strip().partition(":")
+        values[key] = value.strip()
+    try:
+        geometry = (int(values["Absolute upper-left X"]), int(values["Absolute upper-left Y"]),
+                    int(values["Width"]), int(values["Height"]))
+    except (KeyError, ValueError):
+        geometry = None
+    return geometry, values.get("Map State") == "IsViewable"
+
+
 class XSession:
     """An Xvfb display (optionally with a compositing manager) for one test."""
 
@@ -75,7 +118,7 @@ class XSession:
         read_fd, write_fd = os.pipe()
         xvfb = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", f"{width}x{height}x24", "-nolisten", "tcp", "-noreset"],
-            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, preexec_fn=end_with_parent)
         os.close(write_fd)
         self.procs.append(xvfb)
         with os.fdopen(read_fd) as pipe:
@@ -88,8 +131,8 @@ class XSession:
             self.env.pop(key, None)
         subprocess.run(["xsetroot", "-solid", ROOT_COLOUR], env=self.env, check=False)
         if compositor:
-            self.procs.append(subprocess.Popen(["xcompmgr", "-n"], env=self.env,
-                                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+            self.procs.append(subprocess.Popen(["xcompmgr", "-n"], env=self.env, stdout=subprocess.DEVNULL,
+                                               stderr=subprocess.DEVNULL, preexec_fn=end_with_parent))
         if window_manager:
             # A real window manager honours always-on-top and decorates the
             # settings window, as on a user's desktop. It claims the screen
@@ -101,7 +144,7 @@ class XSession:
             with open(self.wm_log, "wb") as log:
                 self.procs.append(subprocess.Popen(
                     ["openbox", "--sm-disable", "--startup", f"touch {shlex.quote(ready)}"], env=self.env,
-                    stdout=log, stderr=subprocess.STDOUT))
+                    stdout=log, stderr=subprocess.STDOUT, preexec_fn=end_with_parent))
             wait_for(lambda: os.path.exists(ready), "the window manager to start", seen=self.describe_helpers)
 
     def close(self):
@@ -170,16 +213,7 @@ class XSession:
         """(x, y, width, height) of a window's own area on the root (inside
         any frame a window manager adds), or None while the server cannot
         tell (the window is being mapped or reshaped)."""
-        out = subprocess.run(["xwininfo", "-id", str(window)], env=self.env, capture_output=True, text=True).stdout
-        values = {}
-        for line in out.splitlines():
-            key, _, value = line.strip().partition(":")
-            values[key] = value.strip()
-        try:
-            return (int(values["Absolute upper-left X"]), int(values["Absolute upper-left Y"]),
-                    int(values["Width"]), int(values["Height"]))
-        except (KeyError, ValueError):
-            return None
+        return window_info(self.env, window)[0]
 
     def wait_geometry(self, window, accept=lambda geometry: True, what="its geometry to be readable"):
         """The window's geometry once it can be read and `accept` takes it;
@@ -214,8 +248,41 @@ class XSession:
                               text=True).stdout
 
     def is_viewable(self, window):
-        out = subprocess.run(["xwininfo", "-id", str(window)], env=self.env, capture_output=True, text=True).stdout
-        return "Map State: IsViewable" in out
+        return window_info(self.env, window)[1]
+
+
+class EventWindow:
+    """A plain application window (xev) on the display of `env`, opened as a
+    user opens one; it records the pointer buttons pressed on it."""
+
+    def __init__(self, env, name, geometry):
+        self.env = env
+        self.name = name
+        self.out_path = tempfile.mktemp(prefix=f"nalvu-{name}-", suffix=".log")
+        self.out = open(self.out_path, "wb")
+        self.proc = subprocess.Popen(["stdbuf", "-oL", "xev", "-name", name, "-geometry", geometry, "-event", "button"],
+                                     env=env, stdout=self.out, stderr=subprocess.STDOUT)
+
+    def window(self, timeout=TIMEOUT):
+        """The window's id, once it is mapped."""
+        def look():
+            for window in subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{self.name}$"],
+                                         env=self.env, capture_output=True, text=True).stdout.split():
+                return window
+            return None
+        return wait_for(look, f"window '{self.name}'", timeout)
+
+    def presses(self):
+        self.out.flush()
+        with open(self.out_path, "rb") as f:
+            return f.read().count(b"ButtonPress event")
+
+    def close(self):
+        if self.proc.poll() is None:
+            self.proc.kill()
+            self.proc.wait()
+        self.out.close()
+        os.unlink(self.out_path)
 
 
 TRAY_W, TRAY_H = 100, 32
