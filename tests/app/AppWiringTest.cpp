@@ -42,6 +42,7 @@ TEST_F(AppWiringTest, StartsWithTheSavedSkinFallingFromTheMiddle)
     EXPECT_EQ(app.menu->selectedSkin(), "Chibi");
     ASSERT_NE(app.pet->current, nullptr);
     EXPECT_EQ(app.pet->current->role, ROLE_DROP);
+    EXPECT_EQ(log.count("Video driver: dummy"), 1);
     EXPECT_EQ(log.count("Found 1 display(s)"), 1);
     EXPECT_EQ(app.pet->x, app.pet->screenWidth / 2);
     EXPECT_EQ(app.pet->y, app.pet->screenHeight / 2);

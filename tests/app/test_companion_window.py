@@ -1,15 +1,19 @@
 """End to end: the real binary on a private X server shows the companion in a
 window cut to the frame's opaque pixels, lets it fall, and ends cleanly on
-SIGTERM. Runs with and without a compositing manager."""
+SIGTERM. Runs with and without a compositing manager. Standing still, the
+companion sends the X server nothing that changes nothing; it never takes
+the keyboard from the user's window, with or without a window manager."""
 
 import os
+import re
+import subprocess
 import sys
 import tempfile
 import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
-from nalvu_e2e import Nalvu, XSession, blob_frame, count_colour, resting_states, rgb_at, write_skin  # noqa: E402
+from nalvu_e2e import EventWindow, Nalvu, XSession, blob_frame, count_colour, resting_states, rgb_at, wait_for, write_skin  # noqa: E402
 
 BINARY = os.environ.get("NALVU_BINARY", "nalvu")
 FRAME_W, FRAME_H = 60, 50
@@ -51,6 +55,51 @@ class CompanionWindowTest(unittest.TestCase):
 
         status = nalvu.terminate()
         self.assertEqual(status, 0, nalvu.output())
+
+    def start(self, session):
+        folder = tempfile.mkdtemp(prefix="nalvu-e2e-")
+        write_skin(folder, "Testi", resting_states(), blob_frame(FRAME_W, FRAME_H, RED, BOX))
+        nalvu = Nalvu(session, BINARY, settings=SETTINGS, folder=folder)
+        self.addCleanup(nalvu.close)
+        window = nalvu.find_window("Nalvu")
+        ground = session.height - 150
+        session.wait_geometry(window, lambda g: g[1] >= ground, "the companion to land")
+        return nalvu, window
+
+    def test_standing_still_it_sends_nothing(self):
+        session = XSession(compositor=True, window_manager=True)
+        self.addCleanup(session.close)
+        nalvu, window = self.start(session)
+        # Watch the window's configure events for a while: each one that
+        # repeats the geometry before it was a request that changed nothing.
+        log = os.path.join(nalvu.folder, "structure.log")
+        with open(log, "wb") as out:
+            watcher = subprocess.Popen(["stdbuf", "-oL", "xev", "-id", window, "-event", "structure"], env=session.env,
+                                       stdout=out, stderr=subprocess.DEVNULL)
+            time.sleep(1.5)
+            watcher.kill()
+            watcher.wait()
+        with open(log) as f:
+            geometries = re.findall(r"ConfigureNotify event.*?\n.*?(\(-?\d+,-?\d+\), width \d+, height \d+)", f.read())
+        unchanged = sum(1 for before, after in zip(geometries, geometries[1:]) if before == after)
+        self.assertEqual(unchanged, 0, f"{len(geometries)} configure events, {unchanged} of them changed nothing")
+        self.assertEqual(nalvu.terminate(), 0, nalvu.output())
+
+    def test_never_takes_the_keyboard(self):
+        for window_manager in (True, False):
+            with self.subTest(window_manager=window_manager):
+                session = XSession(compositor=True, window_manager=window_manager)
+                self.addCleanup(session.close)
+                work = EventWindow(session.env, "userwork", "300x200+40+40")
+                self.addCleanup(work.close)
+                user = work.window()
+                session.xdotool("windowactivate" if window_manager else "windowfocus", "--sync", user, check=False)
+                wait_for(lambda: session.xdotool("getwindowfocus", check=False) == user, "the user's window focus",
+                         seen=lambda: session.xdotool("getwindowfocus", check=False))
+                nalvu, _ = self.start(session)
+                self.assertEqual(session.xdotool("getwindowfocus", check=False), user,
+                                 "the companion took the keyboard focus")
+                self.assertEqual(nalvu.terminate(), 0, nalvu.output())
 
     def test_with_compositor(self):
         self.run_case(compositor=True)

@@ -7,13 +7,14 @@ what the compositor really drew. Standard library only."""
 import glob
 import os
 import shutil
+import signal
 import socket
 import struct
 import subprocess
 import tempfile
 import time
 
-from nalvu_e2e import XSession, wait_for, window_info
+from nalvu_e2e import XSession, end_with_parent, wait_for, window_info
 
 KINDS = ("weston", "mutter", "kwin")
 PROGRAMS = {"weston": "weston", "mutter": "mutter", "kwin": "kwin_wayland"}
@@ -21,7 +22,7 @@ PROGRAMS = {"weston": "weston", "mutter": "mutter", "kwin": "kwin_wayland"}
 
 def missing_programs(kind):
     """The programs a desktop of `kind` needs that are not installed."""
-    return [p for p in (PROGRAMS[kind], "Xwayland", "Xvfb", "dbus-run-session") if not shutil.which(p)]
+    return [p for p in (PROGRAMS[kind], "Xwayland", "Xvfb", "dbus-daemon") if not shutil.which(p)]
 
 
 def _child_processes(pid):
@@ -95,8 +96,10 @@ class Desktop:
 
     def _spawn(self, args, env):
         log = open(self.log_path, "ab")
+        # Its own process group, to end it with all it started; and ended
+        # with the test should the test be killed (a CTest time-out).
         proc = subprocess.Popen(args, env=env, stdout=log, stderr=subprocess.STDOUT, cwd=self.scratch,
-                                start_new_session=True)
+                                start_new_session=True, preexec_fn=end_with_parent)
         log.close()
         self.procs.append(proc)
         return proc
@@ -115,19 +118,24 @@ class Desktop:
                     f"--height={h}", f"--socket={self.socket}", "--no-config", "--idle-time=0"]
         elif self.kind == "mutter":
             env["MUTTER_DEBUG_DUMMY_MODE_SPECS"] = f"{w}x{h}"
-            args = ["dbus-run-session", "--", "mutter", "--nested", "--wayland", f"--wayland-display={self.socket}"]
+            env["DBUS_SESSION_BUS_ADDRESS"] = self._session_bus(env)
+            args = ["mutter", "--nested", "--wayland", f"--wayland-display={self.socket}"]
         else:
             # kwin_wayland carries a file capability that some sandboxes
             # refuse to run; a plain copy has none and works everywhere.
             binary = os.path.join(self.scratch, "kwin_wayland")
             shutil.copy(shutil.which("kwin_wayland"), binary)
-            args = ["dbus-run-session", "--", binary, "--x11-display", self.outer.display, "--xwayland",
-                    "--width", str(w), "--height", str(h), "--socket", self.socket, "--no-lockscreen",
-                    "--no-global-shortcuts", "--no-kactivities"]
+            env["DBUS_SESSION_BUS_ADDRESS"] = self._session_bus(env)
+            args = [binary, "--x11-display", self.outer.display, "--xwayland", "--width", str(w), "--height",
+                    str(h), "--socket", self.socket, "--no-lockscreen", "--no-global-shortcuts", "--no-kactivities"]
         self.proc = self._spawn(args + self.extra_args, env)
         # weston starts XWayland at the first X client; the others at once.
         display = wait_for(self._xwayland_display, 60, f"{self.kind} to start XWayland", interval=0.2)
         self.env = dict(env, WAYLAND_DISPLAY=self.socket, DISPLAY=display)
+        # Clients share the caller's session bus (the tray wants one); the
+        # compositor has its own.
+        if os.environ.get("DBUS_SESSION_BUS_ADDRESS"):
+            self.env["DBUS_SESSION_BUS_ADDRESS"] = os.environ["DBUS_SESSION_BUS_ADDRESS"]
         self.env.pop("MUTTER_DEBUG_DUMMY_MODE_SPECS", None)
         if self.kind == "mutter":
             # mutter's XWayland only lets in clients with its own cookie.
@@ -137,7 +145,7 @@ class Desktop:
         self.display = display
         wait_for(self._x_ready, 30, f"XWayland of {self.kind} to answer", interval=0.2)
         self.xwayland_pid = wait_for(self._xwayland, 10, "the XWayland process")
-        self.compositor_pid = process_named(self.proc.pid, self._compositor_name()) or self.proc.pid
+        self.compositor_pid = self.proc.pid
         # Until the compositor has drawn its first frame the outer window is empty.
         wait_for(self._outer_window, 30, f"{self.kind}'s window on the outer display", interval=0.2)
         time.sleep(1.0)
@@ -148,8 +156,19 @@ class Desktop:
             self.outer.xdotool("mousemove", "--sync", *corner)
             time.sleep(0.2)
 
-    def _compositor_name(self):
-        return PROGRAMS[self.kind]
+    def _session_bus(self, env):
+        """A D-Bus session bus of the compositor's own (mutter and kwin want
+        one); started here rather than by dbus-run-session, which would
+        leave the compositor running should the test be killed."""
+        daemon = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"], env=env,
+                                  stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, cwd=self.scratch,
+                                  start_new_session=True, preexec_fn=end_with_parent)
+        self.procs.append(daemon)
+        address = daemon.stdout.readline().decode().strip()
+        daemon.stdout.close()
+        if not address:
+            raise AssertionError("dbus-daemon did not start")
+        return address
 
     def _xwayland(self):
         if self.proc.poll() is not None:
@@ -274,14 +293,14 @@ class Desktop:
         for proc in reversed(self.procs):
             if proc.poll() is None:
                 try:
-                    os.killpg(proc.pid, 15)
+                    os.killpg(proc.pid, signal.SIGTERM)
                 except ProcessLookupError:
                     pass
                 try:
                     proc.wait(5)
                 except subprocess.TimeoutExpired:
                     try:
-                        os.killpg(proc.pid, 9)
+                        os.killpg(proc.pid, signal.SIGKILL)
                     except ProcessLookupError:
                         pass
                     proc.wait()

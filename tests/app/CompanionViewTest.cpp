@@ -1,0 +1,107 @@
+// What one pass sends the window system for the companion: only what changed
+// since the last pass (position, size, shape, picture).
+
+#include "app/CompanionView.h"
+#include "app/X11Desktop.h"
+
+#include <SDL3/SDL.h>
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+namespace {
+
+struct SentCase {
+    const char* name;
+    int frame; // 0: the frame shown last time, 1: another of the same size, 2: another of another size
+    int x;
+    int y;
+    bool redraw;          // the window lost its pixels since
+    bool invalidateShape; // a skin was loaded since
+    bool position;        // expected requests
+    bool size;
+    bool shape;
+    bool draw;
+};
+
+class CompanionViewSends : public ::testing::TestWithParam<SentCase> {
+protected:
+    void SetUp() override
+    {
+        frames[0] = SDL_CreateSurface(120, 112, SDL_PIXELFORMAT_ABGR8888);
+        frames[1] = SDL_CreateSurface(120, 112, SDL_PIXELFORMAT_ABGR8888);
+        frames[2] = SDL_CreateSurface(90, 64, SDL_PIXELFORMAT_ABGR8888);
+        // As after a pass that showed frame 0 at (10, 20).
+        view.placed = true;
+        view.placedX = 10;
+        view.placedY = 20;
+        view.sizedW = 120;
+        view.sizedH = 112;
+        view.shapedFrame = frames[0];
+        view.drawnFrame = frames[0];
+    }
+
+    void TearDown() override
+    {
+        for (SDL_Surface* frame : frames) {
+            SDL_DestroySurface(frame);
+        }
+    }
+
+    X11Desktop desktop; // not detected: no X server
+    CompanionView view{nullptr, nullptr, desktop};
+    SDL_Surface* frames[3] = {};
+};
+
+TEST_P(CompanionViewSends, OnlyWhatChanged)
+{
+    const SentCase& c = GetParam();
+    if (c.redraw) {
+        view.redraw();
+    }
+    if (c.invalidateShape) {
+        view.invalidateShape();
+    }
+    const CompanionView::Requests sent = view.pending(frames[c.frame], c.x, c.y);
+    EXPECT_EQ(sent.position, c.position);
+    EXPECT_EQ(sent.size, c.size);
+    EXPECT_EQ(sent.shape, c.shape);
+    EXPECT_EQ(sent.draw, c.draw);
+}
+
+void PrintTo(const SentCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Pass, CompanionViewSends, ::testing::Values(
+    SentCase{"nothing changed", 0, 10, 20, false, false, false, false, false, false},
+    SentCase{"moved", 0, 11, 20, false, false, true, false, false, false},
+    SentCase{"next frame of the same size", 1, 10, 20, false, false, false, false, true, true},
+    SentCase{"next frame of another size while moving", 2, 10, 30, false, false, true, true, true, true},
+    SentCase{"window lost its pixels", 0, 10, 20, true, false, false, false, false, true},
+    SentCase{"skin loaded, same surface address", 0, 10, 20, false, true, false, false, true, true}),
+    [](const ::testing::TestParamInfo<SentCase>& info) {
+        std::string name = info.param.name;
+        for (char& ch : name) {
+            if (!SDL_isalnum(ch)) {
+                ch = '_';
+            }
+        }
+        return name;
+    });
+// clang-format on
+
+TEST(CompanionView, FirstPassSendsEverything)
+{
+    SDL_Surface* frame = SDL_CreateSurface(120, 112, SDL_PIXELFORMAT_ABGR8888);
+    X11Desktop desktop;
+    CompanionView view(nullptr, nullptr, desktop);
+    const CompanionView::Requests sent = view.pending(frame, 0, 0);
+    EXPECT_TRUE(sent.position && sent.size && sent.shape && sent.draw);
+    SDL_DestroySurface(frame);
+}
+
+} // namespace
