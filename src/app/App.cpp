@@ -173,10 +173,12 @@ void App::handleEvent(const SDL_Event& event)
         break;
     case SDL_EVENT_WINDOW_EXPOSED:
     case SDL_EVENT_WINDOW_PIXEL_SIZE_CHANGED:
-        // The companion is drawn only when its frame changes: draw it again
-        // when it lost its pixels or SDL caught up with its new size.
+        // Both windows are drawn only when their picture changes: draw again
+        // when one lost its pixels or SDL caught up with its new size.
         if (event.window.windowID == companionId && companionView) {
             companionView->redraw();
+        } else if (event.window.windowID == settingsId && settingsView) {
+            settingsView->redraw();
         }
         break;
     case SDL_EVENT_MOUSE_BUTTON_DOWN:

@@ -78,5 +78,8 @@ bool CompanionView::show(SDL_Surface* frame, int x, int y)
         presentSurface(renderer, std::move(texture), frame);
         drawnFrame = frame;
     }
+    if (requests.position || requests.size || requests.shape) {
+        desktop.flush(window);
+    }
     return true;
 }

@@ -5,14 +5,49 @@
 
 #include <SDL3/SDL_log.h>
 
+#include <cstring>
+
+namespace {
+// Whether `surface` holds exactly the pixels of `shown` (rows without padding).
+bool samePicture(const SDL_Surface* surface, const std::vector<Uint8>& shown)
+{
+    const size_t row = static_cast<size_t>(surface->w) * SDL_BYTESPERPIXEL(surface->format);
+    if (shown.size() != row * static_cast<size_t>(surface->h)) {
+        return false;
+    }
+    const auto* pixels = static_cast<const Uint8*>(surface->pixels);
+    for (int y = 0; y < surface->h; ++y) {
+        if (std::memcmp(pixels + static_cast<size_t>(y) * surface->pitch, shown.data() + y * row, row) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void keepPicture(const SDL_Surface* surface, std::vector<Uint8>& shown)
+{
+    const size_t row = static_cast<size_t>(surface->w) * SDL_BYTESPERPIXEL(surface->format);
+    shown.resize(row * static_cast<size_t>(surface->h));
+    const auto* pixels = static_cast<const Uint8*>(surface->pixels);
+    for (int y = 0; y < surface->h; ++y) {
+        std::memcpy(shown.data() + y * row, pixels + static_cast<size_t>(y) * surface->pitch, row);
+    }
+}
+} // namespace
+
 bool SettingsView::show(DlgMainMenu& menu, SDL_Surface* preview)
 {
     if (menu.isClosed()) {
         SDL_HideWindow(window);
+        shown.clear();
         return true;
     }
     menu.setPreview(preview);
     SDL_Surface* surface = menu.render();
+    if (samePicture(surface, shown)) {
+        SDL_ShowWindow(window);
+        return true;
+    }
     SdlTexturePtr texture(
         SDL_CreateTexture(renderer, surface->format, SDL_TEXTUREACCESS_STREAMING, surface->w, surface->h));
     if (!texture) {
@@ -28,6 +63,7 @@ bool SettingsView::show(DlgMainMenu& menu, SDL_Surface* preview)
         menuHeight = surface->h;
     }
     presentSurface(renderer, std::move(texture), surface);
+    keepPicture(surface, shown);
     SDL_ShowWindow(window);
     return true;
 }

@@ -222,11 +222,32 @@ void X11Desktop::showCompanion(SDL_Window* window)
             IgnoreXErrors guard(display);
             XSetInputFocus(display, before, revert, CurrentTime);
         }
+        if (!xwayland) {
+            // Nothing more to ask the X server ourselves.
+            XCloseDisplay(display);
+            display = nullptr;
+        }
     }
 #else
     SDL_ShowWindow(window);
 #endif
     shownAt = SDL_GetTicks();
+}
+
+void X11Desktop::flush(SDL_Window* window) const
+{
+#if defined(NALVU_HAVE_X11)
+    if (!x11 || !window) {
+        return;
+    }
+    auto* sdlDisplay = static_cast<Display*>(
+        SDL_GetPointerProperty(SDL_GetWindowProperties(window), SDL_PROP_WINDOW_X11_DISPLAY_POINTER, nullptr));
+    if (sdlDisplay) {
+        XFlush(sdlDisplay);
+    }
+#else
+    (void)window;
+#endif
 }
 
 void X11Desktop::tend(SDL_Window* window, bool onTop)

@@ -43,6 +43,11 @@ public:
     // shaped, without taking the keyboard focus.
     void showCompanion(SDL_Window* window);
 
+    // Sends SDL's queued X requests for `window` to the server now. SDL
+    // flushes when it next reads events; a move left waiting until then
+    // would have the X server place a click by where the window was.
+    void flush(SDL_Window* window) const;
+
     // Called once a pass with the always-on-top switch. Keeps the window on
     // top: asks the window manager only when the switch changes, or
     // (override-redirect) raises the window only when another window was
@@ -60,15 +65,14 @@ public:
 private:
     bool isXWayland() const;
     std::string alphaVisual() const; // a 32-bit TrueColor visual's id, or ""
+    void refuseFocus(SDL_Window* window);
+    void remap(SDL_Window* window);
+    void keepOnTop(SDL_Window* window, bool onTop);
     bool coveredSinceLastPass(unsigned long xwindow);
     bool normalWindowAbove(unsigned long xwindow);
-    void refuseFocus(SDL_Window* window);
 
     _XDisplay* display = nullptr; // own connection: root events, raises, focus
-    void keepOnTop(SDL_Window* window, bool onTop);
-    void remap(SDL_Window* window);
-
-    bool raised = false;  // the last pass left the window raised with the switch on
-    Uint64 shownAt = 0;   // SDL_GetTicks when the window was first shown
-    int remaps = 0;       // how many of the remaps after showing were done
+    bool raised = false;          // the last pass left the window raised with the switch on
+    Uint64 shownAt = 0;           // SDL_GetTicks when the window was first shown
+    int remaps = 0;               // how many of the remaps after showing were done
 };

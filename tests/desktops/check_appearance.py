@@ -21,7 +21,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
 from nalvu_desktops import KINDS, Desktop, missing_programs  # noqa: E402
-from nalvu_e2e import Nalvu, blob_frame, resting_states, wait_for, write_skin  # noqa: E402
+from nalvu_e2e import Nalvu, blob_frame, resting_states, write_skin  # noqa: E402
 
 FRAME_W, FRAME_H = 60, 50
 RED = (220, 30, 40)
@@ -41,14 +41,7 @@ def one_start(kind, binary):
         started = time.monotonic()
         nalvu = Nalvu(desktop, binary, settings=SETTINGS, folder=folder)
 
-        def mapped():
-            for window, geometry, viewable in desktop.windows_of(nalvu.proc.pid):
-                if viewable and geometry and geometry[2:] == (FRAME_W, FRAME_H):
-                    return window
-            if nalvu.proc.poll() is not None:
-                raise AssertionError(f"nalvu ended:\n{nalvu.output()}")
-            return None
-        window = wait_for(mapped, 15, "the companion window to be mapped", interval=0.02)
+        window = desktop.companion_window(nalvu, (FRAME_W, FRAME_H))
         mapped_at = time.monotonic()
         shot = os.path.join(folder, "shot.png")
         shown_after = None
@@ -62,12 +55,7 @@ def one_start(kind, binary):
                 break
         ground = (desktop.width // 2, desktop.height - 150)
 
-        def resting():
-            first = desktop.geometry(window)
-            time.sleep(0.15)
-            second = desktop.geometry(window)
-            return second if first and first == second and second[1] >= ground[1] else None
-        landed = wait_for(resting, 15, "the dog to land")
+        landed = desktop.wait_still(window, lambda g: g[1] >= ground[1], "the dog to land")
         return mapped_at - started, shown_after, landed[:2] == ground
     finally:
         if nalvu:

@@ -6,8 +6,8 @@ line where it asked to be, shows no box or shadow, lets clicks on its
 transparent pixels through to the window below and takes clicks on itself,
 opens the menu on a double-click, is carried and dropped while the
 compositor stays responsive, stays above a window opened after it, and never
-takes the keyboard focus. Exits 77 (skipped) when the desktop is not
-installed."""
+takes the keyboard focus. Forced onto native Wayland, it says once what will
+not work there. Exits 77 (skipped) when the desktop is not installed."""
 
 import os
 import sys
@@ -50,23 +50,6 @@ class XWaylandDesktopTest(unittest.TestCase):
         x, y, _, _ = geometry
         return self.outer.count_colour(shot, (x + BOX[0], y + BOX[1], BOX[2], BOX[3]), RED)
 
-    def dog_window(self, nalvu):
-        """The companion window (the settings window is the other one, 10 x 10 until first shown)."""
-        def find():
-            for window, geometry, viewable in self.desktop.windows_of(nalvu.proc.pid):
-                if viewable and geometry and geometry[2:] == (FRAME_W, FRAME_H):
-                    return window
-            return None
-        return wait_for(find, 15, "the companion window to be mapped")
-
-    def wait_resting(self, window, at_y):
-        def resting():
-            first = self.desktop.geometry(window)
-            time.sleep(0.15)
-            second = self.desktop.geometry(window)
-            return second if first and first == second and second[1] == at_y else None
-        return wait_for(resting, 15, f"the companion to rest at y = {at_y}")
-
     def focus(self):
         return self.desktop.inner("xdotool", "getwindowfocus", check=False)
 
@@ -90,7 +73,7 @@ class XWaylandDesktopTest(unittest.TestCase):
 
         nalvu = Nalvu(d, BINARY, settings=SETTINGS, folder=self.folder)
         self.addCleanup(nalvu.close)
-        dog = self.dog_window(nalvu)
+        dog = d.companion_window(nalvu, (FRAME_W, FRAME_H))
 
         # It appears (the companion's red box on the compositor's output) ...
         def shown():
@@ -99,7 +82,7 @@ class XWaylandDesktopTest(unittest.TestCase):
             return g if g and self.box_on_screen(shot, g) == BOX[2] * BOX[3] else None
         wait_for(shown, 10, "the compositor to show the dog", interval=0.1)
         # ... falls from the middle of the screen to the ground line, where it asked to be ...
-        landed = self.wait_resting(dog, self.ground)
+        landed = d.wait_still(dog, lambda g: g[1] == self.ground, "the companion to land")
         self.assertEqual(landed[:2], (self.start_x, self.ground), nalvu.output())
         shot = self.shot("landed")
         self.assertEqual(self.box_on_screen(shot, landed), BOX[2] * BOX[3], "the dog is drawn where it is")
@@ -141,7 +124,7 @@ class XWaylandDesktopTest(unittest.TestCase):
 
         # A double-click opens the settings window. (The click dropped the dog
         # one step, onto the ground line again or just below it.)
-        landed = self.wait_still(dog)
+        landed = d.wait_still(dog)
         menu = [w for w, g, _ in d.windows_of(nalvu.proc.pid) if w != dog][0]
         d.click(landed[0] + CENTRE[0], landed[1] + CENTRE[1], repeat=2)
         wait_for(lambda: window_info(d.env, menu)[1], 10, "the settings window to open")
@@ -153,10 +136,10 @@ class XWaylandDesktopTest(unittest.TestCase):
         # position while the compositor may still show an older one: a fast
         # drag can run ahead of the pointer by what the compositor lags, until
         # the next motion. Pausing and nudging the pointer lets it settle.)
-        hx, hy, _, _ = self.wait_still(dog)
+        hx, hy, _, _ = d.wait_still(dog)
         d.move_pointer(hx + CENTRE[0], hy + CENTRE[1])
         self.outer.xdotool("mousedown", 1)
-        held = self.wait_still(dog)
+        held = d.wait_still(dog)
         for step in range(40):
             self.outer.xdotool("mousemove_relative", "--sync", "--", -5, -5)
             if step % 10 == 9:
@@ -185,20 +168,21 @@ class XWaylandDesktopTest(unittest.TestCase):
         self.assertEqual(self.outer.count_colour(shot, corner, RED), corner[2] * corner[3],
                          "the carried dog is drawn where it is")
         self.outer.xdotool("mouseup", 1)
-        dropped = wait_for(lambda: (lambda g: g if g and g[1] >= self.ground else None)(self.wait_still(dog)), 15,
-                           "the dog to fall back to the ground")
+        dropped = d.wait_still(dog, lambda g: g[1] >= self.ground, "the dog to fall back to the ground")
         self.assertEqual(dropped[0], carried[0], "it falls straight down from where it was let go")
         self.assertTrue(d.alive(), f"{KIND} ended")
 
         self.assertEqual(nalvu.terminate(), 0, nalvu.output())
 
-    def wait_still(self, window):
-        def still():
-            first = self.desktop.geometry(window)
-            time.sleep(0.15)
-            second = self.desktop.geometry(window)
-            return second if first and first == second else None
-        return wait_for(still, 10, "the companion to hold still")
+    @unittest.skipUnless(KIND == "weston", "the same on every desktop: checked on weston")
+    def test_native_wayland_says_what_will_not_work(self):
+        env = {"SDL_VIDEO_DRIVER": "wayland"}
+        nalvu = Nalvu(self.desktop, BINARY, settings=SETTINGS, folder=self.folder, extra_env=env)
+        self.addCleanup(nalvu.close)
+        wait_for(lambda: "Video driver: wayland" in nalvu.output(), 10, "the driver to be logged")
+        time.sleep(1.5)  # some passes, which must not repeat it
+        self.assertEqual(nalvu.output().count("Native Wayland cannot place windows"), 1, nalvu.output())
+        self.assertEqual(nalvu.terminate(), 0, nalvu.output())
 
 
 if __name__ == "__main__":

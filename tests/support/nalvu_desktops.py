@@ -289,6 +289,28 @@ class Desktop:
         """(x, y, w, h) of an XWayland window on the desktop, or None."""
         return window_info(self.env, window)[0]
 
+    def companion_window(self, nalvu, size, timeout=15):
+        """The mapped window of `nalvu` that has `size` (w, h): the
+        companion (the settings window is the other one)."""
+        def find():
+            for window, geometry, viewable in self.windows_of(nalvu.proc.pid):
+                if viewable and geometry and geometry[2:] == size:
+                    return window
+            if nalvu.proc.poll() is not None:
+                raise AssertionError(f"nalvu ended:\n{nalvu.output()}")
+            return None
+        return wait_for(find, timeout, "the companion window to be mapped", interval=0.02)
+
+    def wait_still(self, window, accept=lambda geometry: True, what="the companion to hold still", timeout=15):
+        """The window's geometry once it holds still (the same twice, 0.15 s
+        apart) and `accept` takes it."""
+        def still():
+            first = self.geometry(window)
+            time.sleep(0.15)
+            second = self.geometry(window)
+            return second if first and first == second and accept(second) else None
+        return wait_for(still, timeout, what)
+
     def close(self):
         for proc in reversed(self.procs):
             if proc.poll() is None:
