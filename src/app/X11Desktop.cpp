@@ -1,9 +1,9 @@
 #include "app/X11Desktop.h"
 
 #include <SDL3/SDL_hints.h>
-#include <SDL3/SDL_stdinc.h>
 #include <SDL3/SDL_log.h>
 #include <SDL3/SDL_properties.h>
+#include <SDL3/SDL_stdinc.h>
 
 #include <cstring>
 #include <string>
@@ -35,7 +35,7 @@ int ignoreXError(Display*, XErrorEvent*)
 // that is gone must not end the program (Xlib's default handler exits).
 class IgnoreXErrors {
 public:
-    explicit IgnoreXErrors(Display* display) : display(display), previous(XSetErrorHandler(ignoreXError)) {}
+    explicit IgnoreXErrors(Display* display) : display(display), previous(XSetErrorHandler(ignoreXError)) { }
     ~IgnoreXErrors()
     {
         XSync(display, False);
