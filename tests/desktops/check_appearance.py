@@ -21,7 +21,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
 from nalvu_desktops import KINDS, Desktop, missing_programs  # noqa: E402
-from nalvu_e2e import Nalvu, blob_frame, resting_states, write_skin  # noqa: E402
+from nalvu_e2e import Nalvu, blob_frame, count_colour, resting_states, write_skin  # noqa: E402
 
 FRAME_W, FRAME_H = 60, 50
 RED = (220, 30, 40)
@@ -49,7 +49,7 @@ def one_start(kind, binary):
             taken = time.monotonic()
             desktop.outer.screenshot(shot)
             geometry = desktop.geometry(window)
-            if geometry and desktop.outer.count_colour(
+            if geometry and count_colour(
                     shot, (geometry[0] + BOX[0], geometry[1] + BOX[1], BOX[2], BOX[3]), RED) == BOX[2] * BOX[3]:
                 shown_after = taken - mapped_at
                 break

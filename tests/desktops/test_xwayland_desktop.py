@@ -17,7 +17,8 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
 from nalvu_desktops import Desktop, missing_programs  # noqa: E402
-from nalvu_e2e import EventWindow, Nalvu, blob_frame, resting_states, wait_for, window_info, write_skin  # noqa: E402
+from nalvu_e2e import (EventWindow, Nalvu, blob_frame, count_colour, count_different, resting_states, rgb_at,  # noqa: E402
+                       wait_for, window_info, write_skin)
 
 BINARY = os.environ.get("NALVU_BINARY", "nalvu")
 KIND = os.environ.get("NALVU_DESKTOP", "weston")
@@ -48,7 +49,7 @@ class XWaylandDesktopTest(unittest.TestCase):
 
     def box_on_screen(self, shot, geometry):
         x, y, _, _ = geometry
-        return self.outer.count_colour(shot, (x + BOX[0], y + BOX[1], BOX[2], BOX[3]), RED)
+        return count_colour(shot, (x + BOX[0], y + BOX[1], BOX[2], BOX[3]), RED)
 
     def focus(self):
         return self.desktop.inner("xdotool", "getwindowfocus", check=False)
@@ -57,7 +58,7 @@ class XWaylandDesktopTest(unittest.TestCase):
         """Outside the opaque box, within the window and a margin around it,
         the screenshot equals `background`: no box, frame or shadow."""
         x, y, w, h = geometry
-        differing = self.outer.count_different(shot, background, (x - MARGIN, y - MARGIN, w + 2 * MARGIN,
+        differing = count_different(shot, background, (x - MARGIN, y - MARGIN, w + 2 * MARGIN,
                                                                   h + 2 * MARGIN),
                                                exclude=(x + BOX[0], y + BOX[1], BOX[2], BOX[3]))
         self.assertEqual(differing, 0, f"{what}: {differing} pixels around the dog differ from what is under it")
@@ -68,7 +69,7 @@ class XWaylandDesktopTest(unittest.TestCase):
         work = EventWindow(d.env, "userwork", "220x160+40+60")
         self.addCleanup(work.close)
         work_window = work.window()
-        wait_for(lambda: self.focus() == work_window, 10, "the user's window to have the focus")
+        wait_for(lambda: self.focus() == work_window, "the user's window to have the focus", 10)
         background = self.shot("background")
 
         nalvu = Nalvu(d, BINARY, settings=SETTINGS, folder=self.folder)
@@ -80,7 +81,7 @@ class XWaylandDesktopTest(unittest.TestCase):
             g = d.geometry(dog)
             shot = self.shot("appearing")
             return g if g and self.box_on_screen(shot, g) == BOX[2] * BOX[3] else None
-        wait_for(shown, 10, "the compositor to show the dog", interval=0.1)
+        wait_for(shown, "the compositor to show the dog", 10, interval=0.1)
         # ... falls from the middle of the screen to the ground line, where it asked to be ...
         landed = d.wait_still(dog, lambda g: g[1] == self.ground, "the companion to land")
         self.assertEqual(landed[:2], (self.start_x, self.ground), nalvu.output())
@@ -96,7 +97,7 @@ class XWaylandDesktopTest(unittest.TestCase):
         under = EventWindow(d.env, "userunder", "1000x700+140+60")
         self.addCleanup(under.close)
         under_window = under.window()
-        ux, uy, uw, uh = wait_for(lambda: d.geometry(under_window), 5, "the new window's geometry")
+        ux, uy, uw, uh = wait_for(lambda: d.geometry(under_window), "the new window's geometry", 5)
         x, y, _, _ = landed
         self.assertTrue(ux <= x and uy <= y and ux + uw >= x + FRAME_W and uy + uh >= y + FRAME_H,
                         f"the new window {ux, uy, uw, uh} should lie under the dog {landed}")
@@ -104,22 +105,22 @@ class XWaylandDesktopTest(unittest.TestCase):
         covered = self.shot("above-new-window")
         self.assertEqual(self.box_on_screen(covered, landed), BOX[2] * BOX[3], "the dog stays above a new window")
         # Its transparent pixels show the new window, not a box.
-        under_colour = self.outer.rgb_at(covered, ux + uw - 5, uy + uh - 5)
-        corner = self.outer.count_colour(covered, (x, y, BOX[0], BOX[1]), under_colour)
+        under_colour = rgb_at(covered, ux + uw - 5, uy + uh - 5)
+        corner = count_colour(covered, (x, y, BOX[0], BOX[1]), under_colour)
         self.assertEqual(corner, BOX[0] * BOX[1], "transparent pixels show the window under the dog")
 
         # A click on a transparent pixel reaches the window below; one on the dog reaches the dog.
         downs = nalvu.output().count("btn down")
         d.click(x + 3, y + 3)
         try:
-            wait_for(lambda: under.presses() >= 1, 5, "the click through the dog to reach the window below")
+            wait_for(lambda: under.presses() >= 1, "the click through the dog to reach the window below", 5)
         except AssertionError:
             self.fail(f"a click on a transparent pixel reached the window below {under.presses()} times, "
                       f"the dog {nalvu.output().count('btn down') - downs} times")
         self.assertEqual(under.presses(), 1)
         self.assertEqual(nalvu.output().count("btn down"), downs)
         d.click(x + CENTRE[0], y + CENTRE[1])
-        wait_for(lambda: nalvu.output().count("btn down") == downs + 1, 5, "the dog to take a click on itself")
+        wait_for(lambda: nalvu.output().count("btn down") == downs + 1, "the dog to take a click on itself", 5)
         self.assertEqual(under.presses(), 1, "a click on the dog went to the window below")
 
         # A double-click opens the settings window. (The click dropped the dog
@@ -127,7 +128,7 @@ class XWaylandDesktopTest(unittest.TestCase):
         landed = d.wait_still(dog)
         menu = [w for w, g, _ in d.windows_of(nalvu.proc.pid) if w != dog][0]
         d.click(landed[0] + CENTRE[0], landed[1] + CENTRE[1], repeat=2)
-        wait_for(lambda: window_info(d.env, menu)[1], 10, "the settings window to open")
+        wait_for(lambda: window_info(d.env, menu)[1], "the settings window to open", 10)
 
         # Carried up and to the left as a hand moves a mouse, the grabbed point
         # stays under the pointer and the compositor keeps answering; let go,
@@ -155,7 +156,7 @@ class XWaylandDesktopTest(unittest.TestCase):
             g = d.geometry(dog)
             return g if g and g[:2] == target else None
         try:
-            carried = wait_for(settled, 15, "the dog to follow the pointer")
+            carried = wait_for(settled, "the dog to follow the pointer", 15)
         except AssertionError:
             self.fail(f"held at {held}, now at {d.geometry(dog)}, expected at {target}; pointer "
                       f"{self.outer.xdotool('getmouselocation')}, in XWayland {d.pointer()}\n{nalvu.output()}")
@@ -165,7 +166,7 @@ class XWaylandDesktopTest(unittest.TestCase):
         # The pointer hides part of the box: look at the part above and left of it.
         cx, cy, _, _ = carried
         corner = (cx + BOX[0], cy + BOX[1], CENTRE[0] - BOX[0] - 2, CENTRE[1] - BOX[1] - 2)
-        self.assertEqual(self.outer.count_colour(shot, corner, RED), corner[2] * corner[3],
+        self.assertEqual(count_colour(shot, corner, RED), corner[2] * corner[3],
                          "the carried dog is drawn where it is")
         self.outer.xdotool("mouseup", 1)
         dropped = d.wait_still(dog, lambda g: g[1] >= self.ground, "the dog to fall back to the ground")
@@ -179,7 +180,7 @@ class XWaylandDesktopTest(unittest.TestCase):
         env = {"SDL_VIDEO_DRIVER": "wayland"}
         nalvu = Nalvu(self.desktop, BINARY, settings=SETTINGS, folder=self.folder, extra_env=env)
         self.addCleanup(nalvu.close)
-        wait_for(lambda: "Video driver: wayland" in nalvu.output(), 10, "the driver to be logged")
+        wait_for(lambda: "Video driver: wayland" in nalvu.output(), "the driver to be logged", 10)
         time.sleep(1.5)  # some passes, which must not repeat it
         self.assertEqual(nalvu.output().count("Native Wayland cannot place windows"), 1, nalvu.output())
         self.assertEqual(nalvu.terminate(), 0, nalvu.output())

@@ -130,7 +130,7 @@ class Desktop:
                     str(h), "--socket", self.socket, "--no-lockscreen", "--no-global-shortcuts", "--no-kactivities"]
         self.proc = self._spawn(args + self.extra_args, env)
         # weston starts XWayland at the first X client; the others at once.
-        display = wait_for(self._xwayland_display, 60, f"{self.kind} to start XWayland", interval=0.2)
+        display = wait_for(self._xwayland_display, f"{self.kind} to start XWayland", 60, interval=0.2)
         self.env = dict(env, WAYLAND_DISPLAY=self.socket, DISPLAY=display)
         # Clients share the caller's session bus (the tray wants one); the
         # compositor has its own.
@@ -140,14 +140,14 @@ class Desktop:
         if self.kind == "mutter":
             # mutter's XWayland only lets in clients with its own cookie.
             self.env["XAUTHORITY"] = wait_for(
-                lambda: next(iter(glob.glob(os.path.join(self.runtime, ".mutter-Xwaylandauth.*"))), None), 20,
-                "mutter's XWayland auth file")
+                lambda: next(iter(glob.glob(os.path.join(self.runtime, ".mutter-Xwaylandauth.*"))), None),
+                "mutter's XWayland auth file", 20)
         self.display = display
-        wait_for(self._x_ready, 30, f"XWayland of {self.kind} to answer", interval=0.2)
-        self.xwayland_pid = wait_for(self._xwayland, 10, "the XWayland process")
+        wait_for(self._x_ready, f"XWayland of {self.kind} to answer", 30, interval=0.2)
+        self.xwayland_pid = wait_for(self._xwayland, "the XWayland process", 10)
         self.compositor_pid = self.proc.pid
         # Until the compositor has drawn its first frame the outer window is empty.
-        wait_for(self._outer_window, 30, f"{self.kind}'s window on the outer display", interval=0.2)
+        wait_for(self._outer_window, f"{self.kind}'s window on the outer display", 30, interval=0.2)
         time.sleep(1.0)
         # weston's nested backend moves its pointer by the difference from the
         # last position it saw, which starts out unknown: pushing the pointer
@@ -264,7 +264,7 @@ class Desktop:
         window): a click sent sooner may reach the window left behind."""
         self.outer.xdotool("mousemove", "--sync", x, y)
         try:
-            wait_for(lambda: self.pointer() == (x, y), 5, "")
+            wait_for(lambda: self.pointer() == (x, y), f"the pointer to reach ({x}, {y})", 5, seen=self.pointer)
         except AssertionError:
             if os.environ.get("NALVU_SHOTS"):
                 self.outer.screenshot(os.path.join(os.environ["NALVU_SHOTS"], f"{self.kind}-pointer.png"))
@@ -299,7 +299,7 @@ class Desktop:
             if nalvu.proc.poll() is not None:
                 raise AssertionError(f"nalvu ended:\n{nalvu.output()}")
             return None
-        return wait_for(find, timeout, "the companion window to be mapped", interval=0.02)
+        return wait_for(find, "the companion window to be mapped", timeout, interval=0.02)
 
     def wait_still(self, window, accept=lambda geometry: True, what="the companion to hold still", timeout=15):
         """The window's geometry once it holds still (the same twice, 0.15 s
@@ -309,7 +309,7 @@ class Desktop:
             time.sleep(0.15)
             second = self.geometry(window)
             return second if first and first == second and accept(second) else None
-        return wait_for(still, timeout, what)
+        return wait_for(still, what, timeout)
 
     def close(self):
         for proc in reversed(self.procs):
