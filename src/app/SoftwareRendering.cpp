@@ -4,60 +4,10 @@
 
 #include <SDL3/SDL_hints.h>
 #include <SDL3/SDL_render.h>
-#include <SDL3/SDL_stdinc.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-
-#if defined(NALVU_HAVE_X11)
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#endif
-
-namespace {
-
-// True when the hints in force, ours or the environment's, have the windows
-// drawn in software into their own frame buffers.
-bool softwareInForce()
-{
-    const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
-    const size_t length = std::strlen(SDL_SOFTWARE_RENDERER);
-    return driver && std::strncmp(driver, SDL_SOFTWARE_RENDERER, length) == 0 &&
-           (driver[length] == '\0' || driver[length] == ',') &&
-           !SDL_GetHintBoolean(SDL_HINT_FRAMEBUFFER_ACCELERATION, true);
-}
-
-// The id of a 32-bit visual with an alpha channel on the X display that SDL
-// is going to open, as SDL's hints write it, or "" when there is none or SDL
-// will not start on X11.
-std::string alphaVisualId()
-{
-#if defined(NALVU_HAVE_X11)
-    const char* drivers = SDL_GetHint(SDL_HINT_VIDEO_DRIVER);
-    if (drivers && SDL_strncasecmp(drivers, "x11", 3) != 0) {
-        return ""; // another driver comes first: do not reach for an X server
-    }
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) {
-        return "";
-    }
-    XVisualInfo info{};
-    std::string id;
-    if (XMatchVisualInfo(display, DefaultScreen(display), 32, TrueColor, &info)) {
-        char text[32];
-        std::snprintf(text, sizeof text, "0x%lx", static_cast<unsigned long>(info.visualid));
-        id = text;
-    }
-    XCloseDisplay(display);
-    return id;
-#else
-    return "";
-#endif
-}
-
-} // namespace
 
 void preferSoftwareRendering()
 {
@@ -73,15 +23,9 @@ void preferSoftwareRendering()
     // Otherwise SDL backs the software renderer's window surface with an
     // OpenGL texture, and the driver is loaded after all.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (softwareInForce()) {
-        // A window that is not OpenGL gets the screen's default visual, which
-        // has no alpha: under a compositor, partly transparent pixels of a
-        // frame would turn opaque. A 32-bit visual keeps them as OpenGL did.
-        const std::string visual = alphaVisualId();
-        if (!visual.empty()) {
-            SDL_SetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID, visual.c_str());
-        }
-    }
+    // (The companion window's visual with alpha, which OpenGL gave it, comes
+    // from X11Desktop, which makes that window.)
+
     // GTK, which SDL loads for the tray icon, probes OpenGL once per display
     // to choose its visuals, unless an earlier GTK program left its choice on
     // the root window. Its menus draw without OpenGL either way. A value the
