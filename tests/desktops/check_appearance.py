@@ -7,8 +7,8 @@ on the ground line where it asked to be.
 
 Prints, for every start, when its window was mapped (seconds after exec) and
 when the compositor first showed the dog (seconds after the map; screenshots
-are taken as fast as ImageMagick allows, a few a second, so these are upper
-bounds). Exits 1 when a start never showed the dog within 10 s or did not
+are taken as fast as ImageMagick allows, about ten a second, so these are
+upper bounds). Exits 1 when a start never showed the dog within 10 s or did not
 land where it asked to. How many starts showed it within 2 s of the map is
 reported, not enforced: a loaded machine can delay any picture."""
 
@@ -43,14 +43,19 @@ def one_start(kind, binary):
 
         window = desktop.companion_window(nalvu, (FRAME_W, FRAME_H))
         mapped_at = time.monotonic()
-        shot = os.path.join(folder, "shot.png")
+        # Uncompressed: a PNG of a compositor's gradient takes ImageMagick
+        # two seconds to write, which would be all these times measured.
+        shot = os.path.join(folder, "shot.bmp")
         shown_after = None
         while time.monotonic() - mapped_at < GIVE_UP:
             taken = time.monotonic()
             desktop.outer.screenshot(shot)
             geometry = desktop.geometry(window)
-            if geometry and count_colour(
-                    shot, (geometry[0] + BOX[0], geometry[1] + BOX[1], BOX[2], BOX[3]), RED) == BOX[2] * BOX[3]:
+            # The dog falls straight down, and has moved on between the
+            # screenshot and the geometry read after it: look for the whole
+            # box anywhere in the column it falls through.
+            if geometry and count_colour(shot, (geometry[0] + BOX[0], 0, BOX[2], desktop.height),
+                                         RED) >= BOX[2] * BOX[3]:
                 shown_after = taken - mapped_at
                 break
         ground = (desktop.width // 2, desktop.height - 150)
