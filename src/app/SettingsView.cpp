@@ -8,11 +8,12 @@
 #include <cstring>
 
 namespace {
-// Whether `surface` holds exactly the pixels of `shown` (rows without padding).
-bool samePicture(const SDL_Surface* surface, const std::vector<Uint8>& shown)
+// Whether `surface` holds exactly the pixels of `shown`, a picture `shownWidth`
+// pixels wide (rows without padding).
+bool samePicture(const SDL_Surface* surface, const std::vector<Uint8>& shown, int shownWidth)
 {
     const size_t row = static_cast<size_t>(surface->w) * SDL_BYTESPERPIXEL(surface->format);
-    if (shown.size() != row * static_cast<size_t>(surface->h)) {
+    if (surface->w != shownWidth || shown.size() != row * static_cast<size_t>(surface->h)) {
         return false;
     }
     const auto* pixels = static_cast<const Uint8*>(surface->pixels);
@@ -44,7 +45,7 @@ bool SettingsView::show(DlgMainMenu& menu, SDL_Surface* preview)
     }
     menu.setPreview(preview);
     SDL_Surface* surface = menu.render();
-    if (samePicture(surface, shown)) {
+    if (samePicture(surface, shown, shownWidth)) {
         SDL_ShowWindow(window);
         return true;
     }
@@ -64,6 +65,7 @@ bool SettingsView::show(DlgMainMenu& menu, SDL_Surface* preview)
     }
     presentSurface(renderer, std::move(texture), surface);
     keepPicture(surface, shown);
+    shownWidth = surface->w;
     SDL_ShowWindow(window);
     return true;
 }

@@ -28,4 +28,5 @@ public:
     int menuWidth = 0; // size last given to the window
     int menuHeight = 0;
     std::vector<Uint8> shown; // the pixels on screen, row after row; empty: none
+    int shownWidth = 0;       // and how many pixels make a row
 };
