@@ -2,14 +2,14 @@
 
 #include <SDL3/SDL_hints.h>
 #include <SDL3/SDL_log.h>
-#include <SDL3/SDL_properties.h>
 #include <SDL3/SDL_stdinc.h>
 
 #include <cstring>
 #include <string>
 
 #if defined(NALVU_HAVE_X11)
-#include <X11/Xlib.h>
+#include "app/X11Window.h"
+
 #include <X11/Xutil.h>
 #include <X11/extensions/Xrandr.h>
 #endif
@@ -20,12 +20,6 @@ namespace {
 constexpr Uint64 REMAP_AFTER_MS[] = {100, 200};
 
 #if defined(NALVU_HAVE_X11)
-unsigned long xwindowOf(SDL_Window* window)
-{
-    const Sint64 number = SDL_GetNumberProperty(SDL_GetWindowProperties(window), SDL_PROP_WINDOW_X11_WINDOW_NUMBER, 0);
-    return static_cast<unsigned long>(number);
-}
-
 int ignoreXError(Display*, XErrorEvent*)
 {
     return 0;
@@ -180,7 +174,7 @@ void X11Desktop::refuseFocus(SDL_Window* window)
     if (!display || !window || xwayland) {
         return;
     }
-    const Window xwindow = xwindowOf(window);
+    const Window xwindow = sdlX11Window(window);
     Atom takeFocus = XInternAtom(display, "WM_TAKE_FOCUS", False);
     Atom* protocols = nullptr;
     int count = 0;
@@ -218,7 +212,7 @@ void X11Desktop::showCompanion(SDL_Window* window)
         Window now = None;
         int nowRevert = RevertToNone;
         XGetInputFocus(display, &now, &nowRevert);
-        if (now != before && now == xwindowOf(window)) {
+        if (now != before && now == sdlX11Window(window)) {
             IgnoreXErrors guard(display);
             XSetInputFocus(display, before, revert, CurrentTime);
         }
@@ -237,12 +231,7 @@ void X11Desktop::showCompanion(SDL_Window* window)
 void X11Desktop::flush(SDL_Window* window) const
 {
 #if defined(NALVU_HAVE_X11)
-    if (!x11 || !window) {
-        return;
-    }
-    auto* sdlDisplay = static_cast<Display*>(
-        SDL_GetPointerProperty(SDL_GetWindowProperties(window), SDL_PROP_WINDOW_X11_DISPLAY_POINTER, nullptr));
-    if (sdlDisplay) {
+    if (Display* sdlDisplay = sdlX11Display(window)) {
         XFlush(sdlDisplay);
     }
 #else
@@ -287,7 +276,7 @@ void X11Desktop::keepOnTop(SDL_Window* window, bool onTop)
         return;
     }
 #if defined(NALVU_HAVE_X11)
-    const unsigned long xwindow = xwindowOf(window);
+    const unsigned long xwindow = sdlX11Window(window);
     const bool covered = coveredSinceLastPass(xwindow);
     if (!onTop) {
         raised = false;

@@ -1,12 +1,12 @@
 #include "app/X11ModeSwitches.h"
 
-#include <SDL3/SDL_properties.h>
 #include <SDL3/SDL_system.h>
 
 #include <cstring>
 
 #if defined(NALVU_HAVE_X11)
-#include <X11/Xlib.h>
+#include "app/X11Window.h"
+
 #include <X11/extensions/Xrandr.h>
 #endif
 
@@ -72,12 +72,7 @@ bool SDLCALL crtcChangeAsOutputChange(void*, XEvent* event)
 void reportX11ModeSwitches(SDL_Window* window)
 {
 #if defined(NALVU_HAVE_X11)
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (!window || !driver || std::strcmp(driver, "x11") != 0) {
-        return;
-    }
-    auto* display = static_cast<Display*>(
-        SDL_GetPointerProperty(SDL_GetWindowProperties(window), SDL_PROP_WINDOW_X11_DISPLAY_POINTER, nullptr));
+    Display* display = sdlX11Display(window);
     int errorBase = 0;
     if (!display || !XRRQueryExtension(display, &randrEventBase, &errorBase)) {
         return;

@@ -2,13 +2,11 @@
 
 #include "sdl/SdlPtr.h"
 
-#include <SDL3/SDL_properties.h>
-
-#include <cstring>
 #include <vector>
 
 #if defined(NALVU_HAVE_X11)
-#include <X11/Xlib.h>
+#include "app/X11Window.h"
+
 #include <X11/Xutil.h>
 #include <X11/extensions/shape.h>
 #endif
@@ -16,13 +14,7 @@
 bool X11Shape::supported(SDL_Window* window)
 {
 #if defined(NALVU_HAVE_X11)
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (!window || !driver || std::strcmp(driver, "x11") != 0) {
-        return false;
-    }
-    SDL_PropertiesID props = SDL_GetWindowProperties(window);
-    return SDL_GetPointerProperty(props, SDL_PROP_WINDOW_X11_DISPLAY_POINTER, nullptr) != nullptr &&
-           SDL_GetNumberProperty(props, SDL_PROP_WINDOW_X11_WINDOW_NUMBER, 0) != 0;
+    return sdlX11Window(window) != None;
 #else
     (void)window;
     return false;
@@ -35,9 +27,8 @@ bool X11Shape::apply(SDL_Window* window, SDL_Surface* surface, bool bounding)
     if (!surface || !supported(window)) {
         return false;
     }
-    SDL_PropertiesID props = SDL_GetWindowProperties(window);
-    auto* display = static_cast<Display*>(SDL_GetPointerProperty(props, SDL_PROP_WINDOW_X11_DISPLAY_POINTER, nullptr));
-    auto xwindow = static_cast<Window>(SDL_GetNumberProperty(props, SDL_PROP_WINDOW_X11_WINDOW_NUMBER, 0));
+    Display* display = sdlX11Display(window);
+    const Window xwindow = sdlX11Window(window);
 
     // Converting resolves colour keys and indexed formats to plain alpha.
     const SdlSurfacePtr rgba(SDL_ConvertSurface(surface, SDL_PIXELFORMAT_RGBA32));
