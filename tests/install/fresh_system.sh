@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Runs as root on a new minimal Debian 12 system (scripts/test-package starts
-# one with fresh-machine and copies in dist/, the README and these tests):
-# installs Nalvu as a user would and runs the installed-program tests.
+# Runs as root on a new minimal Debian 12 or 13 system (scripts/test-package
+# starts one with fresh-machine and copies in dist/, the README and these
+# tests): installs Nalvu as a user would and runs the installed-program tests.
 #
-#   fresh_system.sh deb       apt-get install ./nalvu_*.deb, test, apt-get remove nalvu
+#   fresh_system.sh deb       apt-get install ./nalvu_*+deb<release>_amd64.deb (this
+#                             system's release), test, apt-get remove nalvu
 #   fresh_system.sh archive   the packages the README names, the archive unpacked
 #                             into the home folder, test without and with the
 #                             tray's libraries
@@ -15,6 +16,7 @@ mode=${1:?usage: fresh_system.sh deb|archive}
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 in=$(cd "$here/../.." && pwd)
 out=/root/out
+debian_version=$(. /etc/os-release && echo "$VERSION_ID")
 export DEBIAN_FRONTEND=noninteractive
 SECONDS=0
 
@@ -32,14 +34,14 @@ NOT_NEEDED=(libvulkan.so.1 libGLES_CM.so.1 libGLESv1_CM.so.1 libGLESv2.so.2 libO
 TRAY_LIBRARIES=(libgtk-3.so.0 libgdk-3.so.0 libayatana-appindicator3.so.1)
 
 # Installs packages (a .deb file or names) after checking apt's plan: every
-# package comes from Debian 12 and, for Nalvu's own ($1 "nalvu" rather than
+# package comes from this system's Debian release and, for Nalvu's own ($1 "nalvu" rather than
 # "tools"), none is a compiler or build tool.
 install_checked() {
     local what=$1; shift
     local plan=/root/apt-plan.txt bad
     apt-get -s install "$@" >"$plan"
-    bad=$(awk '/^Inst / && $2 != "nalvu" && $0 !~ /Debian(-Security)?:12/' "$plan")
-    [ -z "$bad" ] || fail "packages not from Debian 12: $bad"
+    bad=$(awk -v release="Debian(-Security)?:$debian_version" '/^Inst / && $2 != "nalvu" && $0 !~ release' "$plan")
+    [ -z "$bad" ] || fail "packages not from Debian $debian_version: $bad"
     if [ "$what" = nalvu ]; then
         bad=$(awk '/^Inst / { print $2 }' "$plan" |
             grep -E '^(gcc|g\+\+|cpp|clang|llvm|binutils|build-essential|make|cmake|libc6-dev)(-[0-9.]+)?$' || true)
@@ -48,7 +50,7 @@ install_checked() {
     local count start=$SECONDS
     count=$(grep -c '^Inst ' "$plan" || true)   # grep -c exits 1 when it counts none
     apt-get install -y -qq "$@" >/root/apt-install.log 2>&1 || { cat /root/apt-install.log >&2; fail "apt-get install $*"; }
-    say "$what: $count packages, all from Debian 12, installed in $(( SECONDS - start )) s: $*"
+    say "$what: $count packages, all from Debian $debian_version, installed in $(( SECONDS - start )) s: $*"
 }
 
 # Every library the program links and every library SDL may open at run time
@@ -102,7 +104,7 @@ run_tests() {
 say "apt-get update"
 apt-get update -qq
 if [ "$mode" = deb ]; then
-    deb=$(ls "$in"/dist/nalvu_*_amd64.deb)
+    deb=$(ls "$in"/dist/nalvu_*+deb"$debian_version"_amd64.deb)
     install_checked nalvu "$deb"
     no_compiler
     say "no compiler came with it"
@@ -144,7 +146,9 @@ elif [ "$mode" = archive ]; then
     check_libraries "$dir" nalvu-bin "${TRAY_LIBRARIES[@]}"
     skin_kit_smoke "$dir/nalvu-skin"
     install_checked tools --no-install-recommends "${TEST_TOOLS[@]}"
-    if dpkg -s libgtk-3-0 >/dev/null 2>&1; then
+    # Told by its library: the package is libgtk-3-0t64 on Debian 13.
+    libraries=$(ldconfig -p)
+    if grep -qF libgtk-3.so.0 <<<"$libraries"; then
         fail "the test tools brought GTK 3: the run without the tray's libraries would prove nothing"
     fi
     export NALVU_INSTALLED=archive NALVU_PORTABLE_DIR=$dir
