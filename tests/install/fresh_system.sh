@@ -16,7 +16,7 @@ mode=${1:?usage: fresh_system.sh deb|archive}
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 in=$(cd "$here/../.." && pwd)
 out=/root/out
-debian_version=$(. /etc/os-release && echo "$VERSION_ID")
+debian_version=$(sed -n 's/^VERSION_ID=//p' /etc/os-release | tr -d '"')
 export DEBIAN_FRONTEND=noninteractive
 SECONDS=0
 
@@ -54,17 +54,25 @@ install_checked() {
 }
 
 # Every library the program links and every library SDL may open at run time
-# is there, apart from NOT_NEEDED and the extra names given.
+# is there, apart from NOT_NEEDED and the extra names given. SDL is the
+# program's private copy in its lib/ folder, or else the system's.
 check_libraries() {
     local folder=$1 program=$2; shift 2
-    local ldd_out
+    local ldd_out sdl=()
     ldd_out=$(ldd "$folder/$program")
     ! grep 'not found' <<<"$ldd_out" || fail "$program does not find the libraries above"
+    if [ -d "$folder/lib" ]; then
+        sdl=("$folder"/lib/*.so.*)
+    else
+        mapfile -t sdl < <(awk '$1 ~ /^libSDL3/ && $3 ~ /^\// { print $3 }' <<<"$ldd_out")
+        [ "${#sdl[@]}" -eq 3 ] || fail "$program does not load SDL3, SDL3_ttf and SDL3_image: ${sdl[*]}"
+        say "$program uses the system's ${sdl[*]}"
+    fi
     local cache sonames soname missing=()
     cache=$(ldconfig -p | awk 'NR > 1 { print $1 }')
     # Read first: a failure in the loop's word list would check nothing.
-    sonames=$(grep -ahoE 'lib[A-Za-z0-9_+-]+(\.[A-Za-z0-9_+-]+)*\.so(\.[0-9]+)*' "$folder"/lib/*.so.* | sort -u) ||
-        fail "cannot read the library names in $folder/lib"
+    sonames=$(grep -ahoE 'lib[A-Za-z0-9_+-]+(\.[A-Za-z0-9_+-]+)*\.so(\.[0-9]+)*' "${sdl[@]}" | sort -u) ||
+        fail "cannot read the library names in ${sdl[*]}"
     for soname in $sonames; do
         [ -e "$folder/lib/$soname" ] && continue
         grep -qxF "$soname" <<<"$cache" && continue
