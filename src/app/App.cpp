@@ -96,7 +96,7 @@ bool App::placePetOnDisplays()
 {
     int count = 0;
     const SdlArray<SDL_DisplayID> displays(SDL_GetDisplays(&count));
-    SDL_Log("Found %d display(s)", count);
+    SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "Found %d display(s)", count);
     if (!displays || count <= 0) {
         SDL_Log("No display reported: starting at (0, 0) with bounds %d x %d", FALLBACK_SCREEN_WIDTH,
                 FALLBACK_SCREEN_HEIGHT);
@@ -108,13 +108,13 @@ bool App::placePetOnDisplays()
     }
     // Every display overwrites the values: the last one listed decides.
     for (int i = 0; i < count; ++i) {
-        SDL_Log("Display %d", static_cast<int>(displays[i]));
+        SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "Display %d", static_cast<int>(displays[i]));
         const SDL_DisplayMode* mode = SDL_GetCurrentDisplayMode(displays[i]);
         if (!mode) {
             SDL_Log("Couldn't get display mode: %s\n", SDL_GetError());
             return false;
         }
-        SDL_Log("screen w %d h %d", mode->w, mode->h);
+        SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "screen w %d h %d", mode->w, mode->h);
         pet->x = mode->w / 2;
         pet->y = mode->h / 2;
         pet->screenWidth = mode->w;
@@ -203,7 +203,7 @@ void App::followDisplays()
     if (!mode || (mode->w == pet->screenWidth && mode->h == pet->screenHeight)) {
         return;
     }
-    SDL_Log("Display changed: screen w %d h %d", mode->w, mode->h);
+    SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "Display changed: screen w %d h %d", mode->w, mode->h);
     pet->fitToScreen(mode->w, mode->h, pointer.dragging);
 }
 

@@ -26,7 +26,7 @@ void PointerInput::buttonDown(const SDL_MouseButtonEvent& event, Pet& pet, DlgMa
         menu.mouseDown(static_cast<int>(event.x), static_cast<int>(event.y));
         return;
     }
-    SDL_Log("btn down");
+    SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "btn down");
     pet.setRole(ROLE_HANG);
     grabX = event.x;
     grabY = event.y;
@@ -44,7 +44,7 @@ void PointerInput::buttonUp(const SDL_MouseButtonEvent& event, Pet& pet, DlgMain
         menu.mouseUp(static_cast<int>(event.x), static_cast<int>(event.y));
         return;
     }
-    SDL_Log("btn up");
+    SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "btn up");
     pet.setRole(ROLE_DROP);
     pet.release(ticks());
     dragging = false;

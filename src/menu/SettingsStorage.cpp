@@ -22,7 +22,8 @@ std::string userFolder()
 
 enum class ReadOutcome {
     READ,
-    MISSING, // no file, or something other than a regular file in its place
+    MISSING,     // no file yet: a first run
+    UNUSABLE,    // no folder for it, or something other than a regular file in its place
     FAILED
 };
 
@@ -37,7 +38,11 @@ ReadOutcome readStart(const std::string& path, size_t limit, std::string& bytes)
         if (refusal == FileRefusal::NOT_REGULAR) {
             SDL_SetError("%s is not a regular file", path.c_str());
         }
-        return refusal == FileRefusal::UNREADABLE ? ReadOutcome::FAILED : ReadOutcome::MISSING;
+        switch (refusal) {
+        case FileRefusal::UNREADABLE: return ReadOutcome::FAILED;
+        case FileRefusal::NOT_REGULAR: return ReadOutcome::UNUSABLE;
+        default: return ReadOutcome::MISSING;
+        }
     }
     std::string buffer(limit, '\0');
     size_t length = 0;
@@ -96,8 +101,11 @@ bool readSettingsFile(std::string& bytes)
 {
     const std::string folder = userFolder();
     const ReadOutcome outcome =
-        folder.empty() ? ReadOutcome::MISSING : readStart(folder + FILE_NAME, SETTINGS_FILE_MAX_BYTES, bytes);
+        folder.empty() ? ReadOutcome::UNUSABLE : readStart(folder + FILE_NAME, SETTINGS_FILE_MAX_BYTES, bytes);
     if (outcome == ReadOutcome::MISSING) {
+        // Every first run has no settings yet: nothing to alarm the user with.
+        SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "could not get mem.nvk size %s", SDL_GetError());
+    } else if (outcome == ReadOutcome::UNUSABLE) {
         SDL_Log("could not get mem.nvk size %s", SDL_GetError());
     } else if (outcome == ReadOutcome::FAILED) {
         SDL_Log("mem.nvk read failed %s", SDL_GetError());
