@@ -423,7 +423,7 @@ class Nalvu:
     directory and its own folder (where it lists skins), with its user
     storage in a scratch XDG_DATA_HOME."""
 
-    def __init__(self, session, binary, settings=None, extra_env=None, folder=None):
+    def __init__(self, session, binary, settings=None, extra_env=None, folder=None, args=("--verbose",)):
         self.session = session
         self.folder = folder or tempfile.mkdtemp(prefix="nalvu-e2e-")
         self.data_home = os.path.join(self.folder, "xdg-data")
@@ -438,7 +438,10 @@ class Nalvu:
         env.update(extra_env or {})
         self.log_path = os.path.join(self.folder, "nalvu.log")
         self.log = open(self.log_path, "wb")
-        self.proc = subprocess.Popen([self.binary], cwd=self.folder, env=env, stdout=self.log, stderr=subprocess.STDOUT)
+        # The tests read what it does from its diagnostics, which it logs
+        # only when asked (`args`).
+        self.proc = subprocess.Popen([self.binary, *args], cwd=self.folder, env=env, stdout=self.log,
+                                     stderr=subprocess.STDOUT)
         self.pid = self.proc.pid
 
     def find_window(self, title, viewable=True):
