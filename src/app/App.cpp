@@ -134,6 +134,13 @@ int App::pass()
         handleEvent(event);
     }
 
+    // A later start of Nalvu handed over to this one: show the settings, in
+    // front, as that start would have.
+    const bool showSettings = instance && instance->showRequested();
+    if (showSettings) {
+        menu->setClosed(false);
+    }
+
     applyChangedKey();
 
     const Uint64 sleep = pet->update(SDL_GetTicks(), pointer.dragging);
@@ -146,6 +153,9 @@ int App::pass()
     }
     if (!settingsView->show(*menu, pet->iconFrame())) {
         return 1;
+    }
+    if (showSettings) {
+        SDL_RaiseWindow(settingsWindow.get());
     }
 
     if (menu->soundEnabled()) {

@@ -8,6 +8,7 @@
 #include "app/X11Desktop.h"
 #include "menu/DlgMainMenu.h"
 #include "pet/Pet.h"
+#include "platform/SingleInstance.h"
 #include "sdl/SdlPtr.h"
 #include "sound/SoundPlayer.h"
 
@@ -66,6 +67,8 @@ public:
     // Goes first: its entries call back into the menu.
     std::unique_ptr<TrayIcon> tray;
     PointerInput pointer;
+    // Asks whether a later start of Nalvu wants the settings shown; none in tests.
+    SingleInstance* instance = nullptr;
 
 private:
     // Sets the Pet's start point and motion bounds from the displays; false,

@@ -11,15 +11,6 @@ const char* const APPLICATION = "Nalvu";
 const char* const FILE_NAME = "mem.nvk";
 const char* const TEMP_FILE_NAME = "mem.nvk.tmp";
 
-// The folder of SDL's user storage for these names, with its trailing
-// separator; SDL creates it when missing. Empty when there is none, with
-// SDL_GetError telling why.
-std::string userFolder()
-{
-    const SdlArray<char> path(SDL_GetPrefPath(ORGANISATION, APPLICATION));
-    return path ? std::string(path.get()) : std::string();
-}
-
 enum class ReadOutcome {
     READ,
     MISSING,     // no file yet: a first run
@@ -97,9 +88,16 @@ bool replaceFile(const std::string& temp, const std::string& path, const std::st
 
 } // namespace
 
+std::string settingsFolder()
+{
+    // The folder of SDL's user storage for these names.
+    const SdlArray<char> path(SDL_GetPrefPath(ORGANISATION, APPLICATION));
+    return path ? std::string(path.get()) : std::string();
+}
+
 bool readSettingsFile(std::string& bytes)
 {
-    const std::string folder = userFolder();
+    const std::string folder = settingsFolder();
     const ReadOutcome outcome =
         folder.empty() ? ReadOutcome::UNUSABLE : readStart(folder + FILE_NAME, SETTINGS_FILE_MAX_BYTES, bytes);
     if (outcome == ReadOutcome::MISSING) {
@@ -115,7 +113,7 @@ bool readSettingsFile(std::string& bytes)
 
 bool writeSettingsFile(const std::string& text)
 {
-    const std::string folder = userFolder();
+    const std::string folder = settingsFolder();
     const bool written = !folder.empty() && replaceFile(folder + TEMP_FILE_NAME, folder + FILE_NAME, text);
     if (!written) {
         SDL_Log("mem.nvk write failed %s", SDL_GetError());

@@ -44,6 +44,10 @@ void discoverSkins(std::vector<std::string>& names, const char* titleRoot)
 
     SkinFolderContext context = {storage.get(), &names};
     if (!SDL_EnumerateStorageDirectory(storage.get(), "skin", addSkinFolder, &context)) {
-        SDL_Log("Error enumerating dir %s", SDL_GetError());
+        const std::string reason = SDL_GetError();
+        // No skin folder at all is a program without extra skins, not a fault.
+        const bool exists = SDL_GetStoragePathInfo(storage.get(), "skin", nullptr);
+        SDL_LogMessage(SDL_LOG_CATEGORY_APPLICATION, exists ? SDL_LOG_PRIORITY_INFO : SDL_LOG_PRIORITY_DEBUG,
+                       "Error enumerating dir %s", reason.c_str());
     }
 }
