@@ -5,7 +5,11 @@
 // What the program was asked to do on its command line.
 class CommandLine {
 public:
-    enum class Autostart { UNCHANGED, ON, OFF };
+    enum class Autostart {
+        UNCHANGED,
+        ON,
+        OFF
+    };
 
     static const char* const USAGE;
 

@@ -19,6 +19,5 @@ SdlSurfacePtr PixelScale::enlarge(SDL_Surface* surface) const
     if (factor <= 1 || !surface) {
         return nullptr;
     }
-    return SdlSurfacePtr(
-        SDL_ScaleSurface(surface, toScreen(surface->w), toScreen(surface->h), SDL_SCALEMODE_NEAREST));
+    return SdlSurfacePtr(SDL_ScaleSurface(surface, toScreen(surface->w), toScreen(surface->h), SDL_SCALEMODE_NEAREST));
 }

@@ -13,8 +13,8 @@ const char* const TEMP_FILE_NAME = "mem.nvk.tmp";
 
 enum class ReadOutcome {
     READ,
-    MISSING,     // no file yet: a first run
-    UNUSABLE,    // no folder for it, or something other than a regular file in its place
+    MISSING,  // no file yet: a first run
+    UNUSABLE, // no folder for it, or something other than a regular file in its place
     FAILED
 };
 

@@ -15,7 +15,11 @@ public:
     // Longer than any message: more without a line break is refused.
     static constexpr size_t MAX_LENGTH = 64;
 
-    enum class Verdict { INCOMPLETE, ACCEPTED, REFUSED };
+    enum class Verdict {
+        INCOMPLETE,
+        ACCEPTED,
+        REFUSED
+    };
 
     // Awaits `expected` (REQUEST or ANSWER).
     explicit HandOverMessage(const char* expected) : expected(expected) { }

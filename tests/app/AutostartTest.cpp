@@ -22,14 +22,10 @@ TEST(AutostartEntryTest, QuotesAndEscapesThePathForTheExecKey)
         const char* program;
         const char* exec;
     } cases[] = {
-        {"/usr/bin/nalvu", "/usr/bin/nalvu"},
-        {"/home/a b/nalvu", R"("/home/a b/nalvu")"},
-        {"/opt/100%/nalvu", "/opt/100%%/nalvu"},
-        {"/x/$HOME/nalvu", R"("/x/\\$HOME/nalvu")"},
-        {"/x/`id`/nalvu", R"("/x/\\`id\\`/nalvu")"},
-        {"/x/a\"b/nalvu", R"("/x/a\\"b/nalvu")"},
-        {"/x/a\\b/nalvu", R"("/x/a\\\\b/nalvu")"},
-        {"/x/a;rm -rf ~/nalvu", R"("/x/a;rm -rf ~/nalvu")"},
+        {"/usr/bin/nalvu", "/usr/bin/nalvu"},        {"/home/a b/nalvu", R"("/home/a b/nalvu")"},
+        {"/opt/100%/nalvu", "/opt/100%%/nalvu"},     {"/x/$HOME/nalvu", R"("/x/\\$HOME/nalvu")"},
+        {"/x/`id`/nalvu", R"("/x/\\`id\\`/nalvu")"}, {"/x/a\"b/nalvu", R"("/x/a\\"b/nalvu")"},
+        {"/x/a\\b/nalvu", R"("/x/a\\\\b/nalvu")"},   {"/x/a;rm -rf ~/nalvu", R"("/x/a;rm -rf ~/nalvu")"},
         {"/x/it's/nalvu", R"("/x/it's/nalvu")"},
     };
     for (const auto& c : cases) {

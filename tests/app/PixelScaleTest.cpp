@@ -16,9 +16,8 @@ TEST(PixelScaleTest, EnlargesOnlyFromOneAndAHalfToTheNearestWholeFactor)
         float contentScale;
         int factor;
     } cases[] = {
-        {1.0f, 1},  {1.25f, 1}, {1.49f, 1}, {1.5f, 2}, {1.75f, 2}, {2.0f, 2},  {2.25f, 2},
-        {2.5f, 3},  {3.0f, 3},  {0.5f, 1},  {0.0f, 1}, {-2.0f, 1}, {100.f, 8}, {NAN, 1},
-        {INFINITY, 8},
+        {1.0f, 1}, {1.25f, 1}, {1.49f, 1}, {1.5f, 2},  {1.75f, 2}, {2.0f, 2}, {2.25f, 2},    {2.5f, 3},
+        {3.0f, 3}, {0.5f, 1},  {0.0f, 1},  {-2.0f, 1}, {100.f, 8}, {NAN, 1},  {INFINITY, 8},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(PixelScale::factorFor(c.contentScale), c.factor) << c.contentScale;

@@ -72,7 +72,7 @@ bool makeFolder(const std::string& path)
             break;
         }
     }
-    struct stat info{};
+    struct stat info { };
     if (stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
         SDL_SetError("%s is not a folder", path.c_str());
         return false;

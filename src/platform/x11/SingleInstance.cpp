@@ -32,15 +32,14 @@ constexpr size_t MAX_CALLERS = 8;
 // and no two settings folders do.
 sockaddr_un channelAddress(int lockFd, socklen_t& length)
 {
-    struct stat info{};
+    struct stat info { };
     fstat(lockFd, &info);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     // sun_path[0] stays 0: the abstract namespace.
-    const int written = std::snprintf(address.sun_path + 1, sizeof(address.sun_path) - 1, "nalvu-%lu-%llx-%llx",
-                                      static_cast<unsigned long>(getuid()),
-                                      static_cast<unsigned long long>(info.st_dev),
-                                      static_cast<unsigned long long>(info.st_ino));
+    const int written = std::snprintf(
+        address.sun_path + 1, sizeof(address.sun_path) - 1, "nalvu-%lu-%llx-%llx", static_cast<unsigned long>(getuid()),
+        static_cast<unsigned long long>(info.st_dev), static_cast<unsigned long long>(info.st_ino));
     length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + static_cast<size_t>(written));
     return address;
 }
