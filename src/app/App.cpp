@@ -69,6 +69,9 @@ int App::startup()
         SDL_Log("error creating renderer");
     }
 
+    scale.factor = PixelScale::factorFor(SDL_GetDisplayContentScale(SDL_GetPrimaryDisplay()));
+    SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "Drawing at scale %d", scale.factor);
+
     menu = std::make_unique<DlgMainMenu>();
     pet = std::make_unique<Pet>(menu->selectedSkin());
     if (!placePetOnDisplays()) {
@@ -85,10 +88,13 @@ int App::startup()
         },
         this);
     companionView = std::make_unique<CompanionView>(companionWindow.get(), companionRenderer.get(), desktop);
+    companionView->scale = scale;
     settingsView = std::make_unique<SettingsView>(settingsWindow.get(), settingsRenderer.get());
+    settingsView->scale = scale;
 
     pointer = PointerInput{};
     pointer.companionId = companionId;
+    pointer.scale = scale;
     return -1;
 }
 
@@ -115,10 +121,12 @@ bool App::placePetOnDisplays()
             return false;
         }
         SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "screen w %d h %d", mode->w, mode->h);
-        pet->x = mode->w / 2;
-        pet->y = mode->h / 2;
-        pet->screenWidth = mode->w;
-        pet->screenHeight = mode->h;
+        const int width = scale.toModel(static_cast<float>(mode->w));
+        const int height = scale.toModel(static_cast<float>(mode->h));
+        pet->x = width / 2;
+        pet->y = height / 2;
+        pet->screenWidth = width;
+        pet->screenHeight = height;
     }
     return true;
 }
@@ -210,11 +218,16 @@ void App::followDisplays()
     const SdlArray<SDL_DisplayID> displays(SDL_GetDisplays(&count));
     const SDL_DisplayMode* mode = displays && count > 0 ? SDL_GetCurrentDisplayMode(displays[count - 1]) : nullptr;
     // Between an unplug and the next plug-in there may be no display at all.
-    if (!mode || (mode->w == pet->screenWidth && mode->h == pet->screenHeight)) {
+    if (!mode) {
+        return;
+    }
+    const int width = scale.toModel(static_cast<float>(mode->w));
+    const int height = scale.toModel(static_cast<float>(mode->h));
+    if (width == pet->screenWidth && height == pet->screenHeight) {
         return;
     }
     SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "Display changed: screen w %d h %d", mode->w, mode->h);
-    pet->fitToScreen(mode->w, mode->h, pointer.dragging);
+    pet->fitToScreen(width, height, pointer.dragging);
 }
 
 void App::applyChangedKey()

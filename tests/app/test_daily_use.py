@@ -5,6 +5,7 @@ and removes the login entry without starting the dog; on a screen the
 desktop scales by 2 the dog and its settings are drawn twice as large,
 pixel for pixel, and still land and take clicks where they should."""
 
+import json
 import os
 import re
 import subprocess
@@ -109,6 +110,60 @@ class DailyUseTest(unittest.TestCase):
         stuck = nalvu("--autostart", "on")
         self.assertEqual(stuck.returncode, 1)
         self.assertIn(os.path.join(config, "autostart"), stuck.stderr)
+
+    def menu_layout(self):
+        return json.loads(subprocess.run([LAYOUT], capture_output=True, text=True, check=True).stdout)
+
+    def blocky(self, shot, rect):
+        """Pixels inside rect (x, y, w, h) that differ from the top-left pixel
+        of their 2 x 2 block: none when every pixel of the art became a
+        sharp 2 x 2 square (rect starts on even coordinates)."""
+        x, y, w, h = rect
+        crop = shot + ".crop.png"
+        subprocess.run(["convert", shot, "-crop", f"{w}x{h}+{x}+{y}", "+repage", crop], check=True)
+        back = shot + ".back.png"
+        subprocess.run(["convert", crop, "-sample", "50%", "-sample", "200%", back], check=True)
+        out = subprocess.run(["compare", "-metric", "AE", crop, back, "null:"], capture_output=True, text=True)
+        return int(float(out.stderr.split()[0]))
+
+    def test_a_dense_screen_draws_the_dog_and_menu_at_twice_the_size(self):
+        # A screen as a dense laptop's; the menu window keeps the place it
+        # was made at (the screen's middle) where no window manager moves it.
+        s = self.session(width=2560, height=1440)
+        subprocess.run(["xrdb", "-merge"], input="Xft.dpi: 192\n", text=True, env=s.env, check=True)
+        nalvu = self.nalvu(s, settings=MENU_OPEN)
+        dog = nalvu.find_window("Nalvu")
+        menu = nalvu.find_window("Nalvun asetukset")
+        s.wait_geometry(dog, lambda g: g[2:] == (240, 224), "the dog at twice its 120 x 112")
+        mx, my, mw, mh = s.wait_geometry(menu, lambda g: g[2:] == (464, 700), "the menu at twice its 232 x 350")
+        # The ground line is 150 of the dog's pixels above the bottom, as at
+        # scale 1: the screen is 360 of them high.
+        ground = 2 * (s.height // 2 - 150)
+        x, y, w, h = s.wait_geometry(dog, lambda g: g[1] >= ground, "the dog to land")
+        self.assertEqual(y, ground)
+
+        shot = s.screenshot(os.path.join(nalvu.folder, "menu.png"))
+        self.keep(shot, "menu")
+        self.assertEqual(self.blocky(shot, (mx, my, mw, mh)), 0, "the menu should be sharp")
+
+        # A click lands on the control drawn under it: "Sulje valikko".
+        bx, by, bw, bh = self.menu_layout()["close_menu"]
+        s.click(mx + 2 * (bx + bw // 2), my + 2 * (by + bh // 2))
+        wait_for(lambda: not s.is_viewable(menu), "the menu's own close button to close it", seen=s.describe_windows)
+
+        # The dog, no longer under the menu.
+        time.sleep(0.5)
+        rect = s.wait_geometry(dog)
+        shot = s.screenshot(os.path.join(nalvu.folder, "dog.png"))
+        self.keep(shot, "dog")
+        self.assertEqual(self.blocky(shot, rect), 0, "the dog should be sharp")
+        self.assertEqual(nalvu.terminate(), 0, nalvu.output())
+
+    def keep(self, shot, name):
+        """Keeps a screenshot where NALVU_KEEP_SHOTS says, to look at."""
+        folder = os.environ.get("NALVU_KEEP_SHOTS")
+        if folder:
+            subprocess.run(["cp", shot, os.path.join(folder, f"dense-{name}.png")], check=True)
 
 
 if __name__ == "__main__":
