@@ -58,7 +58,7 @@ public:
     PixelScale scale;
     SdlSurfacePtr enlarged;                    // the frame as the screen shows it, when scaled
     const SDL_Surface* enlargedFrom = nullptr; // and which frame that is
-    bool x11Shape;             // the window is shaped by our X11 layer
+    bool x11Shape;                             // the window is shaped by our X11 layer
 
     // What the window system was last sent, in the desktop's pixels.
     bool shown = false;
