@@ -1,12 +1,14 @@
 #include "app/App.h"
 
-#include "app/DisplayLoss.h"
-#include "app/HangUp.h"
-#include "app/SoftwareRendering.h"
-#include "app/X11ModeSwitches.h"
+#include "platform/DisplayLoss.h"
+#include "platform/Displays.h"
+#include "platform/HangUp.h"
+#include "platform/ModeSwitches.h"
 
 #include <SDL3/SDL.h>
 #include <SDL3_ttf/SDL_ttf.h>
+
+#include <vector>
 
 namespace {
 constexpr int INITIAL_WINDOW_SIZE = 10;
@@ -26,12 +28,7 @@ int App::run()
 
 int App::startup()
 {
-#if defined(__linux__)
-    // Native Wayland cannot place windows, keep them on top or report the
-    // global pointer; XWayland can. A set environment variable still wins.
-    SDL_SetHint(SDL_HINT_VIDEO_DRIVER, "x11,wayland");
-#endif
-    preferSoftwareRendering();
+    Desktop::prepare();
     sdl.start();
     if (!SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO)) {
         SDL_Log("Could not init SDL %s", SDL_GetError());
@@ -78,7 +75,7 @@ int App::startup()
         return 1;
     }
 
-    reportX11ModeSwitches(companionWindow.get());
+    reportModeSwitches(companionWindow.get());
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     tray = std::make_unique<TrayIcon>(pet->iconFrame(), menu.get());
     reportDisplayLoss(
@@ -100,10 +97,11 @@ int App::startup()
 
 bool App::placePetOnDisplays()
 {
-    int count = 0;
-    const SdlArray<SDL_DisplayID> displays(SDL_GetDisplays(&count));
-    SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "Found %d display(s)", count);
-    if (!displays || count <= 0) {
+    std::vector<DisplayMode> modes;
+    if (!Displays::list(modes)) {
+        return false;
+    }
+    if (modes.empty()) {
         SDL_Log("No display reported: starting at (0, 0) with bounds %d x %d", FALLBACK_SCREEN_WIDTH,
                 FALLBACK_SCREEN_HEIGHT);
         pet->x = 0;
@@ -112,22 +110,14 @@ bool App::placePetOnDisplays()
         pet->screenHeight = FALLBACK_SCREEN_HEIGHT;
         return true;
     }
-    // Every display overwrites the values: the last one listed decides.
-    for (int i = 0; i < count; ++i) {
-        SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "Display %d", static_cast<int>(displays[i]));
-        const SDL_DisplayMode* mode = SDL_GetCurrentDisplayMode(displays[i]);
-        if (!mode) {
-            SDL_Log("Couldn't get display mode: %s\n", SDL_GetError());
-            return false;
-        }
-        SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "screen w %d h %d", mode->w, mode->h);
-        const int width = scale.toModel(static_cast<float>(mode->w));
-        const int height = scale.toModel(static_cast<float>(mode->h));
-        pet->x = width / 2;
-        pet->y = height / 2;
-        pet->screenWidth = width;
-        pet->screenHeight = height;
-    }
+    // The last display listed decides; the Pet counts in its own pixels.
+    const DisplayMode& mode = modes.back();
+    const int width = scale.toModel(static_cast<float>(mode.w));
+    const int height = scale.toModel(static_cast<float>(mode.h));
+    pet->x = width / 2;
+    pet->y = height / 2;
+    pet->screenWidth = width;
+    pet->screenHeight = height;
     return true;
 }
 
@@ -214,19 +204,17 @@ void App::handleEvent(const SDL_Event& event)
 void App::followDisplays()
 {
     // As at start-up, the mode of the last display listed gives the bounds.
-    int count = 0;
-    const SdlArray<SDL_DisplayID> displays(SDL_GetDisplays(&count));
-    const SDL_DisplayMode* mode = displays && count > 0 ? SDL_GetCurrentDisplayMode(displays[count - 1]) : nullptr;
-    // Between an unplug and the next plug-in there may be no display at all.
-    if (!mode) {
+    int w = 0;
+    int h = 0;
+    if (!Displays::lastMode(w, h)) {
         return;
     }
-    const int width = scale.toModel(static_cast<float>(mode->w));
-    const int height = scale.toModel(static_cast<float>(mode->h));
+    const int width = scale.toModel(static_cast<float>(w));
+    const int height = scale.toModel(static_cast<float>(h));
     if (width == pet->screenWidth && height == pet->screenHeight) {
         return;
     }
-    SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "Display changed: screen w %d h %d", mode->w, mode->h);
+    SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "Display changed: screen w %d h %d", w, h);
     pet->fitToScreen(width, height, pointer.dragging);
 }
 
