@@ -97,17 +97,7 @@ bool App::placePetOnDisplays()
     int count = 0;
     const SdlArray<SDL_DisplayID> displays(SDL_GetDisplays(&count));
     SDL_Log("Found %d display(s)", count);
-    if (!displays || count <= 0) {
-        SDL_Log("No display reported: starting at (0, 0) with bounds %d x %d", FALLBACK_SCREEN_WIDTH,
-                FALLBACK_SCREEN_HEIGHT);
-        pet->x = 0;
-        pet->y = 0;
-        pet->screenWidth = FALLBACK_SCREEN_WIDTH;
-        pet->screenHeight = FALLBACK_SCREEN_HEIGHT;
-        return true;
-    }
-    // Every display overwrites the values: the last one listed decides.
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; displays && i < count; ++i) {
         SDL_Log("Display %d", static_cast<int>(displays[i]));
         const SDL_DisplayMode* mode = SDL_GetCurrentDisplayMode(displays[i]);
         if (!mode) {
@@ -115,11 +105,21 @@ bool App::placePetOnDisplays()
             return false;
         }
         SDL_Log("screen w %d h %d", mode->w, mode->h);
-        pet->x = mode->w / 2;
-        pet->y = mode->h / 2;
-        pet->screenWidth = mode->w;
-        pet->screenHeight = mode->h;
     }
+    // The dog starts in the middle of the primary display and walks on it.
+    if (home.start(*pet, DisplayLayout::read())) {
+        if (count > 1) {
+            SDL_Log("Living on display %d: %d x %d at (%d, %d)", static_cast<int>(home.id), home.bounds.w,
+                    home.bounds.h, home.bounds.x, home.bounds.y);
+        }
+        return true;
+    }
+    SDL_Log("No display reported: starting at (0, 0) with bounds %d x %d", FALLBACK_SCREEN_WIDTH,
+            FALLBACK_SCREEN_HEIGHT);
+    pet->x = 0;
+    pet->y = 0;
+    pet->screenWidth = FALLBACK_SCREEN_WIDTH;
+    pet->screenHeight = FALLBACK_SCREEN_HEIGHT;
     return true;
 }
 
@@ -135,6 +135,7 @@ int App::pass()
     }
 
     applyChangedKey();
+    pointer.follow(*pet);
 
     const Uint64 sleep = pet->update(SDL_GetTicks(), pointer.dragging);
     if (pet->soundChanged()) {
@@ -183,7 +184,14 @@ void App::handleEvent(const SDL_Event& event)
         break;
     case SDL_EVENT_MOUSE_BUTTON_DOWN:
     case SDL_EVENT_MOUSE_BUTTON_UP:
-    case SDL_EVENT_MOUSE_MOTION: pointer.handle(event, *pet, *menu); break;
+    case SDL_EVENT_MOUSE_MOTION: {
+        const bool wasDragging = pointer.dragging;
+        pointer.handle(event, *pet, *menu);
+        if (wasDragging && !pointer.dragging) {
+            dropOnDisplay();
+        }
+        break;
+    }
     case SDL_EVENT_DISPLAY_ADDED:
     case SDL_EVENT_DISPLAY_REMOVED:
     case SDL_EVENT_DISPLAY_MOVED:
@@ -195,16 +203,24 @@ void App::handleEvent(const SDL_Event& event)
 
 void App::followDisplays()
 {
-    // As at start-up, the mode of the last display listed gives the bounds.
-    int count = 0;
-    const SdlArray<SDL_DisplayID> displays(SDL_GetDisplays(&count));
-    const SDL_DisplayMode* mode = displays && count > 0 ? SDL_GetCurrentDisplayMode(displays[count - 1]) : nullptr;
-    // Between an unplug and the next plug-in there may be no display at all.
-    if (!mode || (mode->w == pet->screenWidth && mode->h == pet->screenHeight)) {
-        return;
+    // Between an unplug and the next plug-in there may be no display at all:
+    // the bounds stay until one comes.
+    if (home.follow(*pet, DisplayLayout::read(), pointer.dragging)) {
+        SDL_Log("Display changed: screen w %d h %d", home.bounds.w, home.bounds.h);
     }
-    SDL_Log("Display changed: screen w %d h %d", mode->w, mode->h);
-    pet->fitToScreen(mode->w, mode->h, pointer.dragging);
+}
+
+void App::dropOnDisplay()
+{
+    float x = 0;
+    float y = 0;
+    SDL_GetGlobalMouseState(&x, &y);
+    const SDL_DisplayID before = home.id;
+    home.dropped(*pet, DisplayLayout::read(), static_cast<int>(x), static_cast<int>(y));
+    if (home.id != before) {
+        SDL_Log("Living on display %d: %d x %d at (%d, %d)", static_cast<int>(home.id), home.bounds.w, home.bounds.h,
+                home.bounds.x, home.bounds.y);
+    }
 }
 
 void App::applyChangedKey()

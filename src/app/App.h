@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/CompanionView.h"
+#include "app/PetHome.h"
 #include "app/PointerInput.h"
 #include "app/SdlSession.h"
 #include "app/SettingsView.h"
@@ -66,6 +67,8 @@ public:
     // Goes first: its entries call back into the menu.
     std::unique_ptr<TrayIcon> tray;
     PointerInput pointer;
+    // The display the dog lives on.
+    PetHome home;
 
 private:
     // Sets the Pet's start point and motion bounds from the displays; false,
@@ -73,4 +76,6 @@ private:
     bool placePetOnDisplays();
     // New motion bounds after a display was added, removed or changed.
     void followDisplays();
+    // The dog was let go: the display under the pointer becomes its home.
+    void dropOnDisplay();
 };
