@@ -108,16 +108,39 @@ def window_info(env, window):
     return geometry, values.get("Map State") == "IsViewable"
 
 
+# Window managers from Debian that the tests run under, as users have them.
+WINDOW_MANAGERS = ("openbox", "icewm")
+
+
 class XSession:
-    """An Xvfb display (optionally with a compositing manager) for one test."""
+    """An Xvfb display (optionally with a compositing manager and a window
+    manager) for one test. `window_manager` is False, True (openbox) or a
+    name from WINDOW_MANAGERS."""
 
     def __init__(self, width=1280, height=720, compositor=True, window_manager=False):
         self.width, self.height = width, height
         self.procs = []
         self.folder = tempfile.mkdtemp(prefix="nalvu-x-")
+        self.display = self.start_server()
+        self.env = dict(os.environ, DISPLAY=self.display)
+        for key in ("WAYLAND_DISPLAY", "SDL_VIDEO_DRIVER"):
+            self.env.pop(key, None)
+        self.server_ready()
+        subprocess.run(["xsetroot", "-solid", ROOT_COLOUR], env=self.env, check=False)
+        if compositor:
+            self.procs.append(subprocess.Popen(["xcompmgr", "-n"], env=self.env, stdout=subprocess.DEVNULL,
+                                               stderr=subprocess.DEVNULL, preexec_fn=end_with_parent))
+        if window_manager:
+            self.start_window_manager("openbox" if window_manager is True else window_manager)
+            # Some managers paint the root as they start.
+            subprocess.run(["xsetroot", "-solid", ROOT_COLOUR], env=self.env, check=False)
+
+    def start_server(self):
+        """Starts the X server; returns its display name."""
         read_fd, write_fd = os.pipe()
         xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", f"{width}x{height}x24", "-nolisten", "tcp", "-noreset"],
+            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", f"{self.width}x{self.height}x24", "-nolisten", "tcp",
+             "-noreset"],
             pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, preexec_fn=end_with_parent)
         os.close(write_fd)
         self.procs.append(xvfb)
@@ -125,27 +148,42 @@ class XSession:
             number = pipe.readline().strip()
         if not number:
             raise AssertionError("Xvfb did not start")
-        self.display = f":{number}"
-        self.env = dict(os.environ, DISPLAY=self.display)
-        for key in ("WAYLAND_DISPLAY", "SDL_VIDEO_DRIVER"):
-            self.env.pop(key, None)
-        subprocess.run(["xsetroot", "-solid", ROOT_COLOUR], env=self.env, check=False)
-        if compositor:
-            self.procs.append(subprocess.Popen(["xcompmgr", "-n"], env=self.env, stdout=subprocess.DEVNULL,
-                                               stderr=subprocess.DEVNULL, preexec_fn=end_with_parent))
-        if window_manager:
-            # A real window manager honours always-on-top and decorates the
-            # settings window, as on a user's desktop. It claims the screen
-            # before it has read its configuration and theme; a program
-            # mapping a window in between may wait for it, so the tests
-            # start once it runs the command it is given for when it is ready.
+        return f":{number}"
+
+    def server_ready(self):
+        """Called once the server runs, before any client starts."""
+
+    def start_window_manager(self, name):
+        """Starts a real window manager, which honours always-on-top and
+        decorates the settings window, as on a user's desktop, and waits
+        until it is ready: a manager claims the screen before it has read its
+        configuration and theme, and a program mapping a window in between
+        may wait for it."""
+        self.wm_log = os.path.join(self.folder, f"{name}.log")
+        env = dict(self.env)
+        if name == "openbox":
+            # Ready once it runs the command it is given for that.
             ready = os.path.join(self.folder, "window-manager-ready")
-            self.wm_log = os.path.join(self.folder, "openbox.log")
-            with open(self.wm_log, "wb") as log:
-                self.procs.append(subprocess.Popen(
-                    ["openbox", "--sm-disable", "--startup", f"touch {shlex.quote(ready)}"], env=self.env,
-                    stdout=log, stderr=subprocess.STDOUT, preexec_fn=end_with_parent))
-            wait_for(lambda: os.path.exists(ready), "the window manager to start", seen=self.describe_helpers)
+            args = ["openbox", "--sm-disable", "--startup", f"touch {shlex.quote(ready)}"]
+            is_ready = lambda: os.path.exists(ready)
+        elif name == "icewm":
+            # Its own empty settings folder, and no task bar over the ground
+            # line's neighbourhood; ready once it names itself on the root.
+            config = os.path.join(self.folder, "icewm")
+            os.makedirs(config, exist_ok=True)
+            with open(os.path.join(config, "preferences"), "w") as f:
+                f.write("ShowTaskBar=0\n")
+            env["ICEWM_PRIVCFG"] = config
+            args = ["icewm"]
+            is_ready = lambda: "window id #" in subprocess.run(
+                ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=self.env, capture_output=True,
+                text=True).stdout
+        else:
+            raise ValueError(f"unknown window manager {name}")
+        with open(self.wm_log, "wb") as log:
+            self.procs.append(subprocess.Popen(args, env=env, stdout=log, stderr=subprocess.STDOUT,
+                                               preexec_fn=end_with_parent))
+        wait_for(is_ready, f"the window manager {name} to start", seen=self.describe_helpers)
 
     def close(self):
         for proc in reversed(self.procs):
@@ -535,3 +573,38 @@ def write_skin(folder, name, states, frame):
                 f.write(frame)
     with open(os.path.join(skin_dir, f"{name}.nvk"), "w", newline="") as f:
         f.write("\n".join(records))
+
+
+# --- a busy machine and what it shows -----------------------------------
+
+class BusyLoops:
+    """`count` processes that spin on the CPU, as on a user's busy machine,
+    until close()."""
+
+    def __init__(self, count=3):
+        self.procs = [subprocess.Popen(["sh", "-c", "while :; do :; done"], preexec_fn=end_with_parent)
+                      for _ in range(count)]
+
+    def close(self):
+        for proc in self.procs:
+            proc.kill()
+            proc.wait()
+
+
+def black_in_shots(session, window, shots=40, interval=0.15, keep=None):
+    """Takes `shots` crops of the screen where `window` is, `interval`
+    seconds apart, and returns the number of pure black (#000000) pixels in
+    each. With `keep` (a folder), crops with black in them are kept there."""
+    counts = []
+    crop = os.path.join(session.folder, "crop.png")
+    for shot in range(shots):
+        rect = session.geometry(window)
+        if rect:
+            x, y, w, h = rect
+            subprocess.run(["import", "-window", "root", "-crop", f"{w}x{h}+{x}+{y}", crop], env=session.env,
+                           check=True)
+            counts.append(count_colour(crop, (0, 0, w, h), (0, 0, 0)))
+            if keep and counts[-1]:
+                shutil.copy(crop, os.path.join(keep, f"black-{shot:02d}.png"))
+        time.sleep(interval)
+    return counts
