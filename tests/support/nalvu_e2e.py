@@ -560,7 +560,8 @@ def resting_states(moving=False):
 
 def write_skin(folder, name, states, frame):
     """Writes skin/<name>.nvk and its frame folders. `states` is a list of dicts
-    with name, img_name, count, interval, x, y; every frame is `frame` bytes."""
+    with name, img_name, count, interval, x, y; every frame is `frame` bytes,
+    or, when `frame` is a dict, frame[img_name] (frame[None] for the rest)."""
     skin_dir = os.path.join(folder, "skin")
     records = []
     for state in states:
@@ -568,9 +569,10 @@ def write_skin(folder, name, states, frame):
         records.append("\n".join(lines) + "\n")
         image_dir = os.path.join(skin_dir, name, state["img_name"])
         os.makedirs(image_dir, exist_ok=True)
+        data = frame.get(state["img_name"], frame.get(None)) if isinstance(frame, dict) else frame
         for i in range(int(state["count"])):
             with open(os.path.join(image_dir, f"{i + 1}.png"), "wb") as f:
-                f.write(frame)
+                f.write(data)
     with open(os.path.join(skin_dir, f"{name}.nvk"), "w", newline="") as f:
         f.write("\n".join(records))
 
@@ -591,20 +593,122 @@ class BusyLoops:
             proc.wait()
 
 
-def black_in_shots(session, window, shots=40, interval=0.15, keep=None):
-    """Takes `shots` crops of the screen where `window` is, `interval`
-    seconds apart, and returns the number of pure black (#000000) pixels in
-    each. With `keep` (a folder), crops with black in them are kept there."""
+class _XImage(ctypes.Structure):
+    _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
+                ("format", ctypes.c_int), ("data", ctypes.POINTER(ctypes.c_ubyte)), ("byte_order", ctypes.c_int),
+                ("bitmap_unit", ctypes.c_int), ("bitmap_bit_order", ctypes.c_int), ("bitmap_pad", ctypes.c_int),
+                ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int), ("bits_per_pixel", ctypes.c_int)]
+
+
+class ScreenReader:
+    """Reads what the screen shows, straight from the X server: quick enough
+    to look at a moving window many times a second."""
+
+    Z_PIXMAP = 2
+
+    def __init__(self, display):
+        x11 = ctypes.CDLL("libX11.so.6")
+        x11.XOpenDisplay.restype = ctypes.c_void_p
+        x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x11.XDefaultRootWindow.restype = ctypes.c_ulong
+        x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        x11.XGetImage.restype = ctypes.POINTER(_XImage)
+        x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                                  ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+        x11.XFree.argtypes = [ctypes.c_void_p]
+        x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        x11.XGetGeometry.argtypes = [ctypes.c_void_p, ctypes.c_ulong] + [ctypes.c_void_p] * 7
+        x11.XGetGeometry.restype = ctypes.c_int
+        x11.XTranslateCoordinates.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_int,
+                                              ctypes.c_int] + [ctypes.c_void_p] * 3
+        x11.XTranslateCoordinates.restype = ctypes.c_int
+        x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        # A window that goes between two questions must not end the test
+        # (Xlib's default handler exits): errors are noted, not fatal.
+        self.errors = 0
+
+        def on_error(display, event):
+            self.errors += 1
+            return 0
+        self.on_error = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)(on_error)
+        x11.XSetErrorHandler.argtypes = [ctypes.c_void_p]
+        x11.XSetErrorHandler(self.on_error)
+        self.x11 = x11
+        self.dpy = x11.XOpenDisplay(display.encode())
+        if not self.dpy:
+            raise AssertionError(f"cannot open display {display}")
+        self.root = x11.XDefaultRootWindow(self.dpy)
+
+    def _size(self, window):
+        root, x, y, w, h, border, depth = (ctypes.c_ulong(), ctypes.c_int(), ctypes.c_int(), ctypes.c_uint(),
+                                           ctypes.c_uint(), ctypes.c_uint(), ctypes.c_uint())
+        ok = self.x11.XGetGeometry(self.dpy, window, *(ctypes.byref(v) for v in (root, x, y, w, h, border, depth)))
+        return (w.value, h.value) if ok else None
+
+    def screen_size(self):
+        """The root window's size now (RandR may change it)."""
+        return self._size(self.root)
+
+    def window_rect(self, window):
+        """(x, y, w, h) of a window's own area on the screen, or None when
+        the window is gone."""
+        window = int(window, 0) if isinstance(window, str) else window
+        errors = self.errors
+        size = self._size(window)
+        x, y, child = ctypes.c_int(), ctypes.c_int(), ctypes.c_ulong()
+        ok = self.x11.XTranslateCoordinates(self.dpy, window, self.root, 0, 0, ctypes.byref(x), ctypes.byref(y),
+                                            ctypes.byref(child))
+        self.x11.XSync(self.dpy, 0)
+        if not size or not ok or self.errors != errors:
+            return None
+        return (x.value, y.value) + size
+
+    def pixels(self, rect):
+        """The pixels of rect (x, y, w, h) on the screen as rows of 0xRRGGBB
+        values, cut to the part that lies on the screen; None when nothing
+        of it does."""
+        x, y, w, h = rect
+        width, height = self.screen_size()
+        left, top = max(x, 0), max(y, 0)
+        w, h = min(x + w, width) - left, min(y + h, height) - top
+        x, y = left, top
+        if w <= 0 or h <= 0:
+            return None
+        image = self.x11.XGetImage(self.dpy, self.root, x, y, w, h, 0xFFFFFFFF, self.Z_PIXMAP)
+        if not image:
+            return None
+        try:
+            info = image.contents
+            if info.bits_per_pixel != 32:
+                raise AssertionError(f"cannot read a screen of {info.bits_per_pixel} bits a pixel")
+            data = ctypes.string_at(info.data, info.bytes_per_line * info.height)
+            words = memoryview(data).cast("I")
+            stride = info.bytes_per_line // 4
+            return [[words[row * stride + col] & 0xFFFFFF for col in range(info.width)]
+                    for row in range(info.height)]
+        finally:
+            self.x11.XFree(image.contents.data)
+            self.x11.XFree(image)
+
+    def close(self):
+        if self.dpy:
+            self.x11.XCloseDisplay(self.dpy)
+            self.dpy = None
+
+
+def black_in_shots(session, window, shots=40, interval=0.15):
+    """Looks `shots` times, `interval` seconds apart, at the screen where
+    `window` is, and returns the number of pure black (#000000) pixels seen
+    there each time."""
+    reader = ScreenReader(session.display)
     counts = []
-    crop = os.path.join(session.folder, "crop.png")
-    for shot in range(shots):
-        rect = session.geometry(window)
-        if rect:
-            x, y, w, h = rect
-            subprocess.run(["import", "-window", "root", "-crop", f"{w}x{h}+{x}+{y}", crop], env=session.env,
-                           check=True)
-            counts.append(count_colour(crop, (0, 0, w, h), (0, 0, 0)))
-            if keep and counts[-1]:
-                shutil.copy(crop, os.path.join(keep, f"black-{shot:02d}.png"))
-        time.sleep(interval)
+    try:
+        for _ in range(shots):
+            rect = reader.window_rect(window)
+            rows = reader.pixels(rect) if rect else None
+            if rows is not None:
+                counts.append(sum(row.count(0) for row in rows))
+            time.sleep(interval)
+    finally:
+        reader.close()
     return counts
