@@ -1,12 +1,14 @@
 #include "app/App.h"
 
-#include "app/DisplayLoss.h"
-#include "app/HangUp.h"
-#include "app/SoftwareRendering.h"
-#include "app/X11ModeSwitches.h"
+#include "platform/DisplayLoss.h"
+#include "platform/Displays.h"
+#include "platform/HangUp.h"
+#include "platform/ModeSwitches.h"
 
 #include <SDL3/SDL.h>
 #include <SDL3_ttf/SDL_ttf.h>
+
+#include <vector>
 
 namespace {
 constexpr int INITIAL_WINDOW_SIZE = 10;
@@ -26,12 +28,7 @@ int App::run()
 
 int App::startup()
 {
-#if defined(__linux__)
-    // Native Wayland cannot place windows, keep them on top or report the
-    // global pointer; XWayland can. A set environment variable still wins.
-    SDL_SetHint(SDL_HINT_VIDEO_DRIVER, "x11,wayland");
-#endif
-    preferSoftwareRendering();
+    Desktop::prepare();
     sdl.start();
     if (!SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO)) {
         SDL_Log("Could not init SDL %s", SDL_GetError());
@@ -75,7 +72,7 @@ int App::startup()
         return 1;
     }
 
-    reportX11ModeSwitches(companionWindow.get());
+    reportModeSwitches(companionWindow.get());
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     tray = std::make_unique<TrayIcon>(pet->iconFrame(), menu.get());
     reportDisplayLoss(
@@ -94,21 +91,13 @@ int App::startup()
 
 bool App::placePetOnDisplays()
 {
-    int count = 0;
-    const SdlArray<SDL_DisplayID> displays(SDL_GetDisplays(&count));
-    SDL_Log("Found %d display(s)", count);
-    for (int i = 0; displays && i < count; ++i) {
-        SDL_Log("Display %d", static_cast<int>(displays[i]));
-        const SDL_DisplayMode* mode = SDL_GetCurrentDisplayMode(displays[i]);
-        if (!mode) {
-            SDL_Log("Couldn't get display mode: %s\n", SDL_GetError());
-            return false;
-        }
-        SDL_Log("screen w %d h %d", mode->w, mode->h);
+    std::vector<DisplayMode> modes;
+    if (!Displays::list(modes)) {
+        return false;
     }
     // The dog starts in the middle of the primary display and walks on it.
-    if (home.start(*pet, DisplayLayout::read())) {
-        if (count > 1) {
+    if (!modes.empty() && home.start(*pet, Displays::layout())) {
+        if (modes.size() > 1) {
             SDL_Log("Living on display %d: %d x %d at (%d, %d)", static_cast<int>(home.id), home.bounds.w,
                     home.bounds.h, home.bounds.x, home.bounds.y);
         }
@@ -205,7 +194,7 @@ void App::followDisplays()
 {
     // Between an unplug and the next plug-in there may be no display at all:
     // the bounds stay until one comes.
-    if (home.follow(*pet, DisplayLayout::read(), pointer.dragging)) {
+    if (home.follow(*pet, Displays::layout(), pointer.dragging)) {
         SDL_Log("Display changed: screen w %d h %d", home.bounds.w, home.bounds.h);
     }
 }
@@ -216,7 +205,7 @@ void App::dropOnDisplay()
     float y = 0;
     SDL_GetGlobalMouseState(&x, &y);
     const SDL_DisplayID before = home.id;
-    home.dropped(*pet, DisplayLayout::read(), static_cast<int>(x), static_cast<int>(y));
+    home.dropped(*pet, Displays::layout(), static_cast<int>(x), static_cast<int>(y));
     if (home.id != before) {
         SDL_Log("Living on display %d: %d x %d at (%d, %d)", static_cast<int>(home.id), home.bounds.w, home.bounds.h,
                 home.bounds.x, home.bounds.y);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/DisplayLayout.h"
+#include "platform/DisplayLayout.h"
 
 #include <SDL3/SDL_rect.h>
 #include <SDL3/SDL_video.h>

@@ -1,8 +1,8 @@
 // Which display holds a point, and the bounds the dog walks in on desktops
 // of one and two displays laid out in the ways users have them.
 #include "app/PetHome.h"
-#include "app/DisplayLayout.h"
 #include "pet/Pet.h"
+#include "platform/DisplayLayout.h"
 
 #include <gtest/gtest.h>
 

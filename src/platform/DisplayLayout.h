@@ -7,8 +7,8 @@
 
 // The displays as they lie on the desktop, and which of them the dog calls
 // home: it lives on one display at a time, and that display's edges and
-// ground line are the bounds it walks in. Plain data, read from SDL by the
-// program and built by hand in tests.
+// ground line are the bounds it walks in. Plain data, read from SDL by
+// Displays and built by hand in tests.
 class DisplayLayout {
 public:
     struct Display {
@@ -18,9 +18,6 @@ public:
 
     std::vector<Display> displays; // in the order SDL lists them
     SDL_DisplayID primary = 0;     // 0: the first listed is taken
-
-    // The displays SDL reports now (none when it reports none).
-    static DisplayLayout read();
 
     // The display showing the desktop point (x, y), or null when none does
     // (a gap between displays of different sizes).

@@ -1,6 +1,4 @@
-#include "app/DisplayLayout.h"
-
-#include "sdl/SdlPtr.h"
+#include "platform/DisplayLayout.h"
 
 #include <cstdint>
 
@@ -19,22 +17,6 @@ int64_t distanceSquared(const SDL_Rect& r, int x, int y)
 }
 
 } // namespace
-
-DisplayLayout DisplayLayout::read()
-{
-    DisplayLayout layout;
-    int count = 0;
-    const SdlArray<SDL_DisplayID> ids(SDL_GetDisplays(&count));
-    for (int i = 0; ids && i < count; ++i) {
-        Display display;
-        display.id = ids[i];
-        if (SDL_GetDisplayBounds(ids[i], &display.bounds) && display.bounds.w > 0 && display.bounds.h > 0) {
-            layout.displays.push_back(display);
-        }
-    }
-    layout.primary = SDL_GetPrimaryDisplay();
-    return layout;
-}
 
 const DisplayLayout::Display* DisplayLayout::holding(int x, int y) const
 {

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/DisplayLayout.h"
+
+#include <SDL3/SDL_video.h>
+
+#include <vector>
+
+// The displays SDL reports: the size of each one's current mode, and where
+// each lies on the desktop, which gives the Pet its start point and motion
+// bounds. The same on every backend:
+// what a window system needs so that SDL sees every change of a display is
+// the backend's (ModeSwitches.h).
+struct DisplayMode {
+    SDL_DisplayID id = 0;
+    int w = 0;
+    int h = 0;
+};
+
+class Displays {
+public:
+    // Every display in SDL's order with the size of its current mode, each
+    // logged as it is read. False, with the reason logged, when a display
+    // has no mode to read; true with none listed when SDL reports no display.
+    static bool list(std::vector<DisplayMode>& modes);
+
+    // Where each display lies on the desktop now, and which is primary;
+    // none listed between an unplug and the next plug-in.
+    static DisplayLayout layout();
+};
