@@ -288,6 +288,30 @@ class XSession:
     def is_viewable(self, window):
         return window_info(self.env, window)[1]
 
+    def toplevel(self, window):
+        """The root's child that holds `window`: the window itself, or the
+        frame a window manager put around it."""
+        window = int(window, 0) if isinstance(window, str) else window
+        while True:
+            out = subprocess.run(["xwininfo", "-id", str(window), "-tree"], env=self.env, capture_output=True,
+                                 text=True).stdout
+            ids = {}
+            for line in out.splitlines():
+                for key in ("Root window id:", "Parent window id:"):
+                    if line.strip().startswith(key):
+                        ids[key] = int(line.strip()[len(key):].split()[0], 16)
+            if len(ids) < 2 or ids["Parent window id:"] == ids["Root window id:"]:
+                return window
+            window = ids["Parent window id:"]
+
+    def above(self, window, other):
+        """Whether `window` is stacked above `other` (their frames, if any)."""
+        out = subprocess.run(["xwininfo", "-root", "-children"], env=self.env, capture_output=True, text=True).stdout
+        # Children are listed topmost first.
+        stacking = [int(line.split()[0], 16) for line in out.splitlines() if line.strip().startswith("0x")]
+        first, second = self.toplevel(window), self.toplevel(other)
+        return first in stacking and second in stacking and stacking.index(first) < stacking.index(second)
+
 
 class EventWindow:
     """A plain application window (xev) on the display of `env`, opened as a
