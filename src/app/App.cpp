@@ -101,23 +101,20 @@ bool App::placePetOnDisplays()
     if (!Displays::list(modes)) {
         return false;
     }
-    if (modes.empty()) {
-        SDL_Log("No display reported: starting at (0, 0) with bounds %d x %d", FALLBACK_SCREEN_WIDTH,
-                FALLBACK_SCREEN_HEIGHT);
-        pet->x = 0;
-        pet->y = 0;
-        pet->screenWidth = FALLBACK_SCREEN_WIDTH;
-        pet->screenHeight = FALLBACK_SCREEN_HEIGHT;
+    // The dog starts in the middle of the primary display and walks on it.
+    if (!modes.empty() && home.start(*pet, modelLayout())) {
+        if (modes.size() > 1) {
+            SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "Living on display %d: %d x %d at (%d, %d)",
+                         static_cast<int>(home.id), home.bounds.w, home.bounds.h, home.bounds.x, home.bounds.y);
+        }
         return true;
     }
-    // The last display listed decides; the Pet counts in its own pixels.
-    const DisplayMode& mode = modes.back();
-    const int width = scale.toModel(static_cast<float>(mode.w));
-    const int height = scale.toModel(static_cast<float>(mode.h));
-    pet->x = width / 2;
-    pet->y = height / 2;
-    pet->screenWidth = width;
-    pet->screenHeight = height;
+    SDL_Log("No display reported: starting at (0, 0) with bounds %d x %d", FALLBACK_SCREEN_WIDTH,
+            FALLBACK_SCREEN_HEIGHT);
+    pet->x = 0;
+    pet->y = 0;
+    pet->screenWidth = FALLBACK_SCREEN_WIDTH;
+    pet->screenHeight = FALLBACK_SCREEN_HEIGHT;
     return true;
 }
 
@@ -140,6 +137,7 @@ int App::pass()
     }
 
     applyChangedKey();
+    pointer.follow(*pet);
 
     const Uint64 sleep = pet->update(SDL_GetTicks(), pointer.dragging);
     if (pet->soundChanged()) {
@@ -191,7 +189,14 @@ void App::handleEvent(const SDL_Event& event)
         break;
     case SDL_EVENT_MOUSE_BUTTON_DOWN:
     case SDL_EVENT_MOUSE_BUTTON_UP:
-    case SDL_EVENT_MOUSE_MOTION: pointer.handle(event, *pet, *menu); break;
+    case SDL_EVENT_MOUSE_MOTION: {
+        const bool wasDragging = pointer.dragging;
+        pointer.handle(event, *pet, *menu);
+        if (wasDragging && !pointer.dragging) {
+            dropOnDisplay();
+        }
+        break;
+    }
     case SDL_EVENT_DISPLAY_ADDED:
     case SDL_EVENT_DISPLAY_REMOVED:
     case SDL_EVENT_DISPLAY_MOVED:
@@ -203,19 +208,35 @@ void App::handleEvent(const SDL_Event& event)
 
 void App::followDisplays()
 {
-    // As at start-up, the mode of the last display listed gives the bounds.
-    int w = 0;
-    int h = 0;
-    if (!Displays::lastMode(w, h)) {
-        return;
+    // Between an unplug and the next plug-in there may be no display at all:
+    // the bounds stay until one comes.
+    if (home.follow(*pet, modelLayout(), pointer.dragging)) {
+        SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "Display changed: screen w %d h %d", home.bounds.w, home.bounds.h);
     }
-    const int width = scale.toModel(static_cast<float>(w));
-    const int height = scale.toModel(static_cast<float>(h));
-    if (width == pet->screenWidth && height == pet->screenHeight) {
-        return;
+}
+
+void App::dropOnDisplay()
+{
+    float x = 0;
+    float y = 0;
+    SDL_GetGlobalMouseState(&x, &y);
+    const SDL_DisplayID before = home.id;
+    home.dropped(*pet, modelLayout(), scale.toModel(x), scale.toModel(y));
+    if (home.id != before) {
+        SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "Living on display %d: %d x %d at (%d, %d)",
+                     static_cast<int>(home.id), home.bounds.w, home.bounds.h, home.bounds.x, home.bounds.y);
     }
-    SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "Display changed: screen w %d h %d", w, h);
-    pet->fitToScreen(width, height, pointer.dragging);
+}
+
+DisplayLayout App::modelLayout() const
+{
+    DisplayLayout layout = Displays::layout();
+    for (DisplayLayout::Display& display : layout.displays) {
+        SDL_Rect& r = display.bounds;
+        r = {scale.toModel(static_cast<float>(r.x)), scale.toModel(static_cast<float>(r.y)),
+             scale.toModel(static_cast<float>(r.w)), scale.toModel(static_cast<float>(r.h))};
+    }
+    return layout;
 }
 
 void App::applyChangedKey()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/CompanionView.h"
+#include "app/PetHome.h"
 #include "app/PixelScale.h"
 #include "app/PointerInput.h"
 #include "app/SdlSession.h"
@@ -73,6 +74,8 @@ public:
     PixelScale scale;
     // Asks whether a later start of Nalvu wants the settings shown; none in tests.
     SingleInstance* instance = nullptr;
+    // The display the dog lives on.
+    PetHome home;
 
 private:
     // Sets the Pet's start point and motion bounds from the displays; false,
@@ -80,4 +83,8 @@ private:
     bool placePetOnDisplays();
     // New motion bounds after a display was added, removed or changed.
     void followDisplays();
+    // The dog was let go: the display under the pointer becomes its home.
+    void dropOnDisplay();
+    // The displays as the Pet counts: in its own pixels, at the drawing scale.
+    DisplayLayout modelLayout() const;
 };

@@ -11,8 +11,9 @@ void PointerInput::handle(const SDL_Event& event, Pet& pet, DlgMainMenu& menu)
     case SDL_EVENT_MOUSE_BUTTON_DOWN: buttonDown(event.button, pet, menu); break;
     case SDL_EVENT_MOUSE_BUTTON_UP: buttonUp(event.button, pet, menu); break;
     case SDL_EVENT_MOUSE_MOTION:
-        // Motion over the settings window never reaches the menu.
-        if (event.motion.windowID == companionId) {
+        // Motion over the settings window never reaches the menu; while the
+        // dog is carried, motion anywhere moves it.
+        if (dragging || event.motion.windowID == companionId) {
             motion(event.motion, pet, menu);
         }
         break;
@@ -53,13 +54,7 @@ void PointerInput::buttonUp(const SDL_MouseButtonEvent& event, Pet& pet, DlgMain
 void PointerInput::motion(const SDL_MouseMotionEvent& event, Pet& pet, DlgMainMenu& menu)
 {
     if (dragging) {
-        // The desktop position, not the event's: the window moves under the
-        // pointer, so its own coordinates lag one pass behind.
-        float globalX = 0;
-        float globalY = 0;
-        globalMouse(&globalX, &globalY);
-        pet.x = scale.toModel(globalX - grabX);
-        pet.y = scale.toModel(globalY - grabY);
+        follow(pet);
         return;
     }
     if (menu.runAwayFromMouse()) {
@@ -67,4 +62,18 @@ void PointerInput::motion(const SDL_MouseMotionEvent& event, Pet& pet, DlgMainMe
         const float half = frame ? static_cast<float>(frame->w) / 2.0f : 0.0f;
         pet.runAway(event.x / static_cast<float>(scale.factor) < half ? 1 : -1);
     }
+}
+
+void PointerInput::follow(Pet& pet)
+{
+    if (!dragging) {
+        return;
+    }
+    // The desktop position, not an event's: the window moves under the
+    // pointer, so its own coordinates lag one pass behind.
+    float globalX = 0;
+    float globalY = 0;
+    globalMouse(&globalX, &globalY);
+    pet.x = scale.toModel(globalX - grabX);
+    pet.y = scale.toModel(globalY - grabY);
 }

@@ -10,7 +10,8 @@ class Pet;
 class DlgMainMenu;
 
 // The mouse on the companion and the settings window: pick the dog up with
-// any button, carry it, drop it; a second press within 300 ms opens the
+// any button, carry it wherever the pointer goes, drop it with a release
+// anywhere; a second press within 300 ms opens the
 // menu; hovering makes it run away when that switch is on; presses and
 // releases on the settings window go to the menu.
 class PointerInput {
@@ -31,6 +32,11 @@ public:
 
     // Handles one button or motion event; other events are ignored.
     void handle(const SDL_Event& event, Pet& pet, DlgMainMenu& menu);
+    // While dragging, once a pass: the dog goes where the pointer is, also
+    // when no motion reaches the program. A fast flick leaves the window
+    // before it follows, and SDL then stops reporting motion (the dog's
+    // window never has the keyboard focus that SDL's mouse capture needs).
+    void follow(Pet& pet);
 
 private:
     void buttonDown(const SDL_MouseButtonEvent& event, Pet& pet, DlgMainMenu& menu);

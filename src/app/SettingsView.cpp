@@ -39,14 +39,14 @@ void keepPicture(const SDL_Surface* surface, std::vector<Uint8>& shown)
 bool SettingsView::show(DlgMainMenu& menu, SDL_Surface* preview)
 {
     if (menu.isClosed()) {
-        SDL_HideWindow(window);
+        hide();
         shown.clear();
         return true;
     }
     menu.setPreview(preview);
     SDL_Surface* surface = menu.render();
     if (samePicture(surface, shown, shownWidth)) {
-        SDL_ShowWindow(window);
+        reveal();
         return true;
     }
     // At a whole scale above 1 the screen gets a copy, pixel for pixel.
@@ -69,6 +69,24 @@ bool SettingsView::show(DlgMainMenu& menu, SDL_Surface* preview)
     presentSurface(renderer, std::move(texture), picture);
     keepPicture(surface, shown);
     shownWidth = surface->w;
-    SDL_ShowWindow(window);
+    reveal();
     return true;
+}
+
+void SettingsView::hide()
+{
+    if (visible) {
+        placed = SDL_GetWindowPosition(window, &placedX, &placedY);
+        visible = false;
+    }
+    SDL_HideWindow(window);
+}
+
+void SettingsView::reveal()
+{
+    if (!visible && placed) {
+        SDL_SetWindowPosition(window, placedX, placedY);
+    }
+    SDL_ShowWindow(window);
+    visible = true;
 }

@@ -10,7 +10,8 @@
 class DlgMainMenu;
 
 // The settings window: shows the menu's surface while the menu is open and
-// hides the window while it is closed. The window manager places it. The
+// hides the window while it is closed. The window manager places it the
+// first time; it reopens where it was. The
 // menu is drawn anew every pass, but its picture reaches the window system
 // only when it differs from the one on screen: each present makes the
 // compositor paint again, 40 times a second for a menu nobody touches.
@@ -25,6 +26,12 @@ public:
     // The window lost its pixels (exposed) or changed size: present again.
     void redraw() { shown.clear(); }
 
+    // Hides or shows the window, and shows it again where it was, or where
+    // the user moved it: a window manager hands a window it lets go back at
+    // its frame's corner, and SDL would show it that far up and left.
+    void hide();
+    void reveal();
+
     SDL_Window* window;
     SDL_Renderer* renderer;
     PixelScale scale;  // the menu's pixels on the screen
@@ -32,4 +39,8 @@ public:
     int menuHeight = 0;
     std::vector<Uint8> shown; // the pixels on screen, row after row; empty: none
     int shownWidth = 0;       // and how many pixels make a row
+    bool visible = false;     // the window is shown
+    bool placed = false;      // it was shown before, at placedX, placedY
+    int placedX = 0;
+    int placedY = 0;
 };

@@ -14,10 +14,14 @@
 // 25 ms, animation by the State's interval, behaviour every 5 s).
 class Pet {
 public:
-    // Top-left corner of the companion window and the bounds of motion. The
-    // owner sets them before the first update; these are only safe defaults.
+    // Top-left corner of the companion window and the bounds of motion: the
+    // area of the display the Pet lives on, in desktop coordinates (its
+    // top-left corner and size). The owner sets them before the first
+    // update; these are only safe defaults.
     int32_t x = 0;
     int32_t y = 0;
+    int32_t screenX = 0;
+    int32_t screenY = 0;
     int32_t screenWidth = 1920;
     int32_t screenHeight = 1080;
 
@@ -63,10 +67,10 @@ public:
     void enterState(State* state);
     void pickRandomState();
     void moveStep();
-    // New motion bounds, when the displays change: the Pet is brought back
-    // inside them, onto the new ground line if it was on the ground. While
-    // it is dragged only the bounds change.
-    void fitToScreen(int32_t width, int32_t height, bool dragging);
+    // New motion bounds (a display's area), when the displays change: the
+    // Pet is brought back inside them, onto the new ground line if it was on
+    // the ground. While it is dragged only the bounds change.
+    void fitToScreen(int32_t left, int32_t top, int32_t width, int32_t height, bool dragging);
 
 private:
     // enterState of a role slot; an empty slot leaves the current State.

@@ -48,11 +48,14 @@ void Pet::moveStep()
     int64_t nx = static_cast<int64_t>(x) + current->x;
     int64_t ny = static_cast<int64_t>(y) + current->y;
     const int64_t width = frameWidth(current, frameIndex);
-    const int64_t ground = static_cast<int64_t>(screenHeight) - GROUND_ABOVE_BOTTOM;
-    const int64_t jumpTop = static_cast<int64_t>(screenHeight) - JUMP_TOP_ABOVE_BOTTOM;
+    const int64_t left = screenX;
+    const int64_t right = left + screenWidth;
+    const int64_t bottom = static_cast<int64_t>(screenY) + screenHeight;
+    const int64_t ground = bottom - GROUND_ABOVE_BOTTOM;
+    const int64_t jumpTop = bottom - JUMP_TOP_ABOVE_BOTTOM;
     const int32_t edgeRole = ny < ground ? ROLE_DROP : ROLE_STAY;
 
-    if (nx + width > screenWidth) {
+    if (nx + width > right) {
         enterRole(edgeRole);
         // Placed by the first frame of the State now shown (the old one
         // when the skin lacks the edge State).
@@ -60,15 +63,15 @@ void Pet::moveStep()
             unplaceableLogged = true;
             SDL_Log("State \"%s\" has no first frame; placing it by width 0", current->name.c_str());
         }
-        nx = static_cast<int64_t>(screenWidth) - frameWidth(current, 0) - EDGE_GAP;
-        if (nx < 0) {
+        nx = right - frameWidth(current, 0) - EDGE_GAP;
+        if (nx < left) {
             // Narrower screen than the frame: the left-edge rule enters the
             // same State again, which changes nothing, and puts it at the gap.
-            nx = EDGE_GAP;
+            nx = left + EDGE_GAP;
         }
-    } else if (nx < 0) {
+    } else if (nx < left) {
         enterRole(edgeRole);
-        nx = EDGE_GAP;
+        nx = left + EDGE_GAP;
     }
 
     x = saturate(nx);
@@ -99,9 +102,11 @@ void Pet::runAway(int8_t direction)
     enterRole(role);
 }
 
-void Pet::fitToScreen(int32_t width, int32_t height, bool dragging)
+void Pet::fitToScreen(int32_t left, int32_t top, int32_t width, int32_t height, bool dragging)
 {
-    const int64_t oldGround = static_cast<int64_t>(screenHeight) - GROUND_ABOVE_BOTTOM;
+    const int64_t oldGround = static_cast<int64_t>(screenY) + screenHeight - GROUND_ABOVE_BOTTOM;
+    screenX = left;
+    screenY = top;
     screenWidth = width;
     screenHeight = height;
     if (dragging) {
@@ -111,24 +116,26 @@ void Pet::fitToScreen(int32_t width, int32_t height, bool dragging)
     const SDL_Surface* frame = currentFrame();
     const int64_t frameW = frame ? frame->w : 0;
     const int64_t frameH = frame ? frame->h : 0;
+    const int64_t right = static_cast<int64_t>(left) + width;
+    const int64_t bottom = static_cast<int64_t>(top) + height;
 
     // Sides: pushed inside as the edge rules place a State.
     int64_t nx = x;
-    if (nx + frameW > width) {
-        nx = static_cast<int64_t>(width) - frameW - EDGE_GAP;
+    if (nx + frameW > right) {
+        nx = right - frameW - EDGE_GAP;
     }
-    if (nx < 0) {
-        nx = EDGE_GAP;
+    if (nx < left) {
+        nx = static_cast<int64_t>(left) + EDGE_GAP;
     }
 
     // On the ground it stays on the ground: as deep below the new ground
     // line as it was below the old one, but with the whole frame on the
     // screen where the frame fits under the line. In the air it stays in
     // the air, and a fall goes on to the new ground.
-    const int64_t ground = static_cast<int64_t>(height) - GROUND_ABOVE_BOTTOM;
+    const int64_t ground = bottom - GROUND_ABOVE_BOTTOM;
     int64_t ny = y;
     if (y >= oldGround) {
-        ny = std::max(ground, std::min(ground + (y - oldGround), static_cast<int64_t>(height) - frameH));
+        ny = std::max(ground, std::min(ground + (y - oldGround), bottom - frameH));
     } else if (ny >= ground) {
         ny = ground - 1;
     }

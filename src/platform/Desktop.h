@@ -11,16 +11,16 @@
 // (src/platform/<backend>/Desktop.cpp) implements it; the wiring sees only
 // this.
 //
-// On a plain X server the companion is an ordinary managed window: the
-// window manager keeps it above others (_NET_WM_STATE_ABOVE) and its
-// bounding shape cuts it out. Under XWayland the compositor's X window
-// manager refuses or delays positions, adds a shadow and may not show the
-// window at all; there the companion is override-redirect (not managed: it
-// goes where it asks, gets no decoration, shadow or focus) with only an
-// input shape (XWayland hands the compositor the whole window, alpha
-// included, so a bounding shape would only leave stale pixels behind), and
-// the program keeps it on top itself by raising it when another window
-// appears above it. Elsewhere SDL's own calls do it all.
+// On X11 the companion is override-redirect: no window manager manages it,
+// so it goes where it asks at once, gets no decoration, shadow or focus, and
+// no manager's frame stands between it and the screen. A frame follows the
+// window's shape only when the manager gets round to it, and shows its own
+// black background wherever the dog's previous outline was; on a busy
+// machine that is seen. The program keeps the window on top itself, raising
+// it when another window appears above it. On a plain X server its bounding
+// shape cuts it out; under XWayland it has only an input shape (XWayland
+// hands the compositor the whole window, alpha included, so a bounding shape
+// would only leave stale pixels behind). Elsewhere SDL's own calls do it all.
 class Desktop {
 public:
     Desktop();
@@ -53,10 +53,9 @@ public:
     void flush(SDL_Window* window) const;
 
     // Called once a pass with the always-on-top switch. Keeps the window on
-    // top: asks the window manager only when the switch changes, or
-    // (override-redirect) raises the window only when another window was
-    // mapped or raised above it. Under XWayland it also maps the window anew
-    // twice shortly after it first appeared (see the source for why).
+    // top: raises it only when another window was mapped or raised above it
+    // (or the switch was turned on). Under XWayland it also maps the window
+    // anew twice shortly after it first appeared (see the source for why).
     void tend(SDL_Window* window, bool onTop);
 
     // Whether the bounding shape is set along with the input shape.

@@ -27,15 +27,18 @@ bool Displays::list(std::vector<DisplayMode>& modes)
     return true;
 }
 
-bool Displays::lastMode(int& w, int& h)
+DisplayLayout Displays::layout()
 {
+    DisplayLayout layout;
     int count = 0;
     const SdlArray<SDL_DisplayID> displays(SDL_GetDisplays(&count));
-    const SDL_DisplayMode* mode = displays && count > 0 ? SDL_GetCurrentDisplayMode(displays[count - 1]) : nullptr;
-    if (!mode) {
-        return false;
+    for (int i = 0; displays && i < count; ++i) {
+        DisplayLayout::Display display;
+        display.id = displays[i];
+        if (SDL_GetDisplayBounds(displays[i], &display.bounds) && display.bounds.w > 0 && display.bounds.h > 0) {
+            layout.displays.push_back(display);
+        }
     }
-    w = mode->w;
-    h = mode->h;
-    return true;
+    layout.primary = SDL_GetPrimaryDisplay();
+    return layout;
 }

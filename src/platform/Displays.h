@@ -1,11 +1,14 @@
 #pragma once
 
+#include "platform/DisplayLayout.h"
+
 #include <SDL3/SDL_video.h>
 
 #include <vector>
 
-// The displays SDL reports and the size of each one's current mode, which
-// give the Pet its start point and motion bounds. The same on every backend:
+// The displays SDL reports: the size of each one's current mode, and where
+// each lies on the desktop, which gives the Pet its start point and motion
+// bounds. The same on every backend:
 // what a window system needs so that SDL sees every change of a display is
 // the backend's (ModeSwitches.h).
 struct DisplayMode {
@@ -21,8 +24,7 @@ public:
     // has no mode to read; true with none listed when SDL reports no display.
     static bool list(std::vector<DisplayMode>& modes);
 
-    // The size of the current mode of the last display listed; false when
-    // there is none (between an unplug and the next plug-in there may be no
-    // display at all).
-    static bool lastMode(int& w, int& h);
+    // Where each display lies on the desktop now, and which is primary;
+    // none listed between an unplug and the next plug-in.
+    static DisplayLayout layout();
 };

@@ -181,6 +181,7 @@ TEST_F(AppWiringTest, DisplayEventsBringTheDogInsideTheNewBounds)
                                      SDL_EVENT_DISPLAY_DESKTOP_MODE_CHANGED, SDL_EVENT_DISPLAY_CURRENT_MODE_CHANGED}) {
         SCOPED_TRACE(type);
         // Standing on the ground of a larger mode, right of the current one.
+        app.home.bounds = {0, 0, width + 640, height + 360};
         app.pet->screenWidth = width + 640;
         app.pet->screenHeight = height + 360;
         app.pet->x = width + 100;

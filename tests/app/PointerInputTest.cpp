@@ -125,6 +125,28 @@ TEST_F(PointerInputTest, CarriedWithTheGrabbedPointUnderThePointer)
     EXPECT_EQ(role(), ROLE_HANG);
 }
 
+TEST_F(PointerInputTest, CarriedWhereverThePointerGoes)
+{
+    send(button(SDL_EVENT_MOUSE_BUTTON_DOWN, COMPANION, 30, 40));
+    // A flick: the next motion is reported over no window of ours.
+    fakeGlobalX = 700;
+    fakeGlobalY = 90;
+    send(motion(0, 700, 90));
+    EXPECT_EQ(pet->x, 670);
+    EXPECT_EQ(pet->y, 50);
+    // No motion reported at all: the pass still follows the pointer.
+    fakeGlobalX = 1500;
+    input.follow(*pet);
+    EXPECT_EQ(pet->x, 1470);
+    // A release anywhere drops it; then the pointer no longer carries it.
+    send(button(SDL_EVENT_MOUSE_BUTTON_UP, 0, 0, 0));
+    fakeGlobalX = 10;
+    input.follow(*pet);
+    send(motion(0, 10, 90));
+    EXPECT_EQ(pet->x, 1470);
+    EXPECT_EQ(role(), ROLE_DROP);
+}
+
 TEST_F(PointerInputTest, TwoPressesWithin300MsOpenTheMenu)
 {
     struct Case {

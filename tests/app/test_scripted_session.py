@@ -12,11 +12,12 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
-from nalvu_e2e import Nalvu, XSession, blob_frame, resting_states, wait_for, write_skin  # noqa: E402
+from nalvu_e2e import EventWindow, Nalvu, XSession, blob_frame, resting_states, wait_for, write_skin  # noqa: E402
 
 BINARY = os.environ.get("NALVU_BINARY", "nalvu")
 FRAME_W, FRAME_H = 60, 50
 BOX = (10, 8, 40, 34)  # the opaque part of every fixture frame
+GREEN = (40, 160, 60)
 CENTRE = (BOX[0] + BOX[2] // 2, BOX[1] + BOX[3] // 2)
 
 
@@ -46,7 +47,7 @@ class ScriptedSessionTest(unittest.TestCase):
         self.session = XSession(compositor=True, window_manager=True)
         self.addCleanup(self.session.close)
         folder = tempfile.mkdtemp(prefix="nalvu-e2e-")
-        write_skin(folder, "Testi", resting_states(moving=True), blob_frame(FRAME_W, FRAME_H, (40, 160, 60), BOX))
+        write_skin(folder, "Testi", resting_states(moving=True), blob_frame(FRAME_W, FRAME_H, GREEN, BOX))
         # Sound off, menu closed at start, fixture skin.
         self.nalvu = Nalvu(self.session, BINARY, settings=b"1\n0\n0\n0\nTesti\n", folder=folder)
         self.addCleanup(self.nalvu.close)
@@ -89,20 +90,29 @@ class ScriptedSessionTest(unittest.TestCase):
         s.wait_geometry(menu, lambda g: g[2:] == (LAYOUT["width"], LAYOUT["height"]), "the menu's size")
         self.wait_landed(dog)  # each press also picked it up and dropped it
 
-        # Every switch, each saved at once; the on-top switch reaches the window manager hints.
-        self.assertIn("_NET_WM_STATE_ABOVE", s.window_state(dog))
+        # A user's window opened later goes under the dog: it is kept on top.
+        cover = EventWindow(s.env, "usercover", "300x200+100+100")
+        self.addCleanup(cover.close)
+        cover_window = cover.window()
+        wait_for(lambda: s.above(dog, cover_window), "the dog to stay above a new window")
+
+        # Every switch, each saved at once.
         expected = ["1", "0", "0", "0"]
         for index, key in enumerate(SWITCHES):
             s.click_in(menu, *SWITCHES[key])
             expected[index] = "1" if expected[index] == "0" else "0"
             self.wait_settings(index, expected[index])
         self.assertEqual(self.settings_lines()[:4], ["0", "1", "1", "1"])
-        wait_for(lambda: "_NET_WM_STATE_ABOVE" not in s.window_state(dog), "always-on-top to be switched off",
-                 seen=lambda: s.window_state(dog))
+        # Not on top: the user's window, raised, goes above the dog; on top
+        # again, the dog comes above it.
+        s.xdotool("windowactivate", "--sync", cover_window)
+        wait_for(lambda: s.above(cover_window, dog), "the user's window to go above the dog")
+        time.sleep(0.3)
+        self.assertTrue(s.above(cover_window, dog), "the dog came above although always-on-top is off")
         s.click_in(menu, *SWITCHES["always_on_top"])
         self.wait_settings(0, "1")
-        wait_for(lambda: "_NET_WM_STATE_ABOVE" in s.window_state(dog), "always-on-top to be switched on again",
-                 seen=lambda: s.window_state(dog))
+        wait_for(lambda: s.above(dog, cover_window), "the dog to come above the user's window again")
+        cover.proc.kill()
 
         # Change the skin twice: to a built-in one, and back to the folder skin.
         s.click_in(menu, *SKIN_LIST)
@@ -123,15 +133,18 @@ class ScriptedSessionTest(unittest.TestCase):
         s.click_in(menu, *SWITCHES["run_away_from_mouse"])
         self.wait_settings(3, "0")
 
-        # Carry it up and to the left, and let go: it falls straight back down.
+        # Carry it up and sideways, towards the middle (it may have run to
+        # either side), and let go: it falls straight back down.
         x, y, _, _ = s.wait_geometry(dog)
         s.xdotool("mousemove", "--sync", x + CENTRE[0], y + CENTRE[1])
         s.xdotool("mousedown", 1)
         held = self.wait_still(dog)  # picked up: it hangs where it was
-        s.xdotool("mousemove_relative", "--sync", "--", -100, -120)
-        s.xdotool("mousemove_relative", "--sync", "--", -100, -130)
+        side = -1 if held[0] > s.width // 2 else 1
+        s.xdotool("mousemove_relative", "--sync", "--", side * 100, -120)
+        s.xdotool("mousemove_relative", "--sync", "--", side * 100, -130)
         carried = s.wait_geometry(dog, lambda g: g[1] <= held[1] - 250, "the dog to follow the pointer")
-        self.assertEqual(carried[:2], (held[0] - 200, held[1] - 250), "the grabbed point stays under the pointer")
+        self.assertEqual(carried[:2], (held[0] + side * 200, held[1] - 250),
+                         "the grabbed point stays under the pointer")
         s.xdotool("mouseup", 1)
         landed = self.wait_landed(dog)
         self.assertEqual(landed[0], carried[0], "it falls straight down from where it was let go")

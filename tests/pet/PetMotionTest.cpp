@@ -2,6 +2,7 @@
 #include "pet/PetTestSupport.h"
 #include "support/LogCapture.h"
 
+#include <SDL3/SDL_rect.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -44,33 +45,42 @@ const MotionCase motionCases[] = {
 
 class MotionTable : public ::testing::TestWithParam<MotionCase> { };
 
+// Where a display may lie on the desktop: the motion on it is the motion
+// on a display at the origin, moved by as much.
+const SDL_Point displayOrigins[] = {{0, 0}, {1280, 360}, {-1920, -200}};
+
 TEST_P(MotionTable, EndsWhereExpected)
 {
     const MotionCase& c = GetParam();
     SCOPED_TRACE(c.label);
-    Pet pet;
-    addStandardStates(pet);
-    addState(pet, {"wide", ROLE_NONE, true, false, 1, 0, 2, 100, 300});
-    addState(pet, {"rise", ROLE_NONE, true, false, 0, -10});
-    pet.screenWidth = c.screenWidth;
-    pet.screenHeight = c.screenHeight;
-    pet.x = c.x;
-    pet.y = c.y;
-    pet.enterState(findState(pet, c.start));
-    pet.soundChanged();
+    for (const SDL_Point& origin : displayOrigins) {
+        SCOPED_TRACE(testing::Message() << "display at " << origin.x << ", " << origin.y);
+        Pet pet;
+        addStandardStates(pet);
+        addState(pet, {"wide", ROLE_NONE, true, false, 1, 0, 2, 100, 300});
+        addState(pet, {"rise", ROLE_NONE, true, false, 0, -10});
+        pet.screenX = origin.x;
+        pet.screenY = origin.y;
+        pet.screenWidth = c.screenWidth;
+        pet.screenHeight = c.screenHeight;
+        pet.x = origin.x + c.x;
+        pet.y = origin.y + c.y;
+        pet.enterState(findState(pet, c.start));
+        pet.soundChanged();
 
-    int firstChange = 0;
-    for (int step = 1; step <= c.steps; ++step) {
-        pet.moveStep();
-        if (pet.soundChanged() && firstChange == 0) {
-            firstChange = step;
+        int firstChange = 0;
+        for (int step = 1; step <= c.steps; ++step) {
+            pet.moveStep();
+            if (pet.soundChanged() && firstChange == 0) {
+                firstChange = step;
+            }
         }
+        EXPECT_EQ(pet.current->name, c.end);
+        EXPECT_EQ(pet.x, origin.x + c.endX);
+        EXPECT_EQ(pet.y, origin.y + c.endY);
+        EXPECT_EQ(firstChange, c.firstChange);
+        EXPECT_EQ(pet.frameIndex, 0);
     }
-    EXPECT_EQ(pet.current->name, c.end);
-    EXPECT_EQ(pet.x, c.endX);
-    EXPECT_EQ(pet.y, c.endY);
-    EXPECT_EQ(firstChange, c.firstChange);
-    EXPECT_EQ(pet.frameIndex, 0);
 }
 
 void PrintTo(const MotionCase& c, std::ostream* os)

@@ -108,16 +108,39 @@ def window_info(env, window):
     return geometry, values.get("Map State") == "IsViewable"
 
 
+# Window managers from Debian that the tests run under, as users have them.
+WINDOW_MANAGERS = ("openbox", "icewm")
+
+
 class XSession:
-    """An Xvfb display (optionally with a compositing manager) for one test."""
+    """An Xvfb display (optionally with a compositing manager and a window
+    manager) for one test. `window_manager` is False, True (openbox) or a
+    name from WINDOW_MANAGERS."""
 
     def __init__(self, width=1280, height=720, compositor=True, window_manager=False):
         self.width, self.height = width, height
         self.procs = []
         self.folder = tempfile.mkdtemp(prefix="nalvu-x-")
+        self.display = self.start_server()
+        self.env = dict(os.environ, DISPLAY=self.display)
+        for key in ("WAYLAND_DISPLAY", "SDL_VIDEO_DRIVER"):
+            self.env.pop(key, None)
+        self.server_ready()
+        subprocess.run(["xsetroot", "-solid", ROOT_COLOUR], env=self.env, check=False)
+        if compositor:
+            self.procs.append(subprocess.Popen(["xcompmgr", "-n"], env=self.env, stdout=subprocess.DEVNULL,
+                                               stderr=subprocess.DEVNULL, preexec_fn=end_with_parent))
+        if window_manager:
+            self.start_window_manager("openbox" if window_manager is True else window_manager)
+            # Some managers paint the root as they start.
+            subprocess.run(["xsetroot", "-solid", ROOT_COLOUR], env=self.env, check=False)
+
+    def start_server(self):
+        """Starts the X server; returns its display name."""
         read_fd, write_fd = os.pipe()
         xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", f"{width}x{height}x24", "-nolisten", "tcp", "-noreset"],
+            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", f"{self.width}x{self.height}x24", "-nolisten", "tcp",
+             "-noreset"],
             pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, preexec_fn=end_with_parent)
         os.close(write_fd)
         self.procs.append(xvfb)
@@ -125,27 +148,42 @@ class XSession:
             number = pipe.readline().strip()
         if not number:
             raise AssertionError("Xvfb did not start")
-        self.display = f":{number}"
-        self.env = dict(os.environ, DISPLAY=self.display)
-        for key in ("WAYLAND_DISPLAY", "SDL_VIDEO_DRIVER"):
-            self.env.pop(key, None)
-        subprocess.run(["xsetroot", "-solid", ROOT_COLOUR], env=self.env, check=False)
-        if compositor:
-            self.procs.append(subprocess.Popen(["xcompmgr", "-n"], env=self.env, stdout=subprocess.DEVNULL,
-                                               stderr=subprocess.DEVNULL, preexec_fn=end_with_parent))
-        if window_manager:
-            # A real window manager honours always-on-top and decorates the
-            # settings window, as on a user's desktop. It claims the screen
-            # before it has read its configuration and theme; a program
-            # mapping a window in between may wait for it, so the tests
-            # start once it runs the command it is given for when it is ready.
+        return f":{number}"
+
+    def server_ready(self):
+        """Called once the server runs, before any client starts."""
+
+    def start_window_manager(self, name):
+        """Starts a real window manager, which honours always-on-top and
+        decorates the settings window, as on a user's desktop, and waits
+        until it is ready: a manager claims the screen before it has read its
+        configuration and theme, and a program mapping a window in between
+        may wait for it."""
+        self.wm_log = os.path.join(self.folder, f"{name}.log")
+        env = dict(self.env)
+        if name == "openbox":
+            # Ready once it runs the command it is given for that.
             ready = os.path.join(self.folder, "window-manager-ready")
-            self.wm_log = os.path.join(self.folder, "openbox.log")
-            with open(self.wm_log, "wb") as log:
-                self.procs.append(subprocess.Popen(
-                    ["openbox", "--sm-disable", "--startup", f"touch {shlex.quote(ready)}"], env=self.env,
-                    stdout=log, stderr=subprocess.STDOUT, preexec_fn=end_with_parent))
-            wait_for(lambda: os.path.exists(ready), "the window manager to start", seen=self.describe_helpers)
+            args = ["openbox", "--sm-disable", "--startup", f"touch {shlex.quote(ready)}"]
+            is_ready = lambda: os.path.exists(ready)
+        elif name == "icewm":
+            # Its own empty settings folder, and no task bar over the ground
+            # line's neighbourhood; ready once it names itself on the root.
+            config = os.path.join(self.folder, "icewm")
+            os.makedirs(config, exist_ok=True)
+            with open(os.path.join(config, "preferences"), "w") as f:
+                f.write("ShowTaskBar=0\n")
+            env["ICEWM_PRIVCFG"] = config
+            args = ["icewm"]
+            is_ready = lambda: "window id #" in subprocess.run(
+                ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=self.env, capture_output=True,
+                text=True).stdout
+        else:
+            raise ValueError(f"unknown window manager {name}")
+        with open(self.wm_log, "wb") as log:
+            self.procs.append(subprocess.Popen(args, env=env, stdout=log, stderr=subprocess.STDOUT,
+                                               preexec_fn=end_with_parent))
+        wait_for(is_ready, f"the window manager {name} to start", seen=self.describe_helpers)
 
     def close(self):
         for proc in reversed(self.procs):
@@ -249,6 +287,30 @@ class XSession:
 
     def is_viewable(self, window):
         return window_info(self.env, window)[1]
+
+    def toplevel(self, window):
+        """The root's child that holds `window`: the window itself, or the
+        frame a window manager put around it."""
+        window = int(window, 0) if isinstance(window, str) else window
+        while True:
+            out = subprocess.run(["xwininfo", "-id", str(window), "-tree"], env=self.env, capture_output=True,
+                                 text=True).stdout
+            ids = {}
+            for line in out.splitlines():
+                for key in ("Root window id:", "Parent window id:"):
+                    if line.strip().startswith(key):
+                        ids[key] = int(line.strip()[len(key):].split()[0], 16)
+            if len(ids) < 2 or ids["Parent window id:"] == ids["Root window id:"]:
+                return window
+            window = ids["Parent window id:"]
+
+    def above(self, window, other):
+        """Whether `window` is stacked above `other` (their frames, if any)."""
+        out = subprocess.run(["xwininfo", "-root", "-children"], env=self.env, capture_output=True, text=True).stdout
+        # Children are listed topmost first.
+        stacking = [int(line.split()[0], 16) for line in out.splitlines() if line.strip().startswith("0x")]
+        first, second = self.toplevel(window), self.toplevel(other)
+        return first in stacking and second in stacking and stacking.index(first) < stacking.index(second)
 
 
 class EventWindow:
@@ -529,7 +591,8 @@ def resting_states(moving=False):
 
 def write_skin(folder, name, states, frame):
     """Writes skin/<name>.nvk and its frame folders. `states` is a list of dicts
-    with name, img_name, count, interval, x, y; every frame is `frame` bytes."""
+    with name, img_name, count, interval, x, y; every frame is `frame` bytes,
+    or, when `frame` is a dict, frame[img_name] (frame[None] for the rest)."""
     skin_dir = os.path.join(folder, "skin")
     records = []
     for state in states:
@@ -537,8 +600,146 @@ def write_skin(folder, name, states, frame):
         records.append("\n".join(lines) + "\n")
         image_dir = os.path.join(skin_dir, name, state["img_name"])
         os.makedirs(image_dir, exist_ok=True)
+        data = frame.get(state["img_name"], frame.get(None)) if isinstance(frame, dict) else frame
         for i in range(int(state["count"])):
             with open(os.path.join(image_dir, f"{i + 1}.png"), "wb") as f:
-                f.write(frame)
+                f.write(data)
     with open(os.path.join(skin_dir, f"{name}.nvk"), "w", newline="") as f:
         f.write("\n".join(records))
+
+
+# --- a busy machine and what it shows -----------------------------------
+
+class BusyLoops:
+    """`count` processes that spin on the CPU, as on a user's busy machine,
+    until close()."""
+
+    def __init__(self, count=3):
+        self.procs = [subprocess.Popen(["sh", "-c", "while :; do :; done"], preexec_fn=end_with_parent)
+                      for _ in range(count)]
+
+    def close(self):
+        for proc in self.procs:
+            proc.kill()
+            proc.wait()
+
+
+class _XImage(ctypes.Structure):
+    _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
+                ("format", ctypes.c_int), ("data", ctypes.POINTER(ctypes.c_ubyte)), ("byte_order", ctypes.c_int),
+                ("bitmap_unit", ctypes.c_int), ("bitmap_bit_order", ctypes.c_int), ("bitmap_pad", ctypes.c_int),
+                ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int), ("bits_per_pixel", ctypes.c_int)]
+
+
+class ScreenReader:
+    """Reads what the screen shows, straight from the X server: quick enough
+    to look at a moving window many times a second."""
+
+    Z_PIXMAP = 2
+
+    def __init__(self, display):
+        x11 = ctypes.CDLL("libX11.so.6")
+        x11.XOpenDisplay.restype = ctypes.c_void_p
+        x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x11.XDefaultRootWindow.restype = ctypes.c_ulong
+        x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        x11.XGetImage.restype = ctypes.POINTER(_XImage)
+        x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                                  ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+        x11.XFree.argtypes = [ctypes.c_void_p]
+        x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        x11.XGetGeometry.argtypes = [ctypes.c_void_p, ctypes.c_ulong] + [ctypes.c_void_p] * 7
+        x11.XGetGeometry.restype = ctypes.c_int
+        x11.XTranslateCoordinates.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_int,
+                                              ctypes.c_int] + [ctypes.c_void_p] * 3
+        x11.XTranslateCoordinates.restype = ctypes.c_int
+        x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        # A window that goes between two questions must not end the test
+        # (Xlib's default handler exits): errors are noted, not fatal.
+        self.errors = 0
+
+        def on_error(display, event):
+            self.errors += 1
+            return 0
+        self.on_error = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)(on_error)
+        x11.XSetErrorHandler.argtypes = [ctypes.c_void_p]
+        x11.XSetErrorHandler(self.on_error)
+        self.x11 = x11
+        self.dpy = x11.XOpenDisplay(display.encode())
+        if not self.dpy:
+            raise AssertionError(f"cannot open display {display}")
+        self.root = x11.XDefaultRootWindow(self.dpy)
+
+    def _size(self, window):
+        root, x, y, w, h, border, depth = (ctypes.c_ulong(), ctypes.c_int(), ctypes.c_int(), ctypes.c_uint(),
+                                           ctypes.c_uint(), ctypes.c_uint(), ctypes.c_uint())
+        ok = self.x11.XGetGeometry(self.dpy, window, *(ctypes.byref(v) for v in (root, x, y, w, h, border, depth)))
+        return (w.value, h.value) if ok else None
+
+    def screen_size(self):
+        """The root window's size now (RandR may change it)."""
+        return self._size(self.root)
+
+    def window_rect(self, window):
+        """(x, y, w, h) of a window's own area on the screen, or None when
+        the window is gone."""
+        window = int(window, 0) if isinstance(window, str) else window
+        errors = self.errors
+        size = self._size(window)
+        x, y, child = ctypes.c_int(), ctypes.c_int(), ctypes.c_ulong()
+        ok = self.x11.XTranslateCoordinates(self.dpy, window, self.root, 0, 0, ctypes.byref(x), ctypes.byref(y),
+                                            ctypes.byref(child))
+        self.x11.XSync(self.dpy, 0)
+        if not size or not ok or self.errors != errors:
+            return None
+        return (x.value, y.value) + size
+
+    def pixels(self, rect):
+        """The pixels of rect (x, y, w, h) on the screen as rows of 0xRRGGBB
+        values, cut to the part that lies on the screen; None when nothing
+        of it does."""
+        x, y, w, h = rect
+        width, height = self.screen_size()
+        left, top = max(x, 0), max(y, 0)
+        w, h = min(x + w, width) - left, min(y + h, height) - top
+        x, y = left, top
+        if w <= 0 or h <= 0:
+            return None
+        image = self.x11.XGetImage(self.dpy, self.root, x, y, w, h, 0xFFFFFFFF, self.Z_PIXMAP)
+        if not image:
+            return None
+        try:
+            info = image.contents
+            if info.bits_per_pixel != 32:
+                raise AssertionError(f"cannot read a screen of {info.bits_per_pixel} bits a pixel")
+            data = ctypes.string_at(info.data, info.bytes_per_line * info.height)
+            words = memoryview(data).cast("I")
+            stride = info.bytes_per_line // 4
+            return [[words[row * stride + col] & 0xFFFFFF for col in range(info.width)]
+                    for row in range(info.height)]
+        finally:
+            self.x11.XFree(image.contents.data)
+            self.x11.XFree(image)
+
+    def close(self):
+        if self.dpy:
+            self.x11.XCloseDisplay(self.dpy)
+            self.dpy = None
+
+
+def black_in_shots(session, window, shots=40, interval=0.15):
+    """Looks `shots` times, `interval` seconds apart, at the screen where
+    `window` is, and returns the number of pure black (#000000) pixels seen
+    there each time."""
+    reader = ScreenReader(session.display)
+    counts = []
+    try:
+        for _ in range(shots):
+            rect = reader.window_rect(window)
+            rows = reader.pixels(rect) if rect else None
+            if rows is not None:
+                counts.append(sum(row.count(0) for row in rows))
+            time.sleep(interval)
+    finally:
+        reader.close()
+    return counts

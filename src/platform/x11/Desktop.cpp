@@ -57,11 +57,13 @@ struct Desktop::Native {
     bool isXWayland() const;
     std::string alphaVisual() const; // a 32-bit TrueColor visual's id, or ""
     // `xwayland`: the desktop's own finding (Desktop::xwayland).
-    void refuseFocus(SDL_Window* window, bool xwayland);
     void remap(SDL_Window* window, bool xwayland);
-    void keepOnTop(SDL_Window* window, bool onTop, bool xwayland);
-    bool coveredSinceLastPass(Window xwindow);
+    void keepOnTop(SDL_Window* window, bool onTop);
+    // The managed window mapped or restacked last since the last pass, or
+    // None.
+    Window coveredSinceLastPass(Window xwindow);
     bool normalWindowAbove(Window xwindow);
+    bool stackedBelow(Window window, Window other);
 
     Display* display = nullptr; // own connection: root events, raises, focus
     bool raised = false;        // the last pass left the window raised with the switch on
@@ -97,7 +99,10 @@ void Desktop::detect()
         xwayland = display && native->isXWayland();
         if (xwayland) {
             SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION,
-                         "X server is XWayland: the companion window is override-redirect and kept on top by Nalvu");
+                         "X server is XWayland: the companion window is kept on top by Nalvu");
+        }
+        if (display) {
+            // Windows mapped or raised, which may come above the companion.
             XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
             XFlush(display);
         }
@@ -138,7 +143,7 @@ SDL_Window* Desktop::createCompanionWindow(const char* title, int w, int h, SDL_
     // skin), as it quits when a tray goes while no window shows. Nothing here
     // ever wants that: the program ends through its menu, tray or a signal.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-    if (xwayland) {
+    if (x11) {
         SDL_SetHint(SDL_HINT_X11_FORCE_OVERRIDE_REDIRECT, "1");
     }
     // SDL gives only OpenGL windows a visual with alpha. A window that SDL
@@ -154,7 +159,7 @@ SDL_Window* Desktop::createCompanionWindow(const char* title, int w, int h, SDL_
     if (!visual.empty()) {
         SDL_ResetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID);
     }
-    if (xwayland) {
+    if (x11) {
         SDL_ResetHint(SDL_HINT_X11_FORCE_OVERRIDE_REDIRECT);
     }
     return window;
@@ -173,45 +178,14 @@ SDL_Renderer* Desktop::createCompanionRenderer(SDL_Window* window)
 {
     // A renderer that needs another kind of window (OpenGL) makes the X
     // window anew, and SDL reads the hint again then.
-    if (xwayland) {
+    if (x11) {
         SDL_SetHint(SDL_HINT_X11_FORCE_OVERRIDE_REDIRECT, "1");
     }
     SDL_Renderer* renderer = SDL_CreateRenderer(window, nullptr);
-    if (xwayland) {
+    if (x11) {
         SDL_ResetHint(SDL_HINT_X11_FORCE_OVERRIDE_REDIRECT);
     }
-    native->refuseFocus(window, xwayland);
     return renderer;
-}
-
-void Desktop::Native::refuseFocus(SDL_Window* window, bool xwayland)
-{
-    // SDL asks the window manager to activate every window it shows, and
-    // offers WM_TAKE_FOCUS; with that offer a window manager may focus the
-    // window although its input hint says no. Withdrawn before the first map
-    // (the window exists for good now: the renderer is made), the window
-    // manager never focuses the companion. Override-redirect ones it never does.
-    if (!display || !window || xwayland) {
-        return;
-    }
-    const Window xwindow = sdlX11Window(window);
-    Atom takeFocus = XInternAtom(display, "WM_TAKE_FOCUS", False);
-    Atom* protocols = nullptr;
-    int count = 0;
-    if (xwindow == None || !XGetWMProtocols(display, xwindow, &protocols, &count)) {
-        return;
-    }
-    int kept = 0;
-    for (int i = 0; i < count; ++i) {
-        if (protocols[i] != takeFocus) {
-            protocols[kept++] = protocols[i];
-        }
-    }
-    if (kept != count) {
-        XSetWMProtocols(display, xwindow, protocols, kept);
-        XFlush(display);
-    }
-    XFree(protocols);
 }
 
 void Desktop::showCompanion(SDL_Window* window)
@@ -233,11 +207,6 @@ void Desktop::showCompanion(SDL_Window* window)
             IgnoreXErrors guard(display);
             XSetInputFocus(display, before, revert, CurrentTime);
         }
-        if (!xwayland) {
-            // Nothing more to ask the X server ourselves.
-            XCloseDisplay(display);
-            display = nullptr;
-        }
     }
     native->shownAt = SDL_GetTicks();
 }
@@ -252,7 +221,7 @@ void Desktop::flush(SDL_Window* window) const
 void Desktop::tend(SDL_Window* window, bool onTop)
 {
     native->remap(window, xwayland);
-    native->keepOnTop(window, onTop, xwayland);
+    native->keepOnTop(window, onTop);
 }
 
 void Desktop::Native::remap(SDL_Window* window, bool xwayland)
@@ -278,22 +247,34 @@ void Desktop::Native::remap(SDL_Window* window, bool xwayland)
     SDL_ShowWindow(window);
 }
 
-void Desktop::Native::keepOnTop(SDL_Window* window, bool onTop, bool xwayland)
+void Desktop::Native::keepOnTop(SDL_Window* window, bool onTop)
 {
-    if (!xwayland) {
-        // The window manager keeps it above; SDL asks it only on a change.
+    const Window xwindow = sdlX11Window(window);
+    if (!display || xwindow == None) {
+        // Not X11: SDL asks the window system, only on a change.
         SDL_SetWindowAlwaysOnTop(window, onTop);
         return;
     }
-    const Window xwindow = sdlX11Window(window);
-    const bool covered = coveredSinceLastPass(xwindow);
+    const Window covering = coveredSinceLastPass(xwindow);
     if (!onTop) {
         raised = false;
+        // A window manager stacks only the windows it manages: one it maps
+        // or raises would stay under the unmanaged companion. As with any
+        // window not kept on top, it goes above the dog.
+        if (covering != None) {
+            IgnoreXErrors guard(display);
+            if (stackedBelow(covering, xwindow)) {
+                XWindowChanges changes;
+                changes.sibling = covering;
+                changes.stack_mode = Below;
+                XConfigureWindow(display, xwindow, CWSibling | CWStackMode, &changes);
+            }
+        }
         return;
     }
     // Only when switched on, or when a window may have come above it: no
     // request at all in a pass where nothing happened on the desktop.
-    if (!raised || covered) {
+    if (!raised || covering != None) {
         IgnoreXErrors guard(display);
         if (normalWindowAbove(xwindow)) {
             XRaiseWindow(display, xwindow);
@@ -302,22 +283,49 @@ void Desktop::Native::keepOnTop(SDL_Window* window, bool onTop, bool xwayland)
     raised = true;
 }
 
-bool Desktop::Native::coveredSinceLastPass(Window xwindow)
+Window Desktop::Native::coveredSinceLastPass(Window xwindow)
 {
     // Menus and tooltips (override-redirect) may cover the dog for a moment;
     // only managed windows mapped or restacked count.
-    bool covered = false;
+    Window covering = None;
     while (XPending(display) > 0) {
         XEvent event;
         XNextEvent(display, &event);
         if (event.type == MapNotify && !event.xmap.override_redirect && event.xmap.window != xwindow) {
-            covered = true;
+            covering = event.xmap.window;
         } else if (event.type == ConfigureNotify && !event.xconfigure.override_redirect &&
                    event.xconfigure.window != xwindow) {
-            covered = true;
+            covering = event.xconfigure.window;
         }
     }
-    return covered;
+    return covering;
+}
+
+bool Desktop::Native::stackedBelow(Window window, Window other)
+{
+    Window root = None;
+    Window parent = None;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
+        return false;
+    }
+    // Children come bottom to top.
+    bool below = false;
+    for (unsigned int i = 0; i < count; ++i) {
+        if (children[i] == other) {
+            break;
+        }
+        if (children[i] == window) {
+            XWindowAttributes attributes;
+            below = XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
+            break;
+        }
+    }
+    if (children) {
+        XFree(children);
+    }
+    return below;
 }
 
 bool Desktop::Native::normalWindowAbove(Window xwindow)
