@@ -258,6 +258,9 @@ class InstalledNalvuTest(unittest.TestCase):
         scratch = tempfile.mkdtemp(prefix="nalvu-tray-")
         self.addCleanup(shutil.rmtree, scratch, True)
         tray_icon_drawn(session, find_tray_icon(session, proc.pid), os.path.join(scratch, "tray.png"))
+        # The dog may have walked on while the tray was looked at: where it is now.
+        window = session.wait_geometry(session.find_window("Nalvu", pid=proc.pid), lambda g: g[2:] == DOG_SIZE,
+                                       f"a {DOG_SIZE[0]} x {DOG_SIZE[1]} window")
         self.assert_dog_drawn(session, window, self.screenshot(session, "tray.png"))
         proc.terminate()
         self.assertEqual(proc.wait(10), 0, output())
