@@ -1,24 +1,14 @@
 #include "menu/SettingsStorage.h"
 
 #include "skin/RegularFile.h"
+#include "skin/SkinFolders.h"
 
 #include <SDL3/SDL.h>
 
 namespace {
 
-const char* const ORGANISATION = "Kivikorento";
-const char* const APPLICATION = "Nalvu";
 const char* const FILE_NAME = "mem.nvk";
 const char* const TEMP_FILE_NAME = "mem.nvk.tmp";
-
-// The folder of SDL's user storage for these names, with its trailing
-// separator; SDL creates it when missing. Empty when there is none, with
-// SDL_GetError telling why.
-std::string userFolder()
-{
-    const SdlArray<char> path(SDL_GetPrefPath(ORGANISATION, APPLICATION));
-    return path ? std::string(path.get()) : std::string();
-}
 
 enum class ReadOutcome {
     READ,
@@ -94,7 +84,7 @@ bool replaceFile(const std::string& temp, const std::string& path, const std::st
 
 bool readSettingsFile(std::string& bytes)
 {
-    const std::string folder = userFolder();
+    const std::string folder = userDataFolder();
     const ReadOutcome outcome =
         folder.empty() ? ReadOutcome::MISSING : readStart(folder + FILE_NAME, SETTINGS_FILE_MAX_BYTES, bytes);
     if (outcome == ReadOutcome::MISSING) {
@@ -107,7 +97,7 @@ bool readSettingsFile(std::string& bytes)
 
 bool writeSettingsFile(const std::string& text)
 {
-    const std::string folder = userFolder();
+    const std::string folder = userDataFolder();
     const bool written = !folder.empty() && replaceFile(folder + TEMP_FILE_NAME, folder + FILE_NAME, text);
     if (!written) {
         SDL_Log("mem.nvk write failed %s", SDL_GetError());

@@ -1,6 +1,8 @@
 #include "menu/SkinDiscovery.h"
 
 #include "sdl/SdlPtr.h"
+#include "skin/SkinFolders.h"
+#include "skin/SkinNameOrder.h"
 #include "skin/SkinPath.h"
 
 #include <algorithm>
@@ -27,8 +29,21 @@ SDL_EnumerationResult SDLCALL addSkinFolder(void* userdata, const char* dirname,
     return SDL_ENUM_CONTINUE;
 }
 
+namespace {
+
+// Appends the folders inside "skin" of `storage`; false when that folder
+// cannot be listed.
+bool listSkinFolder(SDL_Storage* storage, std::vector<std::string>& names)
+{
+    SkinFolderContext context = {storage, &names};
+    return SDL_EnumerateStorageDirectory(storage, "skin", addSkinFolder, &context);
+}
+
+} // namespace
+
 void discoverSkins(std::vector<std::string>& names, const char* titleRoot)
 {
+    const size_t builtIn = names.size();
     // The storage joins its root and a path without a separator of its own.
     std::string root;
     if (titleRoot) {
@@ -41,9 +56,22 @@ void discoverSkins(std::vector<std::string>& names, const char* titleRoot)
     if (!storage) {
         SDL_Log("Error opening title storage %s", SDL_GetError());
     }
-
-    SkinFolderContext context = {storage.get(), &names};
-    if (!SDL_EnumerateStorageDirectory(storage.get(), "skin", addSkinFolder, &context)) {
+    if (!listSkinFolder(storage.get(), names)) {
         SDL_Log("Error enumerating dir %s", SDL_GetError());
     }
+
+    // The user's own skins; a name found in both folders is listed once (the
+    // loader then reads the user's copy). Most users have no such folder.
+    const std::string userFolder = userDataFolder();
+    const std::string userSkins = userSkinFolder();
+    SDL_PathInfo info;
+    SDL_zero(info);
+    if (!userSkins.empty() && SDL_GetPathInfo(userSkins.c_str(), &info) && info.type == SDL_PATHTYPE_DIRECTORY) {
+        const SdlStoragePtr user(SDL_OpenFileStorage(userFolder.c_str()));
+        if (!user || !listSkinFolder(user.get(), names)) {
+            SDL_Log("Error enumerating dir %s", SDL_GetError());
+        }
+    }
+
+    sortSkinNames(names, builtIn);
 }

@@ -17,8 +17,9 @@ struct SkinFolderContext {
 // Logs every entry; always lets the enumeration go on.
 SDL_EnumerationResult SDLCALL addSkinFolder(void* userdata, const char* dirname, const char* fname);
 
-// Appends the directories inside "skin" of the title storage to `names`, in
-// the order the storage lists them. `titleRoot` replaces the program's own
+// Appends the directories inside "skin" of the title storage and of the
+// user's skin folder (SkinFolders.h) to `names`, each name once, and sorts
+// what it appended by skinNameLess; the names given keep their places. `titleRoot` replaces the program's own
 // folder as the storage root when given (used by tests); null uses SDL's
 // default. Failures are logged and leave `names` with what was found.
 void discoverSkins(std::vector<std::string>& names, const char* titleRoot = nullptr);
