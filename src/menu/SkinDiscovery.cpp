@@ -5,8 +5,6 @@
 #include "skin/SkinNameOrder.h"
 #include "skin/SkinPath.h"
 
-#include <algorithm>
-
 SDL_EnumerationResult SDLCALL addSkinFolder(void* userdata, const char* dirname, const char* fname)
 {
     SkinFolderContext* context = static_cast<SkinFolderContext*>(userdata);
@@ -22,7 +20,10 @@ SDL_EnumerationResult SDLCALL addSkinFolder(void* userdata, const char* dirname,
     if (info.type == SDL_PATHTYPE_DIRECTORY && isSafeSkinName(fname)) {
         SDL_Log("is dir");
         std::vector<std::string>& names = *context->names;
-        if (std::find(names.begin(), names.end(), fname) == names.end()) {
+        if (context->known.empty()) {
+            context->known.insert(names.begin(), names.end());
+        }
+        if (context->known.insert(fname).second) {
             names.push_back(fname);
         }
     }
@@ -35,7 +36,7 @@ namespace {
 // cannot be listed.
 bool listSkinFolder(SDL_Storage* storage, std::vector<std::string>& names)
 {
-    SkinFolderContext context = {storage, &names};
+    SkinFolderContext context = {storage, &names, {}};
     return SDL_EnumerateStorageDirectory(storage, "skin", addSkinFolder, &context);
 }
 

@@ -3,12 +3,16 @@
 #include <SDL3/SDL.h>
 
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 // What addSkinFolder needs while the "skin" folder is listed.
 struct SkinFolderContext {
-    SDL_Storage* storage;            // the title storage being listed
+    SDL_Storage* storage;            // the storage being listed
     std::vector<std::string>* names; // the skin names; only appended to
+    // The names in `names`, so that thousands of folders are not each
+    // compared with every name before them; filled from `names` when empty.
+    std::unordered_set<std::string> known;
 };
 
 // The enumeration callback: appends `fname` when "skin/<fname>" is a

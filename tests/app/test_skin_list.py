@@ -46,9 +46,9 @@ class SkinListTest(unittest.TestCase):
     def skin_setting(self):
         return self.nalvu.settings().decode("utf-8").split("\n")[4]
 
-    def choose_row(self, menu, row, notches=0):
-        """Opens the list, turns the wheel `notches` notches toward the user
-        over it, and presses on list row `row`."""
+    def choose_row(self, menu, row, rows, notches=0):
+        """Opens the list of `rows` rows, turns the wheel `notches` notches
+        toward the user over it, and presses on list row `row`."""
         s = self.session
         s.click_in(menu, *SKIN_LIST)
         top = 0
@@ -56,7 +56,7 @@ class SkinListTest(unittest.TestCase):
             wx, wy, _, _ = s.wait_geometry(menu)
             s.xdotool("mousemove", "--sync", wx + SKIN_LIST[0], wy + POPUP_TOP + 100)
             s.xdotool("click", "--repeat", notches, "--delay", 30, 5)  # button 5: the wheel toward the user
-            top = notches * WHEEL_ROWS * ROW
+            top = min(notches * WHEEL_ROWS * ROW, (rows - POPUP_ROWS) * ROW)  # it stops at the end
         s.click_in(menu, SKIN_LIST[0], POPUP_TOP + row * ROW - top + ROW // 2)
 
     def test_live_list(self):
@@ -75,7 +75,7 @@ class SkinListTest(unittest.TestCase):
 
         # Tavallinen, Alppisusi, Chibi, Koira1 ... Koira30, Koira0100, Testi:
         # Koira0100 is row 33, reached by scrolling to the end (row 25 on top).
-        self.choose_row(menu, 33, notches=9)
+        self.choose_row(menu, 33, 35, notches=9)
         wait_for(lambda: self.skin_setting() == "Koira0100", "the user's skin to be chosen",
                  seen=lambda: f"mem.nvk reads {self.nalvu.settings()!r}; output:\n{self.nalvu.output()[-2000:]}")
         s.wait_geometry(dog, lambda g: g[2:] == USER_FRAME, "the user's skin to be worn")
@@ -83,7 +83,7 @@ class SkinListTest(unittest.TestCase):
         # The program's folders go again: the next opening has five rows, Testi last.
         for i in range(1, 31):
             shutil.rmtree(os.path.join(self.nalvu.folder, "skin", f"Koira{i}"))
-        self.choose_row(menu, 4)
+        self.choose_row(menu, 4, 5)
         wait_for(lambda: self.skin_setting() == "Testi", "Testi to be chosen from the shorter list",
                  seen=lambda: f"mem.nvk reads {self.nalvu.settings()!r}")
         s.wait_geometry(dog, lambda g: g[2:] == PROGRAM_FRAME, "the program folder's skin again")

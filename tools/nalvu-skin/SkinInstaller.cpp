@@ -249,10 +249,12 @@ int SkinInstaller::install(const std::string& path, bool force, std::ostream& ou
     if (!archive) {
         gathered = stage.folder / "copy";
         std::string problem;
-        if (!copyTree(source.folder / fs::u8path(name + DEFINITION_SUFFIX),
+        fs::create_directories(gathered, ec);
+        if (ec || !copyTree(source.folder / fs::u8path(name + DEFINITION_SUFFIX),
                       gathered / fs::u8path(name + DEFINITION_SUFFIX), problem) ||
             !copyTree(source.folder / fs::u8path(name), gathered / fs::u8path(name), problem)) {
-            err << "nalvu-skin: " << problem << "; nothing installed\n";
+            err << "nalvu-skin: " << (ec ? "cannot make " + shown(gathered) + ": " + ec.message() : problem)
+                << "; nothing installed\n";
             return REFUSED;
         }
     }
