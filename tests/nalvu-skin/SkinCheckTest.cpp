@@ -166,7 +166,8 @@ const Case CASES[] = {
          "ends (line feeds only), for example with dos2unix skin/t.nvk",
      }},
     {"slips of the keyboard",
-     "name=jump_edn\nimg_name=lasku\nimg_nmae=lasku\ncount=2\ninterval=200\nx=0\ny=0\n\nname=walk\nimg_name=kavley\ncount=2\n"
+     "name=jump_edn\nimg_name=lasku\nimg_nmae=lasku\ncount=2\ninterval=200\nx=0\ny=0\n\nname=walk\nimg_name="
+     "kavley\ncount=2\n"
      "interval=200\nx=0\ny=0\n\n" +
          cleanExcept({"jump_end", "walk"}),
      {},
@@ -416,8 +417,9 @@ TEST(SkinCheck, SkinOutsideASkinFolder)
     EXPECT_EQ(std::filesystem::current_path(), before);
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.lines,
-              std::vector<std::string>{"work/dogs/t.nvk:65: error: State \"extra\" frame 1: could not create pet "
-                                       "surface: Couldn't open work/dogs/t/puuttuu/1.png: No such file or directory"});
+              std::vector<std::string>{"work/dogs/t.nvk:65: error: State \"extra\" frame 1: Nalvu cannot read "
+                                       "work/dogs/t/puuttuu/1.png: No such file or directory; the dog disappears "
+                                       "while this frame is due"});
     EXPECT_FALSE(std::filesystem::exists(before / "skin"));
 }
 

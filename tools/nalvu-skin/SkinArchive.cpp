@@ -1,8 +1,8 @@
 #include "SkinArchive.h"
 
-#ifdef NALVU_HAVE_LIBZIP
+#ifdef NALVU_HAVE_MINIZIP
 
-#include <zip.h>
+#include <minizip/unzip.h>
 
 #include <fstream>
 #include <memory>
@@ -13,27 +13,24 @@ namespace fs = std::filesystem;
 namespace {
 
 struct ArchiveCloser {
-    void operator()(zip_t* archive) const { zip_discard(archive); }
+    void operator()(void* archive) const { unzClose(archive); }
 };
-using ArchivePtr = std::unique_ptr<zip_t, ArchiveCloser>;
-
-struct EntryCloser {
-    void operator()(zip_file_t* file) const { zip_fclose(file); }
-};
-using EntryPtr = std::unique_ptr<zip_file_t, EntryCloser>;
+using ArchivePtr = std::unique_ptr<void, ArchiveCloser>;
 
 // Unix file types as zip tools store them in the high half of the external
-// attributes (S_IFMT and friends are not defined for every target).
-constexpr uint32_t TYPE_MASK = 0170000;
-constexpr uint32_t TYPE_LINK = 0120000;
-constexpr uint32_t TYPE_FILE = 0100000;
-constexpr uint32_t TYPE_FOLDER = 0040000;
+// attributes, for entries made on Unix (the high byte of "version made by").
+constexpr uLong MADE_ON_UNIX = 3;
+constexpr uLong TYPE_MASK = 0170000;
+constexpr uLong TYPE_LINK = 0120000;
+constexpr uLong TYPE_FILE = 0100000;
+constexpr uLong TYPE_FOLDER = 0040000;
+constexpr uLong FLAG_ENCRYPTED = 1;
 
 struct Entry {
-    zip_uint64_t index;
+    unz64_file_pos position;
     std::string name; // as stored, "/" between parts
     bool folder;
-    zip_uint64_t size;
+    ZPOS64_T size;
 };
 
 std::string megabytes(uint64_t bytes)
@@ -77,52 +74,53 @@ std::string refusedName(const std::string& name)
 bool SkinArchive::unpack(const fs::path& zipPath, const fs::path& into)
 {
     const std::string shown = zipPath.string();
-    int error = 0;
-    ArchivePtr archive(zip_open(shown.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error));
-    if (!archive) {
-        zip_error_t why;
-        zip_error_init_with_code(&why, error);
-        problem = shown + ": " +
-                  (error == ZIP_ER_NOZIP || error == ZIP_ER_INCONS ? std::string("not a zip archive, or a damaged one")
-                                                                   : std::string(zip_error_strerror(&why)));
-        zip_error_fini(&why);
+    std::error_code ec;
+    if (!fs::is_regular_file(zipPath, ec)) {
+        problem = shown + ": no such file";
         return false;
     }
-
-    const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
-    entries = count > 0 ? static_cast<uint64_t>(count) : 0;
+    ArchivePtr archive(unzOpen64(shown.c_str()));
+    unz_global_info64 global;
+    if (!archive || unzGetGlobalInfo64(archive.get(), &global) != UNZ_OK) {
+        problem = shown + ": not a zip archive, or a damaged one";
+        return false;
+    }
+    entries = global.number_entry;
     if (entries > MAX_ENTRIES) {
         problem = shown + ": " + std::to_string(entries) + " entries, more than the " + std::to_string(MAX_ENTRIES) +
                   " a skin can use; nothing installed";
         return false;
     }
+
     std::vector<Entry> list;
     unpackedBytes = 0;
-    for (zip_uint64_t i = 0; i < entries; ++i) {
-        zip_stat_t stat;
-        zip_stat_init(&stat);
-        if (zip_stat_index(archive.get(), i, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_NAME)) {
-            problem = shown + ": entry " + std::to_string(i + 1) +
-                      " cannot be read: " + zip_error_strerror(zip_get_error(archive.get()));
-            return false;
+    int status = unzGoToFirstFile(archive.get());
+    for (uint64_t i = 0; i < entries && status == UNZ_OK; ++i, status = unzGoToNextFile(archive.get())) {
+        unz_file_info64 info;
+        if (unzGetCurrentFileInfo64(archive.get(), &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) {
+            break;
         }
-        const std::string name = stat.name;
+        std::vector<char> nameBytes(info.size_filename + 1, '\0');
+        unz64_file_pos position;
+        if (unzGetCurrentFileInfo64(archive.get(), &info, nameBytes.data(), static_cast<uLong>(nameBytes.size()),
+                                    nullptr, 0, nullptr, 0) != UNZ_OK ||
+            unzGetFilePos64(archive.get(), &position) != UNZ_OK) {
+            break;
+        }
+        const std::string name(nameBytes.data(), info.size_filename);
         const std::string where = shown + ": " + name + " ";
         const std::string refused = refusedName(name);
         if (!refused.empty()) {
             problem = where + refused + "; nothing installed";
             return false;
         }
-        if ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE) {
+        if (info.flag & FLAG_ENCRYPTED) {
             problem = where + "is encrypted; pack the skin without a password";
             return false;
         }
-        zip_uint8_t system = 0;
-        zip_uint32_t attributes = 0;
         const bool folder = name.back() == '/';
-        if (zip_file_get_external_attributes(archive.get(), i, 0, &system, &attributes) == 0 &&
-            system == ZIP_OPSYS_UNIX) {
-            const uint32_t type = (attributes >> 16) & TYPE_MASK;
+        if ((info.version >> 8) == MADE_ON_UNIX) {
+            const uLong type = (info.external_fa >> 16) & TYPE_MASK;
             if (type == TYPE_LINK) {
                 problem = where + "is a link; a skin holds only files and folders; nothing installed";
                 return false;
@@ -132,19 +130,21 @@ bool SkinArchive::unpack(const fs::path& zipPath, const fs::path& into)
                 return false;
             }
         }
-        const zip_uint64_t size = (stat.valid & ZIP_STAT_SIZE) ? stat.size : 0;
-        unpackedBytes += size;
-        if (size > MAX_UNPACKED_BYTES || unpackedBytes > MAX_UNPACKED_BYTES) {
+        unpackedBytes += info.uncompressed_size;
+        if (info.uncompressed_size > MAX_UNPACKED_BYTES || unpackedBytes > MAX_UNPACKED_BYTES) {
             problem = shown + ": unpacks to more than " + megabytes(MAX_UNPACKED_BYTES) +
                       ", more than a skin can use; nothing installed";
             return false;
         }
-        list.push_back(Entry{i, name, folder, size});
+        list.push_back(Entry{position, name, folder, info.uncompressed_size});
+    }
+    if (list.size() != entries) {
+        problem = shown + ": entry " + std::to_string(list.size() + 1) + " cannot be read: the archive is damaged";
+        return false;
     }
 
-    std::error_code ec;
     std::vector<char> buffer(1 << 16);
-    for (const Entry& entry : list) {
+    for (Entry& entry : list) {
         const fs::path target = into / fs::u8path(entry.name);
         if (entry.folder) {
             fs::create_directories(target, ec);
@@ -159,30 +159,29 @@ bool SkinArchive::unpack(const fs::path& zipPath, const fs::path& into)
             problem = target.parent_path().string() + ": " + ec.message();
             return false;
         }
-        EntryPtr file(zip_fopen_index(archive.get(), entry.index, 0));
-        std::ofstream out(target, std::ios::binary | std::ios::trunc);
-        if (!file || !out) {
-            problem = shown + ": " + entry.name + ": " +
-                      (file ? "cannot write " + target.string() : zip_error_strerror(zip_get_error(archive.get())));
+        if (unzGoToFilePos64(archive.get(), &entry.position) != UNZ_OK || unzOpenCurrentFile(archive.get()) != UNZ_OK) {
+            problem = shown + ": " + entry.name + " cannot be read: the archive is damaged";
             return false;
         }
+        std::ofstream out(target, std::ios::binary | std::ios::trunc);
         // Never more than the entry claims, whatever its data says.
-        zip_uint64_t written = 0;
-        while (true) {
-            const zip_int64_t got = zip_fread(file.get(), buffer.data(), buffer.size());
-            if (got < 0) {
-                problem = shown + ": " + entry.name + ": " + zip_error_strerror(zip_file_get_error(file.get()));
-                return false;
-            }
-            if (got == 0) {
-                break;
-            }
-            written += static_cast<zip_uint64_t>(got);
+        ZPOS64_T written = 0;
+        int got = 0;
+        while (out &&
+               (got = unzReadCurrentFile(archive.get(), buffer.data(), static_cast<unsigned>(buffer.size()))) > 0) {
+            written += static_cast<ZPOS64_T>(got);
             if (written > entry.size) {
+                unzCloseCurrentFile(archive.get());
                 problem = shown + ": " + entry.name + " holds more than it claims; nothing installed";
                 return false;
             }
             out.write(buffer.data(), got);
+        }
+        // Closing checks the entry's checksum.
+        const int closed = unzCloseCurrentFile(archive.get());
+        if (got < 0 || closed != UNZ_OK) {
+            problem = shown + ": " + entry.name + " cannot be read: the archive is damaged";
+            return false;
         }
         out.close();
         if (!out) {

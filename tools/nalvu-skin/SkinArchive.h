@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-// A skin packed as a .zip, read with libzip. Every entry is looked at before
+// A skin packed as a .zip, read with zlib's minizip. Every entry is looked at before
 // anything is written: an entry that would land outside the folder it is
 // unpacked into (an absolute path, a ".." part, a backslash that Windows
 // takes for a separator), a link, an encrypted entry, or an archive that
