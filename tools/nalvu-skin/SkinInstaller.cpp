@@ -250,7 +250,8 @@ int SkinInstaller::install(const std::string& path, bool force, std::ostream& ou
         gathered = stage.folder / "copy";
         std::string problem;
         fs::create_directories(gathered, ec);
-        if (ec || !copyTree(source.folder / fs::u8path(name + DEFINITION_SUFFIX),
+        if (ec ||
+            !copyTree(source.folder / fs::u8path(name + DEFINITION_SUFFIX),
                       gathered / fs::u8path(name + DEFINITION_SUFFIX), problem) ||
             !copyTree(source.folder / fs::u8path(name), gathered / fs::u8path(name), problem)) {
             err << "nalvu-skin: " << (ec ? "cannot make " + shown(gathered) + ": " + ec.message() : problem)
