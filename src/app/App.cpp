@@ -1,12 +1,14 @@
 #include "app/App.h"
 
-#include "app/DisplayLoss.h"
-#include "app/HangUp.h"
-#include "app/SoftwareRendering.h"
-#include "app/X11ModeSwitches.h"
+#include "platform/DisplayLoss.h"
+#include "platform/Displays.h"
+#include "platform/HangUp.h"
+#include "platform/ModeSwitches.h"
 
 #include <SDL3/SDL.h>
 #include <SDL3_ttf/SDL_ttf.h>
+
+#include <vector>
 
 namespace {
 constexpr int INITIAL_WINDOW_SIZE = 10;
@@ -26,12 +28,7 @@ int App::run()
 
 int App::startup()
 {
-#if defined(__linux__)
-    // Native Wayland cannot place windows, keep them on top or report the
-    // global pointer; XWayland can. A set environment variable still wins.
-    SDL_SetHint(SDL_HINT_VIDEO_DRIVER, "x11,wayland");
-#endif
-    preferSoftwareRendering();
+    Desktop::prepare();
     sdl.start();
     if (!SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO)) {
         SDL_Log("Could not init SDL %s", SDL_GetError());
@@ -69,13 +66,16 @@ int App::startup()
         SDL_Log("error creating renderer");
     }
 
+    scale.factor = PixelScale::factorFor(SDL_GetDisplayContentScale(SDL_GetPrimaryDisplay()));
+    SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "Drawing at scale %d", scale.factor);
+
     menu = std::make_unique<DlgMainMenu>();
     pet = std::make_unique<Pet>(menu->selectedSkin());
     if (!placePetOnDisplays()) {
         return 1;
     }
 
-    reportX11ModeSwitches(companionWindow.get());
+    reportModeSwitches(companionWindow.get());
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     tray = std::make_unique<TrayIcon>(pet->iconFrame(), menu.get());
     reportDisplayLoss(
@@ -85,19 +85,23 @@ int App::startup()
         },
         this);
     companionView = std::make_unique<CompanionView>(companionWindow.get(), companionRenderer.get(), desktop);
+    companionView->scale = scale;
     settingsView = std::make_unique<SettingsView>(settingsWindow.get(), settingsRenderer.get());
+    settingsView->scale = scale;
 
     pointer = PointerInput{};
     pointer.companionId = companionId;
+    pointer.scale = scale;
     return -1;
 }
 
 bool App::placePetOnDisplays()
 {
-    int count = 0;
-    const SdlArray<SDL_DisplayID> displays(SDL_GetDisplays(&count));
-    SDL_Log("Found %d display(s)", count);
-    if (!displays || count <= 0) {
+    std::vector<DisplayMode> modes;
+    if (!Displays::list(modes)) {
+        return false;
+    }
+    if (modes.empty()) {
         SDL_Log("No display reported: starting at (0, 0) with bounds %d x %d", FALLBACK_SCREEN_WIDTH,
                 FALLBACK_SCREEN_HEIGHT);
         pet->x = 0;
@@ -106,20 +110,14 @@ bool App::placePetOnDisplays()
         pet->screenHeight = FALLBACK_SCREEN_HEIGHT;
         return true;
     }
-    // Every display overwrites the values: the last one listed decides.
-    for (int i = 0; i < count; ++i) {
-        SDL_Log("Display %d", static_cast<int>(displays[i]));
-        const SDL_DisplayMode* mode = SDL_GetCurrentDisplayMode(displays[i]);
-        if (!mode) {
-            SDL_Log("Couldn't get display mode: %s\n", SDL_GetError());
-            return false;
-        }
-        SDL_Log("screen w %d h %d", mode->w, mode->h);
-        pet->x = mode->w / 2;
-        pet->y = mode->h / 2;
-        pet->screenWidth = mode->w;
-        pet->screenHeight = mode->h;
-    }
+    // The last display listed decides; the Pet counts in its own pixels.
+    const DisplayMode& mode = modes.back();
+    const int width = scale.toModel(static_cast<float>(mode.w));
+    const int height = scale.toModel(static_cast<float>(mode.h));
+    pet->x = width / 2;
+    pet->y = height / 2;
+    pet->screenWidth = width;
+    pet->screenHeight = height;
     return true;
 }
 
@@ -134,6 +132,13 @@ int App::pass()
         handleEvent(event);
     }
 
+    // A later start of Nalvu handed over to this one: show the settings, in
+    // front, as that start would have.
+    const bool showSettings = instance && instance->showRequested();
+    if (showSettings) {
+        menu->setClosed(false);
+    }
+
     applyChangedKey();
 
     const Uint64 sleep = pet->update(SDL_GetTicks(), pointer.dragging);
@@ -146,6 +151,9 @@ int App::pass()
     }
     if (!settingsView->show(*menu, pet->iconFrame())) {
         return 1;
+    }
+    if (showSettings) {
+        SDL_RaiseWindow(settingsWindow.get());
     }
 
     if (menu->soundEnabled()) {
@@ -197,15 +205,18 @@ void App::handleEvent(const SDL_Event& event)
 void App::followDisplays()
 {
     // As at start-up, the mode of the last display listed gives the bounds.
-    int count = 0;
-    const SdlArray<SDL_DisplayID> displays(SDL_GetDisplays(&count));
-    const SDL_DisplayMode* mode = displays && count > 0 ? SDL_GetCurrentDisplayMode(displays[count - 1]) : nullptr;
-    // Between an unplug and the next plug-in there may be no display at all.
-    if (!mode || (mode->w == pet->screenWidth && mode->h == pet->screenHeight)) {
+    int w = 0;
+    int h = 0;
+    if (!Displays::lastMode(w, h)) {
         return;
     }
-    SDL_Log("Display changed: screen w %d h %d", mode->w, mode->h);
-    pet->fitToScreen(mode->w, mode->h, pointer.dragging);
+    const int width = scale.toModel(static_cast<float>(w));
+    const int height = scale.toModel(static_cast<float>(h));
+    if (width == pet->screenWidth && height == pet->screenHeight) {
+        return;
+    }
+    SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "Display changed: screen w %d h %d", w, h);
+    pet->fitToScreen(width, height, pointer.dragging);
 }
 
 void App::applyChangedKey()

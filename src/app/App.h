@@ -1,13 +1,15 @@
 #pragma once
 
 #include "app/CompanionView.h"
+#include "app/PixelScale.h"
 #include "app/PointerInput.h"
 #include "app/SdlSession.h"
 #include "app/SettingsView.h"
 #include "app/TrayIcon.h"
-#include "app/X11Desktop.h"
 #include "menu/DlgMainMenu.h"
 #include "pet/Pet.h"
+#include "platform/Desktop.h"
+#include "platform/SingleInstance.h"
 #include "sdl/SdlPtr.h"
 #include "sound/SoundPlayer.h"
 
@@ -47,9 +49,9 @@ public:
     std::unique_ptr<Pet> pet;
     // SDL_Quit, then TTF_Quit, once every window and the menu's fonts are gone.
     SdlSession sdl;
-    // What the window system is; makes the companion window. Its own X
+    // What the window system is; makes the companion window. Its own
     // connection closes after the views that use it are gone.
-    X11Desktop desktop;
+    Desktop desktop;
     // A renderer goes before its window.
     SdlWindowPtr settingsWindow;
     SdlRendererPtr settingsRenderer;
@@ -66,6 +68,11 @@ public:
     // Goes first: its entries call back into the menu.
     std::unique_ptr<TrayIcon> tray;
     PointerInput pointer;
+    // The dog and the menu on a dense screen: the Pet's position and bounds
+    // are in its own pixels, the displays' sizes divided by this.
+    PixelScale scale;
+    // Asks whether a later start of Nalvu wants the settings shown; none in tests.
+    SingleInstance* instance = nullptr;
 
 private:
     // Sets the Pet's start point and motion bounds from the displays; false,

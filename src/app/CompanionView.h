@@ -1,11 +1,12 @@
 #pragma once
 
+#include "app/PixelScale.h"
 #include "sdl/SdlPtr.h"
 
 #include <SDL3/SDL_render.h>
 #include <SDL3/SDL_video.h>
 
-class X11Desktop;
+class Desktop;
 
 // Shows one frame in the companion window: moved, sized and shaped to the
 // frame, drawn through a fresh streaming texture that is destroyed after the
@@ -16,7 +17,7 @@ class X11Desktop;
 class CompanionView {
 public:
     // The window starts hidden; `desktop` shows it with the first frame.
-    CompanionView(SDL_Window* window, SDL_Renderer* renderer, X11Desktop& desktop);
+    CompanionView(SDL_Window* window, SDL_Renderer* renderer, Desktop& desktop);
     CompanionView(const CompanionView&) = delete;
     CompanionView& operator=(const CompanionView&) = delete;
 
@@ -29,8 +30,9 @@ public:
     };
 
     // Shows `frame` (or a small transparent placeholder when it is null) with
-    // its top-left corner at (x, y) on the desktop. Returns false only when
-    // the texture cannot be created, after logging it.
+    // its top-left corner at (x, y), both in the dog's own pixels, which
+    // `scale` turns into the desktop's. Returns false only when the texture
+    // cannot be created, after logging it.
     bool show(SDL_Surface* frame, int x, int y);
 
     // What show() would send for this frame and position now.
@@ -42,6 +44,7 @@ public:
     {
         shapedFrame = nullptr;
         drawnFrame = nullptr;
+        enlargedFrom = nullptr;
     }
 
     // The window lost its pixels (exposed) or SDL caught up with a new size:
@@ -50,11 +53,14 @@ public:
 
     SDL_Window* window;
     SDL_Renderer* renderer;
-    X11Desktop& desktop;
+    Desktop& desktop;
     SdlSurfacePtr placeholder; // fully transparent
-    bool x11Shape;             // the window is shaped by our X11 layer
+    PixelScale scale;
+    SdlSurfacePtr enlarged;                    // the frame as the screen shows it, when scaled
+    const SDL_Surface* enlargedFrom = nullptr; // and which frame that is
+    bool nativeShape;                          // the window is shaped by the platform's own layer
 
-    // What the window system was last sent.
+    // What the window system was last sent, in the desktop's pixels.
     bool shown = false;
     bool placed = false;
     int placedX = 0;

@@ -12,7 +12,8 @@ const char* const TEMP_FILE_NAME = "mem.nvk.tmp";
 
 enum class ReadOutcome {
     READ,
-    MISSING, // no file, or something other than a regular file in its place
+    MISSING,  // no file yet: a first run
+    UNUSABLE, // no folder for it, or something other than a regular file in its place
     FAILED
 };
 
@@ -27,7 +28,11 @@ ReadOutcome readStart(const std::string& path, size_t limit, std::string& bytes)
         if (refusal == FileRefusal::NOT_REGULAR) {
             SDL_SetError("%s is not a regular file", path.c_str());
         }
-        return refusal == FileRefusal::UNREADABLE ? ReadOutcome::FAILED : ReadOutcome::MISSING;
+        switch (refusal) {
+        case FileRefusal::UNREADABLE: return ReadOutcome::FAILED;
+        case FileRefusal::NOT_REGULAR: return ReadOutcome::UNUSABLE;
+        default: return ReadOutcome::MISSING;
+        }
     }
     std::string buffer(limit, '\0');
     size_t length = 0;
@@ -82,12 +87,20 @@ bool replaceFile(const std::string& temp, const std::string& path, const std::st
 
 } // namespace
 
+std::string settingsFolder()
+{
+    return userDataFolder();
+}
+
 bool readSettingsFile(std::string& bytes)
 {
-    const std::string folder = userDataFolder();
+    const std::string folder = settingsFolder();
     const ReadOutcome outcome =
-        folder.empty() ? ReadOutcome::MISSING : readStart(folder + FILE_NAME, SETTINGS_FILE_MAX_BYTES, bytes);
+        folder.empty() ? ReadOutcome::UNUSABLE : readStart(folder + FILE_NAME, SETTINGS_FILE_MAX_BYTES, bytes);
     if (outcome == ReadOutcome::MISSING) {
+        // Every first run has no settings yet: nothing to alarm the user with.
+        SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "could not get mem.nvk size %s", SDL_GetError());
+    } else if (outcome == ReadOutcome::UNUSABLE) {
         SDL_Log("could not get mem.nvk size %s", SDL_GetError());
     } else if (outcome == ReadOutcome::FAILED) {
         SDL_Log("mem.nvk read failed %s", SDL_GetError());
@@ -97,7 +110,7 @@ bool readSettingsFile(std::string& bytes)
 
 bool writeSettingsFile(const std::string& text)
 {
-    const std::string folder = userDataFolder();
+    const std::string folder = settingsFolder();
     const bool written = !folder.empty() && replaceFile(folder + TEMP_FILE_NAME, folder + FILE_NAME, text);
     if (!written) {
         SDL_Log("mem.nvk write failed %s", SDL_GetError());

@@ -2,7 +2,7 @@
 // since the last pass (position, size, shape, picture).
 
 #include "app/CompanionView.h"
-#include "app/X11Desktop.h"
+#include "platform/Desktop.h"
 
 #include <SDL3/SDL.h>
 #include <gtest/gtest.h>
@@ -49,7 +49,7 @@ protected:
         }
     }
 
-    X11Desktop desktop; // not detected: no X server
+    Desktop desktop; // not detected: no X server
     CompanionView view{nullptr, nullptr, desktop};
     SDL_Surface* frames[3] = {};
 };
@@ -94,10 +94,24 @@ INSTANTIATE_TEST_SUITE_P(Pass, CompanionViewSends, ::testing::Values(
     });
 // clang-format on
 
+TEST_F(CompanionViewSends, AtTwiceTheScaleTheWindowIsComparedInTheScreensPixels)
+{
+    // As after a pass that showed frame 0 at (10, 20) at twice the scale.
+    view.scale.factor = 2;
+    view.placedX = 20;
+    view.placedY = 40;
+    view.sizedW = 240;
+    view.sizedH = 224;
+    const CompanionView::Requests same = view.pending(frames[0], 10, 20);
+    EXPECT_FALSE(same.position || same.size || same.shape || same.draw);
+    const CompanionView::Requests moved = view.pending(frames[2], 11, 20);
+    EXPECT_TRUE(moved.position && moved.size);
+}
+
 TEST(CompanionView, FirstPassSendsEverything)
 {
     SDL_Surface* frame = SDL_CreateSurface(120, 112, SDL_PIXELFORMAT_ABGR8888);
-    X11Desktop desktop;
+    Desktop desktop;
     CompanionView view(nullptr, nullptr, desktop);
     const CompanionView::Requests sent = view.pending(frame, 0, 0);
     EXPECT_TRUE(sent.position && sent.size && sent.shape && sent.draw);
