@@ -85,5 +85,5 @@ void PointerInput::wheel(const SDL_MouseWheelEvent& event, DlgMainMenu& menu)
         return;
     }
     wheelLeft -= static_cast<float>(steps);
-    menu.mouseWheel(static_cast<int>(event.mouse_x), static_cast<int>(event.mouse_y), steps);
+    menu.mouseWheel(scale.toModel(event.mouse_x), scale.toModel(event.mouse_y), steps);
 }
