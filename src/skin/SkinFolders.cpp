@@ -1,6 +1,7 @@
 #include "skin/SkinFolders.h"
 
 #include "sdl/SdlPtr.h"
+#include "skin/SkinPath.h"
 
 #include <SDL3/SDL_filesystem.h>
 
@@ -29,7 +30,9 @@ std::string skinFolderFor(const std::string& name)
     const std::string user = userSkinFolder();
     SDL_PathInfo info;
     SDL_zero(info);
-    if (!user.empty() && !name.empty() && SDL_GetPathInfo((user + name).c_str(), &info) &&
+    // Only a plain folder name can be a skin there; ".." would be the folder
+    // around it.
+    if (!user.empty() && isSafeSkinName(name) && SDL_GetPathInfo((user + name).c_str(), &info) &&
         info.type == SDL_PATHTYPE_DIRECTORY) {
         return user;
     }

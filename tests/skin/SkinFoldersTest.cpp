@@ -92,8 +92,13 @@ TEST_F(UserSkinFolder, UserCopyWinsOverTheProgramsFolder)
 
 TEST_F(UserSkinFolder, SkinFolderInsideTheFolderOfTheSettings)
 {
-    EXPECT_EQ(skinFolderFor(""), "skin/");
     EXPECT_EQ(user, userDataFolder() + "skin/");
+    // Names that are no plain folder name never lead into the user's folder
+    // (".." there is a folder: the one around it).
+    fs::create_directories(fs::u8path(user));
+    for (const char* name : {"", ".", "..", "a/b"}) {
+        EXPECT_EQ(skinFolderFor(name), "skin/") << name;
+    }
     EXPECT_EQ(fs::u8path(user).parent_path().parent_path().filename(), "Nalvu");
 }
 
