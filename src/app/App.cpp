@@ -77,10 +77,11 @@ int App::startup()
 
     reportX11ModeSwitches(companionWindow.get());
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-    tray = std::make_unique<TrayIcon>(pet->iconFrame(), menu.get());
+    // The tray icon comes after the first frame (see pass()).
     reportDisplayLoss(
         [](void* app) {
             // Takes the tray icon's temporary files with it.
+            static_cast<App*>(app)->trayPending = false;
             static_cast<App*>(app)->tray.reset();
         },
         this);
@@ -129,6 +130,9 @@ int App::pass()
         return 0;
     }
 
+    if (tray) {
+        tray->pump();
+    }
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         handleEvent(event);
@@ -143,6 +147,13 @@ int App::pass()
 
     if (!companionView->show(pet->currentFrame(), pet->x, pet->y)) {
         return 1;
+    }
+    if (trayPending) {
+        // Made once the dog is on screen: the tray's toolkit and the
+        // desktop services it wakes take longer to start than the rest of
+        // the program, and the first program of a session waits for them.
+        trayPending = false;
+        tray = std::make_unique<TrayIcon>(pet->iconFrame(), menu.get());
     }
     if (!settingsView->show(*menu, pet->iconFrame())) {
         return 1;
@@ -217,8 +228,11 @@ void App::applyChangedKey()
     sound.stop();
     pet->loadSkin(menu->selectedSkin());
     companionView->invalidateShape();
-    // The old icon goes before the new one is made.
-    tray.reset();
-    tray = std::make_unique<TrayIcon>(pet->iconFrame(), menu.get());
+    // The old icon goes before the new one is made; before the first frame
+    // there is none yet, and the one made then shows this skin.
+    if (!trayPending) {
+        tray.reset();
+        tray = std::make_unique<TrayIcon>(pet->iconFrame(), menu.get());
+    }
     pet->setRole(ROLE_DROP);
 }

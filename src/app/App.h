@@ -65,6 +65,8 @@ public:
     std::unique_ptr<DlgMainMenu> menu;
     // Goes first: its entries call back into the menu.
     std::unique_ptr<TrayIcon> tray;
+    // The tray icon is still to be made, after the first frame is shown.
+    bool trayPending = true;
     PointerInput pointer;
 
 private:

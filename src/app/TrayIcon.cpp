@@ -1,5 +1,6 @@
 #include "app/TrayIcon.h"
 
+#include "app/StatusNotifierTray.h"
 #include "menu/DlgMainMenu.h"
 
 #include <SDL3/SDL_events.h>
@@ -18,6 +19,15 @@ TrayIcon::TrayIcon(SDL_Surface* icon, DlgMainMenu* menu)
     if (trayUnavailable) {
         return;
     }
+    // The menu's entries, in order.
+    const std::vector<StatusNotifierTray::Entry> entries = {{"Avaa valikko", openMenuCallback, menu},
+                                                            {"Sulje Nalvu", quitCallback, nullptr}};
+#if !defined(_WIN32)
+    statusNotifier = StatusNotifierTray::create(icon, "Nalvu", entries);
+    if (statusNotifier) {
+        return;
+    }
+#endif
     tray.reset(SDL_CreateTray(icon, "Nalvu"));
     if (!tray) {
         SDL_Log("No tray icon: %s", SDL_GetError());
@@ -25,10 +35,21 @@ TrayIcon::TrayIcon(SDL_Surface* icon, DlgMainMenu* menu)
         return;
     }
     trayMenu = SDL_CreateTrayMenu(tray.get());
-    openEntry = SDL_InsertTrayEntryAt(trayMenu, -1, "Avaa valikko", SDL_TRAYENTRY_BUTTON);
-    quitEntry = SDL_InsertTrayEntryAt(trayMenu, -1, "Sulje Nalvu", SDL_TRAYENTRY_BUTTON);
-    SDL_SetTrayEntryCallback(openEntry, openMenuCallback, menu);
-    SDL_SetTrayEntryCallback(quitEntry, quitCallback, nullptr);
+    openEntry = SDL_InsertTrayEntryAt(trayMenu, -1, entries[0].label.c_str(), SDL_TRAYENTRY_BUTTON);
+    quitEntry = SDL_InsertTrayEntryAt(trayMenu, -1, entries[1].label.c_str(), SDL_TRAYENTRY_BUTTON);
+    SDL_SetTrayEntryCallback(openEntry, entries[0].callback, entries[0].userData);
+    SDL_SetTrayEntryCallback(quitEntry, entries[1].callback, entries[1].userData);
+}
+
+TrayIcon::~TrayIcon() = default;
+
+void TrayIcon::pump()
+{
+#if !defined(_WIN32)
+    if (statusNotifier) {
+        statusNotifier->pump();
+    }
+#endif
 }
 
 void SDLCALL TrayIcon::openMenuCallback(void* userdata, SDL_TrayEntry*)

@@ -93,10 +93,10 @@ int main(int argc, char* argv[])
     }
     step("TTF_Init");
 
-    app.companionWindow.reset(app.desktop.createCompanionWindow(
-        "Nalvu", 10, 10,
-        SDL_WINDOW_TRANSPARENT | SDL_WINDOW_UTILITY | SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_BORDERLESS |
-            SDL_WINDOW_NOT_FOCUSABLE));
+    app.companionWindow.reset(app.desktop.createCompanionWindow("Nalvu", 10, 10,
+                                                                SDL_WINDOW_TRANSPARENT | SDL_WINDOW_UTILITY |
+                                                                    SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_BORDERLESS |
+                                                                    SDL_WINDOW_NOT_FOCUSABLE));
     app.settingsWindow.reset(SDL_CreateWindow("Nalvun asetukset", 10, 10, SDL_WINDOW_HIDDEN));
     if (!app.companionWindow || !app.settingsWindow) {
         return 1;
@@ -130,17 +130,18 @@ int main(int argc, char* argv[])
     step(pickedSkin.c_str());
     printSkinBytes(*app.pet);
 
-    app.tray = std::make_unique<TrayIcon>(app.pet->iconFrame(), app.menu.get());
-    step("the tray icon");
-
-    app.companionView = std::make_unique<CompanionView>(app.companionWindow.get(), app.companionRenderer.get(),
-                                                        app.desktop);
+    app.companionView =
+        std::make_unique<CompanionView>(app.companionWindow.get(), app.companionRenderer.get(), app.desktop);
     app.settingsView = std::make_unique<SettingsView>(app.settingsWindow.get(), app.settingsRenderer.get());
     app.pointer.companionId = app.companionId;
+    // The first pass shows the first frame, then makes the tray icon.
     if (app.pass() >= 0) {
         return 1;
     }
-    step("the first pass (first frame shown)");
+    step(!app.tray                  ? "the first pass, no tray icon"
+         : app.tray->statusNotifier ? "the first pass + tray icon (bus item)"
+         : app.tray->tray           ? "the first pass + tray icon (GTK)"
+                                    : "the first pass, no tray icon");
     if (!passes(app, 3000)) {
         return 1;
     }
