@@ -12,29 +12,32 @@
 #   of SDL3, SDL3_ttf and SDL3_image in lib/ (found through the program's
 #   RUNPATH only, so no other program picks them up), and a launcher
 #   <prefix>/bin/nalvu that starts the program there. Only programs go into
-#   <prefix>/bin.
+#   <prefix>/bin. With NALVU_PRIVATE_SDL off (a system whose packages have
+#   SDL3) the program uses the system's SDL libraries and has no RUNPATH.
 include(GNUInstallDirs)
 
 if(NALVU_PACKAGE_LAYOUT AND NOT WIN32)
     set(NALVU_PROGRAM_DIR lib/nalvu)
-    set_target_properties(nalvu PROPERTIES INSTALL_RPATH "\$ORIGIN/lib")
-    # RUNPATH rather than the older RPATH: it is the form that LD_LIBRARY_PATH
-    # can still override, as users and debuggers expect.
-    target_link_options(nalvu PRIVATE "LINKER:--enable-new-dtags")
+    if(NALVU_PRIVATE_SDL)
+        # The skin kit shares the private libraries.
+        foreach(program nalvu nalvu-skin)
+            set_target_properties(${program} PROPERTIES INSTALL_RPATH "\$ORIGIN/lib")
+            # RUNPATH rather than the older RPATH: it is the form that
+            # LD_LIBRARY_PATH can still override, as users and debuggers expect.
+            target_link_options(${program} PRIVATE "LINKER:--enable-new-dtags")
+        endforeach()
+        install(IMPORTED_RUNTIME_ARTIFACTS SDL3::SDL3-shared SDL3_ttf::SDL3_ttf-shared SDL3_image::SDL3_image-shared
+            LIBRARY DESTINATION ${NALVU_PROGRAM_DIR}/lib)
+    endif()
     install(TARGETS nalvu RUNTIME DESTINATION ${NALVU_PROGRAM_DIR})
-    # The skin kit shares the private libraries; it works on the paths it
-    # is given, so <prefix>/bin holds a link to it rather than a launcher
-    # that changes folder.
-    set_target_properties(nalvu-skin PROPERTIES INSTALL_RPATH "\$ORIGIN/lib")
-    target_link_options(nalvu-skin PRIVATE "LINKER:--enable-new-dtags")
+    # The skin kit works on the paths it is given, so <prefix>/bin holds a
+    # link to it rather than a launcher that changes folder.
     install(TARGETS nalvu-skin RUNTIME DESTINATION ${NALVU_PROGRAM_DIR})
     install(CODE "
         file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
         file(CREATE_LINK ../${NALVU_PROGRAM_DIR}/nalvu-skin
             \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/nalvu-skin\" SYMBOLIC)
     ")
-    install(IMPORTED_RUNTIME_ARTIFACTS SDL3::SDL3-shared SDL3_ttf::SDL3_ttf-shared SDL3_image::SDL3_image-shared
-        LIBRARY DESTINATION ${NALVU_PROGRAM_DIR}/lib)
     # The folder for extra skins, there for the user to find.
     install(DIRECTORY DESTINATION ${NALVU_PROGRAM_DIR}/skin)
 

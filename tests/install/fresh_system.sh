@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Runs as root on a new minimal Debian 12 system (scripts/test-package starts
-# one with fresh-machine and copies in dist/, the README and these tests):
-# installs Nalvu as a user would and runs the installed-program tests.
+# Runs as root on a new minimal Debian 12 or 13 system (scripts/test-package
+# starts one with fresh-machine and copies in dist/, the README and these
+# tests): installs Nalvu as a user would and runs the installed-program tests.
 #
-#   fresh_system.sh deb       apt-get install ./nalvu_*.deb, test, apt-get remove nalvu
+#   fresh_system.sh deb       apt-get install ./nalvu_*+deb<release>_amd64.deb (this
+#                             system's release), test, apt-get remove nalvu
 #   fresh_system.sh archive   the packages the README names, the archive unpacked
 #                             into the home folder, test without and with the
 #                             tray's libraries
@@ -15,6 +16,7 @@ mode=${1:?usage: fresh_system.sh deb|archive}
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 in=$(cd "$here/../.." && pwd)
 out=/root/out
+debian_version=$(sed -n 's/^VERSION_ID=//p' /etc/os-release | tr -d '"')
 export DEBIAN_FRONTEND=noninteractive
 SECONDS=0
 
@@ -32,14 +34,14 @@ NOT_NEEDED=(libvulkan.so.1 libGLES_CM.so.1 libGLESv1_CM.so.1 libGLESv2.so.2 libO
 TRAY_LIBRARIES=(libgtk-3.so.0 libgdk-3.so.0 libayatana-appindicator3.so.1)
 
 # Installs packages (a .deb file or names) after checking apt's plan: every
-# package comes from Debian 12 and, for Nalvu's own ($1 "nalvu" rather than
+# package comes from this system's Debian release and, for Nalvu's own ($1 "nalvu" rather than
 # "tools"), none is a compiler or build tool.
 install_checked() {
     local what=$1; shift
     local plan=/root/apt-plan.txt bad
     apt-get -s install "$@" >"$plan"
-    bad=$(awk '/^Inst / && $2 != "nalvu" && $0 !~ /Debian(-Security)?:12/' "$plan")
-    [ -z "$bad" ] || fail "packages not from Debian 12: $bad"
+    bad=$(awk -v release="Debian(-Security)?:$debian_version" '/^Inst / && $2 != "nalvu" && $0 !~ release' "$plan")
+    [ -z "$bad" ] || fail "packages not from Debian $debian_version: $bad"
     if [ "$what" = nalvu ]; then
         bad=$(awk '/^Inst / { print $2 }' "$plan" |
             grep -E '^(gcc|g\+\+|cpp|clang|llvm|binutils|build-essential|make|cmake|libc6-dev)(-[0-9.]+)?$' || true)
@@ -48,21 +50,29 @@ install_checked() {
     local count start=$SECONDS
     count=$(grep -c '^Inst ' "$plan" || true)   # grep -c exits 1 when it counts none
     apt-get install -y -qq "$@" >/root/apt-install.log 2>&1 || { cat /root/apt-install.log >&2; fail "apt-get install $*"; }
-    say "$what: $count packages, all from Debian 12, installed in $(( SECONDS - start )) s: $*"
+    say "$what: $count packages, all from Debian $debian_version, installed in $(( SECONDS - start )) s: $*"
 }
 
 # Every library the program links and every library SDL may open at run time
-# is there, apart from NOT_NEEDED and the extra names given.
+# is there, apart from NOT_NEEDED and the extra names given. SDL is the
+# program's private copy in its lib/ folder, or else the system's.
 check_libraries() {
     local folder=$1 program=$2; shift 2
-    local ldd_out
+    local ldd_out sdl=()
     ldd_out=$(ldd "$folder/$program")
     ! grep 'not found' <<<"$ldd_out" || fail "$program does not find the libraries above"
+    if [ -d "$folder/lib" ]; then
+        sdl=("$folder"/lib/*.so.*)
+    else
+        mapfile -t sdl < <(awk '$1 ~ /^libSDL3/ && $3 ~ /^\// { print $3 }' <<<"$ldd_out")
+        [ "${#sdl[@]}" -eq 3 ] || fail "$program does not load SDL3, SDL3_ttf and SDL3_image: ${sdl[*]}"
+        say "$program uses the system's ${sdl[*]}"
+    fi
     local cache sonames soname missing=()
     cache=$(ldconfig -p | awk 'NR > 1 { print $1 }')
     # Read first: a failure in the loop's word list would check nothing.
-    sonames=$(grep -ahoE 'lib[A-Za-z0-9_+-]+(\.[A-Za-z0-9_+-]+)*\.so(\.[0-9]+)*' "$folder"/lib/*.so.* | sort -u) ||
-        fail "cannot read the library names in $folder/lib"
+    sonames=$(grep -ahoE 'lib[A-Za-z0-9_+-]+(\.[A-Za-z0-9_+-]+)*\.so(\.[0-9]+)*' "${sdl[@]}" | sort -u) ||
+        fail "cannot read the library names in ${sdl[*]}"
     for soname in $sonames; do
         [ -e "$folder/lib/$soname" ] && continue
         grep -qxF "$soname" <<<"$cache" && continue
@@ -102,7 +112,7 @@ run_tests() {
 say "apt-get update"
 apt-get update -qq
 if [ "$mode" = deb ]; then
-    deb=$(ls "$in"/dist/nalvu_*_amd64.deb)
+    deb=$(ls "$in"/dist/nalvu_*+deb"$debian_version"_amd64.deb)
     install_checked nalvu "$deb"
     no_compiler
     say "no compiler came with it"
@@ -144,7 +154,9 @@ elif [ "$mode" = archive ]; then
     check_libraries "$dir" nalvu-bin "${TRAY_LIBRARIES[@]}"
     skin_kit_smoke "$dir/nalvu-skin"
     install_checked tools --no-install-recommends "${TEST_TOOLS[@]}"
-    if dpkg -s libgtk-3-0 >/dev/null 2>&1; then
+    # Told by its library: the package is libgtk-3-0t64 on Debian 13.
+    libraries=$(ldconfig -p)
+    if grep -qF libgtk-3.so.0 <<<"$libraries"; then
         fail "the test tools brought GTK 3: the run without the tray's libraries would prove nothing"
     fi
     export NALVU_INSTALLED=archive NALVU_PORTABLE_DIR=$dir

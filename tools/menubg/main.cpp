@@ -14,6 +14,7 @@
 #include <SDL3_image/SDL_image.h>
 #include <SDL3_ttf/SDL_ttf.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
