@@ -113,6 +113,7 @@ def run_steps(argv):
         if not os.WIFSTOPPED(status):
             break
         step = None
+        took = ""
         # The program prints its step's name (and notes) before it stops.
         while step is None:
             line = proc.stdout.readline()
@@ -120,24 +121,25 @@ def run_steps(argv):
                 break
             line = line.rstrip("\n")
             if line.startswith("step "):
-                step = line[5:]
+                step, _, took = line[5:].partition("\t")
             elif line:
                 notes.append(line)
         totals, _ = read_smaps(proc.pid)
         with open(f"/proc/{proc.pid}/status") as f:
             vmrss = int(re.search(r"VmRSS:\s+(\d+)", f.read()).group(1))
-        rows.append((step or "?", totals, vmrss, last))
+        rows.append((step or "?", took, totals, vmrss, last))
         last = totals
         os.kill(proc.pid, signal.SIGCONT)
     notes += [line.rstrip("\n") for line in proc.stdout if line.strip()]
     proc.wait()
 
     short = ["own", "SDL", "GTK", "fc", "FT/HB", "libc", "heap", "other"]
-    print("\nstart-up step by step: RSS after the step, and what the step added by group (MB)")
-    print(f"  {'step':38} {'RSS':>6} " + " ".join(f"{s:>6}" for s in short))
-    for step, totals, vmrss, before in rows:
+    print("\nstart-up step by step: how long the step took, RSS after it, and what it added by group (MB)")
+    print(f"  {'step':38} {'ms':>7} {'RSS':>6} " + " ".join(f"{s:>6}" for s in short))
+    for step, took, totals, vmrss, before in rows:
         added = [totals[n][0] - (before[n][0] if before else 0) for n in NAMES]
-        print(f"  {step:38} {mb(vmrss):>6} " + " ".join(f"{'+' + mb(a) if a > 0 else mb(a):>6}" for a in added))
+        print(f"  {step:38} {took or '-':>7} {mb(vmrss):>6} "
+              + " ".join(f"{'+' + mb(a) if a > 0 else mb(a):>6}" for a in added))
     print("  groups: " + "; ".join(f"{s} = {n}" for s, n in zip(short, NAMES)))
     for note in notes:
         print(f"  {note}")

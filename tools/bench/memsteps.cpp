@@ -6,8 +6,9 @@
 // the steps so far. It builds the program's own objects in the order App's
 // start-up does, with the same settings folder (XDG_DATA_HOME), then runs the
 // main loop's passes with the menu closed, opens the menu, and closes it.
-// Lines that do not start with "step " are figures it knows from inside: the
-// bytes of the skin's decoded frames and of the menu's surfaces.
+// After the name, a tab and how long the step took in ms (the first: since
+// main began). Lines that do not start with "step " are figures it knows from
+// inside: the bytes of the skin's decoded frames and of the menu's surfaces.
 
 #include "app/App.h"
 #include "app/SoftwareRendering.h"
@@ -16,17 +17,24 @@
 #include <SDL3/SDL.h>
 #include <SDL3_ttf/SDL_ttf.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <string>
 
 namespace {
 
+// When the step under way began: right after the previous stop.
+std::chrono::steady_clock::time_point stepStart = std::chrono::steady_clock::now();
+
+// Reports the step and how long it took (wall clock), then stops.
 void step(const char* what)
 {
-    std::printf("step %s\n", what);
+    const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - stepStart;
+    std::printf("step %s\t%.1f\n", what, took.count());
     std::fflush(stdout);
     std::raise(SIGSTOP);
+    stepStart = std::chrono::steady_clock::now();
 }
 
 size_t surfaceBytes(const SDL_Surface* s)
