@@ -13,6 +13,13 @@ constexpr int INITIAL_WINDOW_SIZE = 10;
 // Motion bounds used when SDL reports no display at all.
 constexpr int FALLBACK_SCREEN_WIDTH = 1920;
 constexpr int FALLBACK_SCREEN_HEIGHT = 1080;
+
+// When the display is lost: the tray icon goes, and its temporary files with it.
+void dropTrayIcon(void* app)
+{
+    static_cast<App*>(app)->trayPending = false;
+    static_cast<App*>(app)->tray.reset();
+}
 } // namespace
 
 int App::run()
@@ -78,13 +85,7 @@ int App::startup()
     reportX11ModeSwitches(companionWindow.get());
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     // The tray icon comes after the first frame (see pass()).
-    reportDisplayLoss(
-        [](void* app) {
-            // Takes the tray icon's temporary files with it.
-            static_cast<App*>(app)->trayPending = false;
-            static_cast<App*>(app)->tray.reset();
-        },
-        this);
+    reportDisplayLoss(dropTrayIcon, this);
     companionView = std::make_unique<CompanionView>(companionWindow.get(), companionRenderer.get(), desktop);
     settingsView = std::make_unique<SettingsView>(settingsWindow.get(), settingsRenderer.get());
 
@@ -154,6 +155,9 @@ int App::pass()
         // the program, and the first program of a session waits for them.
         trayPending = false;
         tray = std::make_unique<TrayIcon>(pet->iconFrame(), menu.get());
+        // SDL's tray opens GTK's own display connection, which puts GTK's
+        // handler of a lost display in the place of ours: ours again.
+        reportDisplayLoss(dropTrayIcon, this);
     }
     if (!settingsView->show(*menu, pet->iconFrame())) {
         return 1;

@@ -25,10 +25,21 @@ constexpr int CALL_TIMEOUT_MS = 500;
 constexpr dbus_uint32_t MENU_VERSION = 3;
 constexpr dbus_uint32_t LAYOUT_REVISION = 1;
 
-const char* const ITEM_PROPERTIES[] = {"Category",        "Id",          "Title",          "Status",
-                                       "WindowId",        "IconName",    "IconThemePath",  "IconPixmap",
-                                       "OverlayIconName", "OverlayIconPixmap", "AttentionIconName",
-                                       "AttentionIconPixmap", "AttentionMovieName", "ToolTip", "ItemIsMenu",
+const char* const ITEM_PROPERTIES[] = {"Category",
+                                       "Id",
+                                       "Title",
+                                       "Status",
+                                       "WindowId",
+                                       "IconName",
+                                       "IconThemePath",
+                                       "IconPixmap",
+                                       "OverlayIconName",
+                                       "OverlayIconPixmap",
+                                       "AttentionIconName",
+                                       "AttentionIconPixmap",
+                                       "AttentionMovieName",
+                                       "ToolTip",
+                                       "ItemIsMenu",
                                        "Menu"};
 const char* const MENU_PROPERTIES[] = {"Version", "TextDirection", "Status", "IconThemePath"};
 
@@ -126,8 +137,7 @@ void appendPixmaps(DBusMessageIter* iter, const StatusNotifierTray* tray)
         DBusMessageIter bytes;
         dbus_message_iter_open_container(&picture, DBUS_TYPE_ARRAY, "y", &bytes);
         const uint8_t* data = tray->iconPixels.data();
-        dbus_message_iter_append_fixed_array(&bytes, DBUS_TYPE_BYTE, &data,
-                                             static_cast<int>(tray->iconPixels.size()));
+        dbus_message_iter_append_fixed_array(&bytes, DBUS_TYPE_BYTE, &data, static_cast<int>(tray->iconPixels.size()));
         dbus_message_iter_close_container(&picture, &bytes);
         dbus_message_iter_close_container(&list, &picture);
     }
@@ -349,8 +359,7 @@ MessagePtr answerProperties(DBusMessage* message, const char* interface, const c
         return reply;
     }
     if (dbus_message_is_method_call(message, PROPERTIES, "Get") &&
-        dbus_message_get_args(message, nullptr, DBUS_TYPE_STRING, &asked, DBUS_TYPE_STRING, &name,
-                              DBUS_TYPE_INVALID)) {
+        dbus_message_get_args(message, nullptr, DBUS_TYPE_STRING, &asked, DBUS_TYPE_STRING, &name, DBUS_TYPE_INVALID)) {
         MessagePtr reply(dbus_message_new_method_return(message));
         DBusMessageIter iter;
         dbus_message_iter_init_append(reply.get(), &iter);
@@ -575,8 +584,8 @@ DBusHandlerResult watchWatcher(DBusConnection* connection, DBusMessage* message,
     const char* oldOwner = nullptr;
     const char* newOwner = nullptr;
     if (dbus_message_is_signal(message, BUS, "NameOwnerChanged") &&
-        dbus_message_get_args(message, nullptr, DBUS_TYPE_STRING, &name, DBUS_TYPE_STRING, &oldOwner,
-                              DBUS_TYPE_STRING, &newOwner, DBUS_TYPE_INVALID) &&
+        dbus_message_get_args(message, nullptr, DBUS_TYPE_STRING, &name, DBUS_TYPE_STRING, &oldOwner, DBUS_TYPE_STRING,
+                              &newOwner, DBUS_TYPE_INVALID) &&
         std::strcmp(name, WATCHER) == 0 && newOwner[0] != '\0') {
         MessagePtr call = registration(static_cast<StatusNotifierTray*>(data)->busName);
         if (call) {
@@ -597,8 +606,7 @@ bool hostPresent(DBusConnection* connection)
     dbus_message_append_args(ask.get(), DBUS_TYPE_STRING, &WATCHER, DBUS_TYPE_INVALID);
     MessagePtr owned = callAndWait(connection, ask);
     dbus_bool_t hasOwner = FALSE;
-    if (!owned ||
-        !dbus_message_get_args(owned.get(), nullptr, DBUS_TYPE_BOOLEAN, &hasOwner, DBUS_TYPE_INVALID) ||
+    if (!owned || !dbus_message_get_args(owned.get(), nullptr, DBUS_TYPE_BOOLEAN, &hasOwner, DBUS_TYPE_INVALID) ||
         !hasOwner) {
         return false;
     }
