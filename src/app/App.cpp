@@ -1,12 +1,14 @@
 #include "app/App.h"
 
-#include "app/DisplayLoss.h"
-#include "app/HangUp.h"
-#include "app/SoftwareRendering.h"
-#include "app/X11ModeSwitches.h"
+#include "platform/DisplayLoss.h"
+#include "platform/Displays.h"
+#include "platform/HangUp.h"
+#include "platform/ModeSwitches.h"
 
 #include <SDL3/SDL.h>
 #include <SDL3_ttf/SDL_ttf.h>
+
+#include <vector>
 
 namespace {
 constexpr int INITIAL_WINDOW_SIZE = 10;
@@ -33,12 +35,7 @@ int App::run()
 
 int App::startup()
 {
-#if defined(__linux__)
-    // Native Wayland cannot place windows, keep them on top or report the
-    // global pointer; XWayland can. A set environment variable still wins.
-    SDL_SetHint(SDL_HINT_VIDEO_DRIVER, "x11,wayland");
-#endif
-    preferSoftwareRendering();
+    Desktop::prepare();
     sdl.start();
     if (!SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO)) {
         SDL_Log("Could not init SDL %s", SDL_GetError());
@@ -82,7 +79,7 @@ int App::startup()
         return 1;
     }
 
-    reportX11ModeSwitches(companionWindow.get());
+    reportModeSwitches(companionWindow.get());
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     // The tray icon comes after the first frame (see pass()).
     reportDisplayLoss(dropTrayIcon, this);
@@ -96,10 +93,11 @@ int App::startup()
 
 bool App::placePetOnDisplays()
 {
-    int count = 0;
-    const SdlArray<SDL_DisplayID> displays(SDL_GetDisplays(&count));
-    SDL_Log("Found %d display(s)", count);
-    if (!displays || count <= 0) {
+    std::vector<DisplayMode> modes;
+    if (!Displays::list(modes)) {
+        return false;
+    }
+    if (modes.empty()) {
         SDL_Log("No display reported: starting at (0, 0) with bounds %d x %d", FALLBACK_SCREEN_WIDTH,
                 FALLBACK_SCREEN_HEIGHT);
         pet->x = 0;
@@ -108,20 +106,12 @@ bool App::placePetOnDisplays()
         pet->screenHeight = FALLBACK_SCREEN_HEIGHT;
         return true;
     }
-    // Every display overwrites the values: the last one listed decides.
-    for (int i = 0; i < count; ++i) {
-        SDL_Log("Display %d", static_cast<int>(displays[i]));
-        const SDL_DisplayMode* mode = SDL_GetCurrentDisplayMode(displays[i]);
-        if (!mode) {
-            SDL_Log("Couldn't get display mode: %s\n", SDL_GetError());
-            return false;
-        }
-        SDL_Log("screen w %d h %d", mode->w, mode->h);
-        pet->x = mode->w / 2;
-        pet->y = mode->h / 2;
-        pet->screenWidth = mode->w;
-        pet->screenHeight = mode->h;
-    }
+    // The last display listed decides.
+    const DisplayMode& mode = modes.back();
+    pet->x = mode.w / 2;
+    pet->y = mode.h / 2;
+    pet->screenWidth = mode.w;
+    pet->screenHeight = mode.h;
     return true;
 }
 
@@ -211,15 +201,13 @@ void App::handleEvent(const SDL_Event& event)
 void App::followDisplays()
 {
     // As at start-up, the mode of the last display listed gives the bounds.
-    int count = 0;
-    const SdlArray<SDL_DisplayID> displays(SDL_GetDisplays(&count));
-    const SDL_DisplayMode* mode = displays && count > 0 ? SDL_GetCurrentDisplayMode(displays[count - 1]) : nullptr;
-    // Between an unplug and the next plug-in there may be no display at all.
-    if (!mode || (mode->w == pet->screenWidth && mode->h == pet->screenHeight)) {
+    int w = 0;
+    int h = 0;
+    if (!Displays::lastMode(w, h) || (w == pet->screenWidth && h == pet->screenHeight)) {
         return;
     }
-    SDL_Log("Display changed: screen w %d h %d", mode->w, mode->h);
-    pet->fitToScreen(mode->w, mode->h, pointer.dragging);
+    SDL_Log("Display changed: screen w %d h %d", w, h);
+    pet->fitToScreen(w, h, pointer.dragging);
 }
 
 void App::applyChangedKey()

@@ -5,9 +5,9 @@
 #include "app/SdlSession.h"
 #include "app/SettingsView.h"
 #include "app/TrayIcon.h"
-#include "app/X11Desktop.h"
 #include "menu/DlgMainMenu.h"
 #include "pet/Pet.h"
+#include "platform/Desktop.h"
 #include "sdl/SdlPtr.h"
 #include "sound/SoundPlayer.h"
 
@@ -47,9 +47,9 @@ public:
     std::unique_ptr<Pet> pet;
     // SDL_Quit, then TTF_Quit, once every window and the menu's fonts are gone.
     SdlSession sdl;
-    // What the window system is; makes the companion window. Its own X
+    // What the window system is; makes the companion window. Its own
     // connection closes after the views that use it are gone.
-    X11Desktop desktop;
+    Desktop desktop;
     // A renderer goes before its window.
     SdlWindowPtr settingsWindow;
     SdlRendererPtr settingsRenderer;

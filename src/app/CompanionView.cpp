@@ -1,8 +1,8 @@
 #include "app/CompanionView.h"
 
 #include "app/PresentSurface.h"
-#include "app/X11Desktop.h"
-#include "app/X11Shape.h"
+#include "platform/Desktop.h"
+#include "platform/WindowShape.h"
 
 #include <SDL3/SDL_log.h>
 
@@ -10,8 +10,8 @@ namespace {
 constexpr int PLACEHOLDER_SIZE = 16;
 }
 
-CompanionView::CompanionView(SDL_Window* window, SDL_Renderer* renderer, X11Desktop& desktop)
-    : window(window), renderer(renderer), desktop(desktop), x11Shape(X11Shape::supported(window))
+CompanionView::CompanionView(SDL_Window* window, SDL_Renderer* renderer, Desktop& desktop)
+    : window(window), renderer(renderer), desktop(desktop), nativeShape(WindowShape::supported(window))
 {
     // A missing frame still needs a surface for the texture, size and shape.
     placeholder.reset(SDL_CreateSurface(PLACEHOLDER_SIZE, PLACEHOLDER_SIZE, SDL_PIXELFORMAT_ABGR8888));
@@ -59,12 +59,12 @@ bool CompanionView::show(SDL_Surface* frame, int x, int y)
         sizedH = frame->h;
     }
     if (requests.shape) {
-        if (!x11Shape) {
+        if (!nativeShape) {
             SDL_SetWindowShape(window, frame);
             shapedFrame = frame;
-        } else if (X11Shape::apply(window, frame, desktop.shapeBounding())) {
+        } else if (WindowShape::apply(window, frame, desktop.shapeBounding())) {
             // SDL's X11 shape call leaves a server-side pixmap behind on
-            // every call; our own sets the shape from runs of pixels.
+            // every call; the platform's own sets the shape from runs of pixels.
             shapedFrame = frame;
         }
     }

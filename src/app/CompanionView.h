@@ -5,7 +5,7 @@
 #include <SDL3/SDL_render.h>
 #include <SDL3/SDL_video.h>
 
-class X11Desktop;
+class Desktop;
 
 // Shows one frame in the companion window: moved, sized and shaped to the
 // frame, drawn through a fresh streaming texture that is destroyed after the
@@ -16,7 +16,7 @@ class X11Desktop;
 class CompanionView {
 public:
     // The window starts hidden; `desktop` shows it with the first frame.
-    CompanionView(SDL_Window* window, SDL_Renderer* renderer, X11Desktop& desktop);
+    CompanionView(SDL_Window* window, SDL_Renderer* renderer, Desktop& desktop);
     CompanionView(const CompanionView&) = delete;
     CompanionView& operator=(const CompanionView&) = delete;
 
@@ -50,9 +50,9 @@ public:
 
     SDL_Window* window;
     SDL_Renderer* renderer;
-    X11Desktop& desktop;
+    Desktop& desktop;
     SdlSurfacePtr placeholder; // fully transparent
-    bool x11Shape;             // the window is shaped by our X11 layer
+    bool nativeShape;          // the window is shaped by the platform's own layer
 
     // What the window system was last sent.
     bool shown = false;

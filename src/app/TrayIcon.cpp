@@ -1,7 +1,7 @@
 #include "app/TrayIcon.h"
 
-#include "app/StatusNotifierTray.h"
 #include "menu/DlgMainMenu.h"
+#include "platform/StatusNotifierTray.h"
 
 #include <SDL3/SDL_events.h>
 #include <SDL3/SDL_log.h>
@@ -22,12 +22,10 @@ TrayIcon::TrayIcon(SDL_Surface* icon, DlgMainMenu* menu)
     // The menu's entries, in order.
     const std::vector<StatusNotifierTray::Entry> entries = {{"Avaa valikko", openMenuCallback, menu},
                                                             {"Sulje Nalvu", quitCallback, nullptr}};
-#if !defined(_WIN32)
     statusNotifier = StatusNotifierTray::create(icon, "Nalvu", entries);
     if (statusNotifier) {
         return;
     }
-#endif
     tray.reset(SDL_CreateTray(icon, "Nalvu"));
     if (!tray) {
         SDL_Log("No tray icon: %s", SDL_GetError());
@@ -45,11 +43,9 @@ TrayIcon::~TrayIcon() = default;
 
 void TrayIcon::pump()
 {
-#if !defined(_WIN32)
     if (statusNotifier) {
         statusNotifier->pump();
     }
-#endif
 }
 
 void SDLCALL TrayIcon::openMenuCallback(void* userdata, SDL_TrayEntry*)

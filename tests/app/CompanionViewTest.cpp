@@ -2,7 +2,7 @@
 // since the last pass (position, size, shape, picture).
 
 #include "app/CompanionView.h"
-#include "app/X11Desktop.h"
+#include "platform/Desktop.h"
 
 #include <SDL3/SDL.h>
 #include <gtest/gtest.h>
@@ -49,7 +49,7 @@ protected:
         }
     }
 
-    X11Desktop desktop; // not detected: no X server
+    Desktop desktop; // not detected: no X server
     CompanionView view{nullptr, nullptr, desktop};
     SDL_Surface* frames[3] = {};
 };
@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(Pass, CompanionViewSends, ::testing::Values(
 TEST(CompanionView, FirstPassSendsEverything)
 {
     SDL_Surface* frame = SDL_CreateSurface(120, 112, SDL_PIXELFORMAT_ABGR8888);
-    X11Desktop desktop;
+    Desktop desktop;
     CompanionView view(nullptr, nullptr, desktop);
     const CompanionView::Requests sent = view.pending(frame, 0, 0);
     EXPECT_TRUE(sent.position && sent.size && sent.shape && sent.draw);

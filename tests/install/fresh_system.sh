@@ -28,9 +28,10 @@ TEST_TOOLS=(python3 xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick x
 # Libraries SDL can open that Nalvu's users do without, so neither the
 # package nor the README asks for them: Vulkan, OpenGL ES and the GLX-less
 # OpenGL loader (SDL draws through libGL or in software), Steam's API, udev's
-# old name and the older indicator library (the Ayatana one is used).
+# old name, the older indicator library (the Ayatana one is used) and, for
+# Debian 13's SDL, io_uring (SDL's asynchronous file reading, unused here).
 NOT_NEEDED=(libvulkan.so.1 libGLES_CM.so.1 libGLESv1_CM.so.1 libGLESv2.so.2 libOpenGL.so.0 libsteam_api.so
-            libudev.so.0 libappindicator3.so.1)
+            libudev.so.0 libappindicator3.so.1 liburing-ffi.so.2)
 TRAY_LIBRARIES=(libgtk-3.so.0 libgdk-3.so.0 libayatana-appindicator3.so.1)
 
 # Installs packages (a .deb file or names) after checking apt's plan: every
@@ -147,6 +148,15 @@ elif [ "$mode" = archive ]; then
     install_checked nalvu "${needed[@]}"
     no_compiler
     say "no compiler came with them"
+    # GTK 3 told by its library (the package is libgtk-3-0t64 on Debian 13).
+    # There libdecor recommends its GTK plugin, so the packages Nalvu needs
+    # bring GTK 3 already, and only the run with the tray is possible.
+    gtk_with_nalvu=no
+    libraries=$(ldconfig -p)
+    if grep -qF libgtk-3.so.0 <<<"$libraries"; then
+        gtk_with_nalvu=yes
+        say "GTK 3 came with the packages Nalvu needs (libdecor's GTK plugin): no run without the tray's libraries"
+    fi
     archive=$(ls "$in"/dist/nalvu-*-linux-x86_64.tar.gz)
     mkdir -p /root/Programs
     tar -xzf "$archive" -C /root/Programs
@@ -154,13 +164,14 @@ elif [ "$mode" = archive ]; then
     check_libraries "$dir" nalvu-bin "${TRAY_LIBRARIES[@]}"
     skin_kit_smoke "$dir/nalvu-skin"
     install_checked tools --no-install-recommends "${TEST_TOOLS[@]}"
-    # Told by its library: the package is libgtk-3-0t64 on Debian 13.
-    libraries=$(ldconfig -p)
-    if grep -qF libgtk-3.so.0 <<<"$libraries"; then
-        fail "the test tools brought GTK 3: the run without the tray's libraries would prove nothing"
-    fi
     export NALVU_INSTALLED=archive NALVU_PORTABLE_DIR=$dir
-    run_tests no-tray
+    if [ "$gtk_with_nalvu" = no ]; then
+        libraries=$(ldconfig -p)
+        if grep -qF libgtk-3.so.0 <<<"$libraries"; then
+            fail "the test tools brought GTK 3: the run without the tray's libraries would prove nothing"
+        fi
+        run_tests no-tray
+    fi
     install_checked nalvu "${tray[@]}"
     check_libraries "$dir" nalvu-bin
     run_tests tray

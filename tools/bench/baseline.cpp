@@ -29,8 +29,8 @@
 // At exit it prints the number of passes and the passes per second.
 
 #include "app/PresentSurface.h"
-#include "app/SoftwareRendering.h"
-#include "app/X11Shape.h"
+#include "platform/SoftwareRendering.h"
+#include "platform/WindowShape.h"
 
 #include <SDL3/SDL.h>
 
@@ -196,7 +196,7 @@ int main(int argc, char** argv)
             return 1;
         }
     }
-    const bool x11 = opt.shape == "x11" && X11Shape::supported(window);
+    const bool x11 = opt.shape == "x11" && WindowShape::supported(window);
     if (opt.shape == "x11" && !x11) {
         std::fprintf(stderr, "not an X11 window: the frames are not shaped\n");
     }
@@ -246,7 +246,7 @@ int main(int argc, char** argv)
             sentH = frame->h;
         }
         if (x11) {
-            if (frame != shaped && X11Shape::apply(window, frame)) {
+            if (frame != shaped && WindowShape::apply(window, frame)) {
                 shaped = frame;
             }
         } else if (opt.shape == "sdl") {

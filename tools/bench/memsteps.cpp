@@ -11,7 +11,6 @@
 // inside: the bytes of the skin's decoded frames and of the menu's surfaces.
 
 #include "app/App.h"
-#include "app/SoftwareRendering.h"
 #include "ui/Item.h"
 
 #include <SDL3/SDL.h>
@@ -87,8 +86,7 @@ int main(int argc, char* argv[])
     App app;
     step("exec: the program and its libraries loaded");
 
-    SDL_SetHint(SDL_HINT_VIDEO_DRIVER, "x11,wayland");
-    preferSoftwareRendering();
+    Desktop::prepare();
     app.sdl.start();
     if (!SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO)) {
         std::printf("SDL_Init: %s\n", SDL_GetError());

@@ -1,16 +1,13 @@
-#include "app/X11ModeSwitches.h"
+#include "platform/ModeSwitches.h"
+
+#include "platform/x11/X11Window.h"
 
 #include <SDL3/SDL_system.h>
 
+#include <X11/extensions/Xrandr.h>
+
 #include <cstring>
 
-#if defined(NALVU_HAVE_X11)
-#include "app/X11Window.h"
-
-#include <X11/extensions/Xrandr.h>
-#endif
-
-#if defined(NALVU_HAVE_X11)
 namespace {
 
 int randrEventBase = 0;
@@ -67,11 +64,9 @@ bool SDLCALL crtcChangeAsOutputChange(void*, XEvent* event)
 }
 
 } // namespace
-#endif
 
-void reportX11ModeSwitches(SDL_Window* window)
+void reportModeSwitches(SDL_Window* window)
 {
-#if defined(NALVU_HAVE_X11)
     Display* display = sdlX11Display(window);
     int errorBase = 0;
     if (!display || !XRRQueryExtension(display, &randrEventBase, &errorBase)) {
@@ -86,7 +81,4 @@ void reportX11ModeSwitches(SDL_Window* window)
         XRRSelectInput(display, root, RROutputChangeNotifyMask | RRCrtcChangeNotifyMask);
     }
     SDL_SetX11EventHook(crtcChangeAsOutputChange, nullptr);
-#else
-    (void)window;
-#endif
 }

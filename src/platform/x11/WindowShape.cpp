@@ -1,29 +1,20 @@
-#include "app/X11Shape.h"
+#include "platform/WindowShape.h"
 
+#include "platform/x11/X11Window.h"
 #include "sdl/SdlPtr.h"
-
-#include <vector>
-
-#if defined(NALVU_HAVE_X11)
-#include "app/X11Window.h"
 
 #include <X11/Xutil.h>
 #include <X11/extensions/shape.h>
-#endif
 
-bool X11Shape::supported(SDL_Window* window)
+#include <vector>
+
+bool WindowShape::supported(SDL_Window* window)
 {
-#if defined(NALVU_HAVE_X11)
     return sdlX11Window(window) != None;
-#else
-    (void)window;
-    return false;
-#endif
 }
 
-bool X11Shape::apply(SDL_Window* window, SDL_Surface* surface, bool bounding)
+bool WindowShape::apply(SDL_Window* window, SDL_Surface* surface, bool bounding)
 {
-#if defined(NALVU_HAVE_X11)
     if (!surface || !supported(window)) {
         return false;
     }
@@ -65,10 +56,4 @@ bool X11Shape::apply(SDL_Window* window, SDL_Surface* surface, bool bounding)
                             YXBanded);
     XFlush(display);
     return true;
-#else
-    (void)window;
-    (void)surface;
-    (void)bounding;
-    return false;
-#endif
 }

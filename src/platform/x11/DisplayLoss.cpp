@@ -1,6 +1,5 @@
-#include "app/DisplayLoss.h"
+#include "platform/DisplayLoss.h"
 
-#if defined(NALVU_HAVE_X11)
 #include <SDL3/SDL_log.h>
 #include <SDL3/SDL_video.h>
 
@@ -33,11 +32,9 @@ int onConnectionLost(Display* display)
 }
 
 } // namespace
-#endif
 
 void reportDisplayLoss(void (*cleanUp)(void* data), void* data)
 {
-#if defined(NALVU_HAVE_X11)
     const char* driver = SDL_GetCurrentVideoDriver();
     if (!driver || std::strcmp(driver, "x11") != 0) {
         return;
@@ -45,8 +42,4 @@ void reportDisplayLoss(void (*cleanUp)(void* data), void* data)
     cleanUpOnLoss = cleanUp;
     cleanUpData = data;
     XSetIOErrorHandler(onConnectionLost);
-#else
-    (void)cleanUp;
-    (void)data;
-#endif
 }

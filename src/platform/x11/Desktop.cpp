@@ -1,25 +1,24 @@
-#include "app/X11Desktop.h"
+#include "platform/Desktop.h"
+
+#include "platform/SoftwareRendering.h"
+#include "platform/x11/X11Window.h"
 
 #include <SDL3/SDL_hints.h>
 #include <SDL3/SDL_log.h>
 #include <SDL3/SDL_stdinc.h>
+#include <SDL3/SDL_timer.h>
+
+#include <X11/Xutil.h>
+#include <X11/extensions/Xrandr.h>
 
 #include <cstring>
 #include <string>
 
-#if defined(NALVU_HAVE_X11)
-#include "app/X11Window.h"
-
-#include <X11/Xutil.h>
-#include <X11/extensions/Xrandr.h>
-#endif
-
 namespace {
 // When the companion window is mapped anew under XWayland, counted from when
-// it was first shown (see X11Desktop::remap).
+// it was first shown (see Desktop::Native::remap).
 constexpr Uint64 REMAP_AFTER_MS[] = {100, 200};
 
-#if defined(NALVU_HAVE_X11)
 int ignoreXError(Display*, XErrorEvent*)
 {
     return 0;
@@ -42,19 +41,47 @@ private:
     Display* display;
     XErrorHandler previous;
 };
-#endif
 } // namespace
 
-X11Desktop::~X11Desktop()
-{
-#if defined(NALVU_HAVE_X11)
-    if (display) {
-        XCloseDisplay(display);
+struct Desktop::Native {
+    Native() = default;
+    ~Native()
+    {
+        if (display) {
+            XCloseDisplay(display);
+        }
     }
-#endif
+    Native(const Native&) = delete;
+    Native& operator=(const Native&) = delete;
+
+    bool isXWayland() const;
+    std::string alphaVisual() const; // a 32-bit TrueColor visual's id, or ""
+    // `xwayland`: the desktop's own finding (Desktop::xwayland).
+    void refuseFocus(SDL_Window* window, bool xwayland);
+    void remap(SDL_Window* window, bool xwayland);
+    void keepOnTop(SDL_Window* window, bool onTop, bool xwayland);
+    bool coveredSinceLastPass(Window xwindow);
+    bool normalWindowAbove(Window xwindow);
+
+    Display* display = nullptr; // own connection: root events, raises, focus
+    bool raised = false;        // the last pass left the window raised with the switch on
+    Uint64 shownAt = 0;         // SDL_GetTicks when the window was first shown
+    int remaps = 0;             // how many of the remaps after showing were done
+};
+
+Desktop::Desktop() : native(std::make_unique<Native>()) { }
+
+Desktop::~Desktop() = default;
+
+void Desktop::prepare()
+{
+    // Native Wayland cannot place windows, keep them on top or report the
+    // global pointer; XWayland can. A set environment variable still wins.
+    SDL_SetHint(SDL_HINT_VIDEO_DRIVER, "x11,wayland");
+    preferSoftwareRendering();
 }
 
-void X11Desktop::detect()
+void Desktop::detect()
 {
     const char* name = SDL_GetCurrentVideoDriver();
     driver = name ? name : "";
@@ -64,22 +91,20 @@ void X11Desktop::detect()
                 "and does not let clicks through. Unset SDL_VIDEO_DRIVER to run it through XWayland.");
     }
     x11 = driver == "x11";
-#if defined(NALVU_HAVE_X11)
     if (x11) {
+        Display*& display = native->display;
         display = XOpenDisplay(nullptr);
-        xwayland = display && isXWayland();
+        xwayland = display && native->isXWayland();
         if (xwayland) {
             SDL_Log("X server is XWayland: the companion window is override-redirect and kept on top by Nalvu");
             XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
             XFlush(display);
         }
     }
-#endif
 }
 
-bool X11Desktop::isXWayland() const
+bool Desktop::Native::isXWayland() const
 {
-#if defined(NALVU_HAVE_X11)
     int opcode = 0;
     int event = 0;
     int error = 0;
@@ -103,12 +128,9 @@ bool X11Desktop::isXWayland() const
     }
     XRRFreeScreenResources(resources);
     return found;
-#else
-    return false;
-#endif
 }
 
-SDL_Window* X11Desktop::createCompanionWindow(const char* title, int w, int h, SDL_WindowFlags flags)
+SDL_Window* Desktop::createCompanionWindow(const char* title, int w, int h, SDL_WindowFlags flags)
 {
     // Hidden until the first frame is placed: SDL would otherwise end the
     // program when the first pass rebuilds the tray (after loading the saved
@@ -123,7 +145,7 @@ SDL_Window* X11Desktop::createCompanionWindow(const char* title, int w, int h, S
     // would get the screen's: its transparent pixels would be black wherever
     // no bounding shape cuts them away, which under XWayland is everywhere.
     // A renderer that needs OpenGL makes the window anew with its own visual.
-    const std::string visual = alphaVisual();
+    const std::string visual = native->alphaVisual();
     if (!visual.empty()) {
         SDL_SetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID, visual.c_str());
     }
@@ -137,18 +159,16 @@ SDL_Window* X11Desktop::createCompanionWindow(const char* title, int w, int h, S
     return window;
 }
 
-std::string X11Desktop::alphaVisual() const
+std::string Desktop::Native::alphaVisual() const
 {
-#if defined(NALVU_HAVE_X11)
     XVisualInfo info;
     if (display && XMatchVisualInfo(display, DefaultScreen(display), 32, TrueColor, &info)) {
         return std::to_string(info.visualid);
     }
-#endif
     return "";
 }
 
-SDL_Renderer* X11Desktop::createCompanionRenderer(SDL_Window* window)
+SDL_Renderer* Desktop::createCompanionRenderer(SDL_Window* window)
 {
     // A renderer that needs another kind of window (OpenGL) makes the X
     // window anew, and SDL reads the hint again then.
@@ -159,13 +179,12 @@ SDL_Renderer* X11Desktop::createCompanionRenderer(SDL_Window* window)
     if (xwayland) {
         SDL_ResetHint(SDL_HINT_X11_FORCE_OVERRIDE_REDIRECT);
     }
-    refuseFocus(window);
+    native->refuseFocus(window, xwayland);
     return renderer;
 }
 
-void X11Desktop::refuseFocus(SDL_Window* window)
+void Desktop::Native::refuseFocus(SDL_Window* window, bool xwayland)
 {
-#if defined(NALVU_HAVE_X11)
     // SDL asks the window manager to activate every window it shows, and
     // offers WM_TAKE_FOCUS; with that offer a window manager may focus the
     // window although its input hint says no. Withdrawn before the first map
@@ -192,14 +211,11 @@ void X11Desktop::refuseFocus(SDL_Window* window)
         XFlush(display);
     }
     XFree(protocols);
-#else
-    (void)window;
-#endif
 }
 
-void X11Desktop::showCompanion(SDL_Window* window)
+void Desktop::showCompanion(SDL_Window* window)
 {
-#if defined(NALVU_HAVE_X11)
+    Display*& display = native->display;
     // With no window manager SDL gives a window it shows the keyboard focus
     // itself; the companion hands it back to where it was.
     Window before = None;
@@ -222,30 +238,23 @@ void X11Desktop::showCompanion(SDL_Window* window)
             display = nullptr;
         }
     }
-#else
-    SDL_ShowWindow(window);
-#endif
-    shownAt = SDL_GetTicks();
+    native->shownAt = SDL_GetTicks();
 }
 
-void X11Desktop::flush(SDL_Window* window) const
+void Desktop::flush(SDL_Window* window) const
 {
-#if defined(NALVU_HAVE_X11)
     if (Display* sdlDisplay = sdlX11Display(window)) {
         XFlush(sdlDisplay);
     }
-#else
-    (void)window;
-#endif
 }
 
-void X11Desktop::tend(SDL_Window* window, bool onTop)
+void Desktop::tend(SDL_Window* window, bool onTop)
 {
-    remap(window);
-    keepOnTop(window, onTop);
+    native->remap(window, xwayland);
+    native->keepOnTop(window, onTop, xwayland);
 }
 
-void X11Desktop::remap(SDL_Window* window)
+void Desktop::Native::remap(SDL_Window* window, bool xwayland)
 {
     // weston 10 puts an override-redirect surface on screen without
     // repainting for it, and XWayland sends no second picture until that
@@ -268,15 +277,14 @@ void X11Desktop::remap(SDL_Window* window)
     SDL_ShowWindow(window);
 }
 
-void X11Desktop::keepOnTop(SDL_Window* window, bool onTop)
+void Desktop::Native::keepOnTop(SDL_Window* window, bool onTop, bool xwayland)
 {
     if (!xwayland) {
         // The window manager keeps it above; SDL asks it only on a change.
         SDL_SetWindowAlwaysOnTop(window, onTop);
         return;
     }
-#if defined(NALVU_HAVE_X11)
-    const unsigned long xwindow = sdlX11Window(window);
+    const Window xwindow = sdlX11Window(window);
     const bool covered = coveredSinceLastPass(xwindow);
     if (!onTop) {
         raised = false;
@@ -291,15 +299,10 @@ void X11Desktop::keepOnTop(SDL_Window* window, bool onTop)
         }
     }
     raised = true;
-#else
-    (void)window;
-    (void)onTop;
-#endif
 }
 
-bool X11Desktop::coveredSinceLastPass(unsigned long xwindow)
+bool Desktop::Native::coveredSinceLastPass(Window xwindow)
 {
-#if defined(NALVU_HAVE_X11)
     // Menus and tooltips (override-redirect) may cover the dog for a moment;
     // only managed windows mapped or restacked count.
     bool covered = false;
@@ -314,15 +317,10 @@ bool X11Desktop::coveredSinceLastPass(unsigned long xwindow)
         }
     }
     return covered;
-#else
-    (void)xwindow;
-    return false;
-#endif
 }
 
-bool X11Desktop::normalWindowAbove(unsigned long xwindow)
+bool Desktop::Native::normalWindowAbove(Window xwindow)
 {
-#if defined(NALVU_HAVE_X11)
     Window root = None;
     Window parent = None;
     Window* children = nullptr;
@@ -347,8 +345,4 @@ bool X11Desktop::normalWindowAbove(unsigned long xwindow)
         XFree(children);
     }
     return above;
-#else
-    (void)xwindow;
-    return false;
-#endif
 }

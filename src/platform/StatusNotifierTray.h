@@ -15,7 +15,8 @@ struct DBusConnection;
 // desktops whose panel hosts such items. The panel draws the icon and the
 // menu itself, as it does for the indicator library SDL's tray goes through,
 // so the user sees the same; but no GTK is loaded into the program for it.
-// Desktops without such a host (panels that embed X windows) keep SDL's tray.
+// Desktops without such a host (panels that embed X windows) keep SDL's tray,
+// and so does Windows, where create() always gives null.
 class StatusNotifierTray {
 public:
     // An entry of the menu; its callback is SDL's kind, called with a null

@@ -8,5 +8,6 @@
 // a projector set-up, `xrandr --mode`) changes only the output's CRTC, and
 // SDL would go on reporting the old mode. Once installed, such CRTC changes
 // reach SDL as a change of the output the CRTC drives, so SDL refreshes its
-// displays and sends its display events. Does nothing off X11.
-void reportX11ModeSwitches(SDL_Window* window);
+// displays and sends its display events. Does nothing off X11, where SDL
+// sees such switches itself.
+void reportModeSwitches(SDL_Window* window);

@@ -1,4 +1,4 @@
-#include "app/StatusNotifierTray.h"
+#include "platform/StatusNotifierTray.h"
 
 #include "sdl/SdlPtr.h"
 

@@ -1,7 +1,5 @@
 #pragma once
 
-#if defined(NALVU_HAVE_X11)
-
 #include <SDL3/SDL_properties.h>
 #include <SDL3/SDL_video.h>
 
@@ -30,5 +28,3 @@ inline Window sdlX11Window(SDL_Window* window)
     return static_cast<Window>(
         SDL_GetNumberProperty(SDL_GetWindowProperties(window), SDL_PROP_WINDOW_X11_WINDOW_NUMBER, None));
 }
-
-#endif

@@ -1,6 +1,4 @@
-#include "app/SoftwareRendering.h"
-
-#if defined(__linux__)
+#include "platform/SoftwareRendering.h"
 
 #include <SDL3/SDL_hints.h>
 #include <SDL3/SDL_render.h>
@@ -24,7 +22,7 @@ void preferSoftwareRendering()
     // OpenGL texture, and the driver is loaded after all.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // (The companion window's visual with alpha, which OpenGL gave it, comes
-    // from X11Desktop, which makes that window.)
+    // from Desktop, which makes that window.)
 
     // GTK, which SDL loads for the tray icon, probes OpenGL once per display
     // to choose its visuals, unless an earlier GTK program left its choice on
@@ -32,9 +30,3 @@ void preferSoftwareRendering()
     // user has set stays.
     setenv("GDK_GL", "disable", 0);
 }
-
-#else
-
-void preferSoftwareRendering() { }
-
-#endif

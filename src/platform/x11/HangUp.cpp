@@ -1,8 +1,7 @@
-#include "app/HangUp.h"
+#include "platform/HangUp.h"
 
 #include <csignal>
 
-#if defined(SIGHUP)
 namespace {
 
 void onHangUp(int)
@@ -12,11 +11,9 @@ void onHangUp(int)
 }
 
 } // namespace
-#endif
 
 void quitOnHangUp()
 {
-#if defined(SIGHUP)
     struct sigaction terminate { };
     struct sigaction hangUp { };
     if (sigaction(SIGTERM, nullptr, &terminate) != 0 || sigaction(SIGHUP, nullptr, &hangUp) != 0) {
@@ -30,5 +27,4 @@ void quitOnHangUp()
     action.sa_handler = onHangUp;
     sigemptyset(&action.sa_mask);
     sigaction(SIGHUP, &action, nullptr);
-#endif
 }

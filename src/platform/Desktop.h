@@ -1,15 +1,15 @@
 #pragma once
 
 #include <SDL3/SDL_render.h>
-#include <SDL3/SDL_timer.h>
 #include <SDL3/SDL_video.h>
 
+#include <memory>
 #include <string>
 
-struct _XDisplay;
-
 // The window system under the program, decided once at start, and how the
-// companion window is made and kept on top there.
+// companion window is made, shown and kept on top there. Each backend
+// (src/platform/<backend>/Desktop.cpp) implements it; the wiring sees only
+// this.
 //
 // On a plain X server the companion is an ordinary managed window: the
 // window manager keeps it above others (_NET_WM_STATE_ABOVE) and its
@@ -20,22 +20,26 @@ struct _XDisplay;
 // input shape (XWayland hands the compositor the whole window, alpha
 // included, so a bounding shape would only leave stale pixels behind), and
 // the program keeps it on top itself by raising it when another window
-// appears above it.
-class X11Desktop {
+// appears above it. Elsewhere SDL's own calls do it all.
+class Desktop {
 public:
-    X11Desktop() = default;
-    ~X11Desktop();
-    X11Desktop(const X11Desktop&) = delete;
-    X11Desktop& operator=(const X11Desktop&) = delete;
+    Desktop();
+    ~Desktop();
+    Desktop(const Desktop&) = delete;
+    Desktop& operator=(const Desktop&) = delete;
+
+    // Before SDL_Init, while no other thread runs: which video drivers SDL
+    // tries, in which order, and which renderer it prefers.
+    static void prepare();
 
     // Reads the video driver SDL chose (after SDL_Init) and, for x11, whether
     // the server is XWayland; logs the driver, and once what will not work
     // where windows cannot be placed at all.
     void detect();
 
-    // The companion window and its renderer (which may create the X window
-    // anew), made with what this desktop needs. The window is made hidden:
-    // SDL asks the window manager to activate a window created shown.
+    // The companion window and its renderer (which may create the native
+    // window anew), made with what this desktop needs. The window is made
+    // hidden: SDL asks the window manager to activate a window created shown.
     SDL_Window* createCompanionWindow(const char* title, int w, int h, SDL_WindowFlags flags);
     SDL_Renderer* createCompanionRenderer(SDL_Window* window);
 
@@ -43,7 +47,7 @@ public:
     // shaped, without taking the keyboard focus.
     void showCompanion(SDL_Window* window);
 
-    // Sends SDL's queued X requests for `window` to the server now. SDL
+    // Sends the window system's queued requests for `window` now. SDL
     // flushes when it next reads events; a move left waiting until then
     // would have the X server place a click by where the window was.
     void flush(SDL_Window* window) const;
@@ -62,17 +66,7 @@ public:
     bool x11 = false;      // SDL draws through an X server
     bool xwayland = false; // ... and that server is XWayland
 
-private:
-    bool isXWayland() const;
-    std::string alphaVisual() const; // a 32-bit TrueColor visual's id, or ""
-    void refuseFocus(SDL_Window* window);
-    void remap(SDL_Window* window);
-    void keepOnTop(SDL_Window* window, bool onTop);
-    bool coveredSinceLastPass(unsigned long xwindow);
-    bool normalWindowAbove(unsigned long xwindow);
-
-    _XDisplay* display = nullptr; // own connection: root events, raises, focus
-    bool raised = false;          // the last pass left the window raised with the switch on
-    Uint64 shownAt = 0;           // SDL_GetTicks when the window was first shown
-    int remaps = 0;               // how many of the remaps after showing were done
+    // What the backend keeps between calls (its own connection, timers).
+    struct Native;
+    std::unique_ptr<Native> native;
 };

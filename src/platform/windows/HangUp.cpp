@@ -1,0 +1,4 @@
+#include "platform/HangUp.h"
+
+// Windows has no SIGHUP.
+void quitOnHangUp() { }
