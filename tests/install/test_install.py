@@ -248,6 +248,9 @@ class InstalledNalvuTest(unittest.TestCase):
         scratch = tempfile.mkdtemp(prefix="nalvu-tray-")
         self.addCleanup(shutil.rmtree, scratch, True)
         tray_icon_drawn(session, find_tray_icon(session, proc.pid), os.path.join(scratch, "tray.png"))
+        # The tray icon comes after the first frame: the dog may have walked
+        # on while it was waited for. Where it stands now:
+        window = session.wait_geometry(session.find_window("Nalvu", pid=proc.pid))
         self.assert_dog_drawn(session, window, self.screenshot(session, "tray.png"))
         proc.terminate()
         self.assertEqual(proc.wait(10), 0, output())
