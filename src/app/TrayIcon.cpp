@@ -1,6 +1,7 @@
 #include "app/TrayIcon.h"
 
 #include "menu/DlgMainMenu.h"
+#include "platform/Autostart.h"
 #include "platform/StatusNotifierTray.h"
 
 #include <SDL3/SDL_events.h>
@@ -19,9 +20,12 @@ TrayIcon::TrayIcon(SDL_Surface* icon, DlgMainMenu* menu)
     if (trayUnavailable) {
         return;
     }
-    // The menu's entries, in order.
-    const std::vector<StatusNotifierTray::Entry> entries = {{"Avaa valikko", openMenuCallback, menu},
-                                                            {"Sulje Nalvu", quitCallback, nullptr}};
+    // The menu's entries, in order. Starting at login is ticked from what is
+    // set now: the user may have changed it elsewhere.
+    const std::vector<StatusNotifierTray::Entry> entries = {
+        {"Avaa valikko", openMenuCallback, menu},
+        {"Käynnistä kirjautuessa", nullptr, nullptr, true, autostartEnabled(), toggleAutostart},
+        {"Sulje Nalvu", quitCallback, nullptr}};
     statusNotifier = StatusNotifierTray::create(icon, "Nalvu", entries);
     if (statusNotifier) {
         return;
@@ -34,9 +38,12 @@ TrayIcon::TrayIcon(SDL_Surface* icon, DlgMainMenu* menu)
     }
     trayMenu = SDL_CreateTrayMenu(tray.get());
     openEntry = SDL_InsertTrayEntryAt(trayMenu, -1, entries[0].label.c_str(), SDL_TRAYENTRY_BUTTON);
-    quitEntry = SDL_InsertTrayEntryAt(trayMenu, -1, entries[1].label.c_str(), SDL_TRAYENTRY_BUTTON);
+    autostartEntry = SDL_InsertTrayEntryAt(trayMenu, -1, entries[1].label.c_str(),
+                                           SDL_TRAYENTRY_CHECKBOX | (entries[1].checked ? SDL_TRAYENTRY_CHECKED : 0));
+    quitEntry = SDL_InsertTrayEntryAt(trayMenu, -1, entries[2].label.c_str(), SDL_TRAYENTRY_BUTTON);
     SDL_SetTrayEntryCallback(openEntry, entries[0].callback, entries[0].userData);
-    SDL_SetTrayEntryCallback(quitEntry, entries[1].callback, entries[1].userData);
+    SDL_SetTrayEntryCallback(autostartEntry, autostartCallback, nullptr);
+    SDL_SetTrayEntryCallback(quitEntry, entries[2].callback, entries[2].userData);
 }
 
 TrayIcon::~TrayIcon() = default;
@@ -51,6 +58,21 @@ void TrayIcon::pump()
 void SDLCALL TrayIcon::openMenuCallback(void* userdata, SDL_TrayEntry*)
 {
     static_cast<DlgMainMenu*>(userdata)->setClosed(false);
+}
+
+bool TrayIcon::toggleAutostart(bool on)
+{
+    if (!setAutostart(on)) {
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "Could not change starting at login: %s", SDL_GetError());
+    }
+    // The tick shows what is set, also after a failure.
+    return autostartEnabled();
+}
+
+void SDLCALL TrayIcon::autostartCallback(void*, SDL_TrayEntry* entry)
+{
+    // The entry has ticked or unticked itself before it calls back.
+    SDL_SetTrayEntryChecked(entry, toggleAutostart(SDL_GetTrayEntryChecked(entry)));
 }
 
 void SDLCALL TrayIcon::quitCallback(void*, SDL_TrayEntry*)

@@ -21,10 +21,15 @@ class StatusNotifierTray {
 public:
     // An entry of the menu; its callback is SDL's kind, called with a null
     // SDL_TrayEntry.
+    // A check box entry is ticked by `checked`; a click calls `toggle` with
+    // the opposite state and ticks it as `toggle` returns.
     struct Entry {
         std::string label;
         SDL_TrayCallback callback = nullptr;
         void* userData = nullptr;
+        bool checkbox = false;
+        bool checked = false;
+        bool (*toggle)(bool on) = nullptr;
     };
 
     // Registers the item with the desktop's watcher; null (nothing left
@@ -43,6 +48,7 @@ public:
     std::string busName;
     std::string tooltip;
     std::vector<Entry> entries; // menu item ids 1, 2, ... in this order
+    uint32_t revision = 1;      // of the menu's layout, raised when a tick changes
     int iconWidth = 0;
     int iconHeight = 0;
     std::vector<uint8_t> iconPixels; // A, R, G, B bytes per pixel, rows without padding

@@ -1,11 +1,15 @@
 """End to end: on a desktop whose panel hosts status notifier items, the tray
 icon is such an item on the session bus, without GTK in the program. The
 panel (here a minimal watcher) reads the icon, the tooltip and the menu from
-the item; "Avaa valikko" opens the settings window, a panel that starts again
-gets the item again, and "Sulje Nalvu" ends the program with status 0."""
+the item; "Avaa valikko" opens the settings window, "Käynnistä
+kirjautuessa" ticks itself and writes the autostart entry, a panel that
+starts again gets the item again, and "Sulje Nalvu" ends the program with
+status 0."""
 
 import os
+import shutil
 import sys
+import tempfile
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
@@ -31,8 +35,11 @@ class StatusNotifierTest(unittest.TestCase):
         self.watcher = Watcher(self.bus)
         self.session = XSession(compositor=False)
         self.addCleanup(self.session.close)
+        self.config = tempfile.mkdtemp(prefix="nalvu-config-")
+        self.addCleanup(shutil.rmtree, self.config, True)
         # Menu closed at start, sound off.
-        self.nalvu = Nalvu(self.session, BINARY, settings=b"1\n0\n0\n0\nTavallinen\n")
+        self.nalvu = Nalvu(self.session, BINARY, settings=b"1\n0\n0\n0\nTavallinen\n",
+                           extra_env={"XDG_CONFIG_HOME": self.config})
         self.addCleanup(self.nalvu.close)
 
     def serve(self):
@@ -70,7 +77,11 @@ class StatusNotifierTest(unittest.TestCase):
         menu = self.bus.get_object(item_name, str(props["Menu"]))
         _, (root, _, children) = menu.GetLayout(0, -1, dbus.Array([], signature="s"), dbus_interface=MENU)
         self.assertEqual(root, 0)
-        self.assertEqual([(c[0], str(c[1]["label"])) for c in children], [(1, "Avaa valikko"), (2, "Sulje Nalvu")])
+        self.assertEqual([(c[0], str(c[1]["label"])) for c in children],
+                         [(1, "Avaa valikko"), (2, "Käynnistä kirjautuessa"), (3, "Sulje Nalvu")])
+        self.assertEqual(str(children[1][1]["toggle-type"]), "checkmark")
+        self.assertEqual(int(children[1][1]["toggle-state"]), 0)
+        self.assertNotIn("toggle-type", children[0][1])
 
         # No GTK was loaded for it.
         with open(f"/proc/{self.nalvu.pid}/maps") as f:
@@ -88,6 +99,14 @@ class StatusNotifierTest(unittest.TestCase):
         menu.Event(1, "clicked", *click, dbus_interface=MENU)
         self.assertIsNone(self.nalvu.proc.poll())
 
+        # "Käynnistä kirjautuessa" turns starting at login on, and the tick follows.
+        menu.Event(2, "clicked", *click, dbus_interface=MENU)
+        autostart = os.path.join(self.config, "autostart")
+        wait_for(lambda: os.path.isdir(autostart) and os.listdir(autostart), "the autostart entry",
+                 seen=self.nalvu.output)
+        _, (_, _, children) = menu.GetLayout(0, -1, dbus.Array([], signature="s"), dbus_interface=MENU)
+        self.assertEqual(int(children[1][1]["toggle-state"]), 1)
+
         # A panel that quits and starts again gets the item again.
         self.watcher.release()
         self.serve()
@@ -95,7 +114,7 @@ class StatusNotifierTest(unittest.TestCase):
         self.assertEqual(self.registered(again), item_name)
 
         # "Sulje Nalvu" ends the program.
-        menu.Event(2, "clicked", *click, dbus_interface=MENU)
+        menu.Event(3, "clicked", *click, dbus_interface=MENU)
         self.assertEqual(self.nalvu.wait(10), 0, self.nalvu.output())
 
 

@@ -114,6 +114,35 @@ class InstalledNalvuTest(unittest.TestCase):
         self.assertEqual(shlex.split(self.entry["Exec"]), [os.path.join(self.prefix, "bin", "nalvu")])
         self.assertEqual(self.entry.get("Path"), self.program_dir)
 
+    def test_autostart_entry_starts_the_installed_program(self):
+        """`nalvu --autostart on`, run as a user runs it, writes a login entry
+        whose Exec starts the program the way it was started: through the
+        package's or the archive's launcher, or the installed binary."""
+        config = tempfile.mkdtemp(prefix="nalvu-config-")
+        self.addCleanup(shutil.rmtree, config, True)
+        env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "NALVU_LAUNCHER")}
+        env.update(XDG_CONFIG_HOME=config, PATH="/usr/bin:/bin")
+        if INSTALLED == "archive":
+            command, expected = os.path.join(self.program_dir, "nalvu"), os.path.join(self.program_dir, "nalvu")
+        elif INSTALLED == "deb":
+            command, expected = "nalvu", "/usr/bin/nalvu"
+        else:
+            command = expected = shlex.split(self.entry["Exec"])[0]
+        on = subprocess.run([command, "--autostart", "on"], env=env, capture_output=True, text=True, timeout=60)
+        self.assertEqual(on.returncode, 0, on.stdout + on.stderr)
+        path = os.path.join(config, "autostart", "nalvu.desktop")
+        entry = desktop_entry(path)
+        self.assertEqual(shlex.split(entry["Exec"]), [os.path.realpath(expected)])
+        validator = shutil.which("desktop-file-validate")
+        if validator:
+            result = subprocess.run([validator, path], capture_output=True, text=True)
+            self.assertEqual([l for l in result.stdout.splitlines() if "error:" in l], [], result.stdout)
+        # What the entry starts takes the switch back.
+        off = subprocess.run(shlex.split(entry["Exec"]) + ["--autostart", "off"], cwd=entry["Path"], env=env,
+                             capture_output=True, text=True, timeout=60)
+        self.assertEqual(off.returncode, 0, off.stdout + off.stderr)
+        self.assertFalse(os.path.exists(path))
+
     def test_icon_is_a_square_png(self):
         self.needs_desktop_entry()
         self.assertEqual(png_size(os.path.join(self.prefix, ICON)), (128, 128))

@@ -23,7 +23,6 @@ const char* const ITEM_ID = "nalvu";
 // The panel answers at once or not at all; the program must not hang on it.
 constexpr int CALL_TIMEOUT_MS = 500;
 constexpr dbus_uint32_t MENU_VERSION = 3;
-constexpr dbus_uint32_t LAYOUT_REVISION = 1;
 
 const char* const ITEM_PROPERTIES[] = {"Category",
                                        "Id",
@@ -238,7 +237,7 @@ bool wanted(const std::vector<std::string>& names, const char* name)
 }
 
 const char* const ROOT_ITEM_PROPERTIES[] = {"children-display"};
-const char* const ENTRY_PROPERTIES[] = {"type", "label", "enabled", "visible"};
+const char* const ENTRY_PROPERTIES[] = {"type", "label", "enabled", "visible", "toggle-type", "toggle-state"};
 
 bool isMenuItem(const StatusNotifierTray& tray, dbus_int32_t id)
 {
@@ -260,6 +259,12 @@ bool appendMenuItemProperty(DBusMessageIter* iter, const StatusNotifierTray& tra
         appendVariant(iter, DBUS_TYPE_STRING, tray.entries[static_cast<size_t>(id - 1)].label.c_str());
     } else if (std::strcmp(name, "enabled") == 0 || std::strcmp(name, "visible") == 0) {
         appendVariant(iter, DBUS_TYPE_BOOLEAN, dbus_bool_t{TRUE});
+    } else if (!tray.entries[static_cast<size_t>(id - 1)].checkbox) {
+        return false;
+    } else if (std::strcmp(name, "toggle-type") == 0) {
+        appendVariant(iter, DBUS_TYPE_STRING, "checkmark");
+    } else if (std::strcmp(name, "toggle-state") == 0) {
+        appendVariant(iter, DBUS_TYPE_INT32, dbus_int32_t{tray.entries[static_cast<size_t>(id - 1)].checked ? 1 : 0});
     } else {
         return false;
     }
@@ -276,7 +281,9 @@ void appendMenuItemProperties(DBusMessageIter* iter, const StatusNotifierTray& t
     DBusMessageIter dict;
     dbus_message_iter_open_container(iter, DBUS_TYPE_ARRAY, "{sv}", &dict);
     for (size_t i = 0; i < count; ++i) {
-        if (!wanted(names, keys[i])) {
+        // Only check boxes have the toggle properties.
+        if (!wanted(names, keys[i]) || (id > 0 && !tray.entries[static_cast<size_t>(id - 1)].checkbox &&
+                                        std::strncmp(keys[i], "toggle", 6) == 0)) {
             continue;
         }
         DBusMessageIter pair;
@@ -436,7 +443,8 @@ MessagePtr answerMenuCall(DBusMessage* message, const StatusNotifierTray& tray, 
         if (!isMenuItem(tray, parent)) {
             return MessagePtr(dbus_message_new_error(message, DBUS_ERROR_INVALID_ARGS, "no such menu item"));
         }
-        dbus_message_iter_append_basic(&out, DBUS_TYPE_UINT32, &LAYOUT_REVISION);
+        const dbus_uint32_t revision = tray.revision;
+        dbus_message_iter_append_basic(&out, DBUS_TYPE_UINT32, &revision);
         appendLayout(&out, tray, parent, depth, names);
         return reply;
     }
@@ -543,7 +551,7 @@ MessagePtr answerMenuCall(DBusMessage* message, const StatusNotifierTray& tray, 
 
 DBusHandlerResult handleMenu(DBusConnection* connection, DBusMessage* message, void* data)
 {
-    const auto& tray = *static_cast<StatusNotifierTray*>(data);
+    auto& tray = *static_cast<StatusNotifierTray*>(data);
     MessagePtr reply = answerProperties(message, MENU, MENU_PROPERTIES,
                                         sizeof MENU_PROPERTIES / sizeof *MENU_PROPERTIES, appendMenuProperty);
     if (!reply) {
@@ -556,9 +564,22 @@ DBusHandlerResult handleMenu(DBusConnection* connection, DBusMessage* message, v
     const DBusHandlerResult result = sendReply(connection, reply);
     // Answered first: an entry may end the program's wait for the panel.
     for (size_t index : clicked) {
-        const StatusNotifierTray::Entry& entry = tray.entries[index];
+        StatusNotifierTray::Entry& entry = tray.entries[index];
         if (entry.callback) {
             entry.callback(entry.userData, nullptr);
+        }
+        if (entry.checkbox) {
+            const bool on = !entry.checked;
+            entry.checked = entry.toggle ? entry.toggle(on) : on;
+            // The panel reads the menu again and shows the new tick.
+            ++tray.revision;
+            const dbus_int32_t parent = 0;
+            MessagePtr updated(dbus_message_new_signal(MENU_PATH, MENU, "LayoutUpdated"));
+            if (updated) {
+                dbus_message_append_args(updated.get(), DBUS_TYPE_UINT32, &tray.revision, DBUS_TYPE_INT32, &parent,
+                                         DBUS_TYPE_INVALID);
+                dbus_connection_send(connection, updated.get(), nullptr);
+            }
         }
     }
     return result;
