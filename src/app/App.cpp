@@ -66,6 +66,9 @@ int App::startup()
         SDL_Log("error creating renderer");
     }
 
+    scale.factor = PixelScale::factorFor(SDL_GetDisplayContentScale(SDL_GetPrimaryDisplay()));
+    SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "Drawing at scale %d", scale.factor);
+
     menu = std::make_unique<DlgMainMenu>();
     pet = std::make_unique<Pet>(menu->selectedSkin());
     if (!placePetOnDisplays()) {
@@ -82,10 +85,13 @@ int App::startup()
         },
         this);
     companionView = std::make_unique<CompanionView>(companionWindow.get(), companionRenderer.get(), desktop);
+    companionView->scale = scale;
     settingsView = std::make_unique<SettingsView>(settingsWindow.get(), settingsRenderer.get());
+    settingsView->scale = scale;
 
     pointer = PointerInput{};
     pointer.companionId = companionId;
+    pointer.scale = scale;
     return -1;
 }
 
@@ -104,12 +110,14 @@ bool App::placePetOnDisplays()
         pet->screenHeight = FALLBACK_SCREEN_HEIGHT;
         return true;
     }
-    // The last display listed decides.
+    // The last display listed decides; the Pet counts in its own pixels.
     const DisplayMode& mode = modes.back();
-    pet->x = mode.w / 2;
-    pet->y = mode.h / 2;
-    pet->screenWidth = mode.w;
-    pet->screenHeight = mode.h;
+    const int width = scale.toModel(static_cast<float>(mode.w));
+    const int height = scale.toModel(static_cast<float>(mode.h));
+    pet->x = width / 2;
+    pet->y = height / 2;
+    pet->screenWidth = width;
+    pet->screenHeight = height;
     return true;
 }
 
@@ -124,6 +132,13 @@ int App::pass()
         handleEvent(event);
     }
 
+    // A later start of Nalvu handed over to this one: show the settings, in
+    // front, as that start would have.
+    const bool showSettings = instance && instance->showRequested();
+    if (showSettings) {
+        menu->setClosed(false);
+    }
+
     applyChangedKey();
 
     const Uint64 sleep = pet->update(SDL_GetTicks(), pointer.dragging);
@@ -136,6 +151,9 @@ int App::pass()
     }
     if (!settingsView->show(*menu, pet->iconFrame())) {
         return 1;
+    }
+    if (showSettings) {
+        SDL_RaiseWindow(settingsWindow.get());
     }
 
     if (menu->soundEnabled()) {
@@ -188,11 +206,16 @@ void App::followDisplays()
     // As at start-up, the mode of the last display listed gives the bounds.
     int w = 0;
     int h = 0;
-    if (!Displays::lastMode(w, h) || (w == pet->screenWidth && h == pet->screenHeight)) {
+    if (!Displays::lastMode(w, h)) {
         return;
     }
-    SDL_Log("Display changed: screen w %d h %d", w, h);
-    pet->fitToScreen(w, h, pointer.dragging);
+    const int width = scale.toModel(static_cast<float>(w));
+    const int height = scale.toModel(static_cast<float>(h));
+    if (width == pet->screenWidth && height == pet->screenHeight) {
+        return;
+    }
+    SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "Display changed: screen w %d h %d", w, h);
+    pet->fitToScreen(width, height, pointer.dragging);
 }
 
 void App::applyChangedKey()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/CompanionView.h"
+#include "app/PixelScale.h"
 #include "app/PointerInput.h"
 #include "app/SdlSession.h"
 #include "app/SettingsView.h"
@@ -8,6 +9,7 @@
 #include "menu/DlgMainMenu.h"
 #include "pet/Pet.h"
 #include "platform/Desktop.h"
+#include "platform/SingleInstance.h"
 #include "sdl/SdlPtr.h"
 #include "sound/SoundPlayer.h"
 
@@ -66,6 +68,11 @@ public:
     // Goes first: its entries call back into the menu.
     std::unique_ptr<TrayIcon> tray;
     PointerInput pointer;
+    // The dog and the menu on a dense screen: the Pet's position and bounds
+    // are in its own pixels, the displays' sizes divided by this.
+    PixelScale scale;
+    // Asks whether a later start of Nalvu wants the settings shown; none in tests.
+    SingleInstance* instance = nullptr;
 
 private:
     // Sets the Pet's start point and motion bounds from the displays; false,

@@ -23,8 +23,8 @@ CompanionView::CompanionView(SDL_Window* window, SDL_Renderer* renderer, Desktop
 CompanionView::Requests CompanionView::pending(const SDL_Surface* frame, int x, int y) const
 {
     Requests requests;
-    requests.position = !placed || x != placedX || y != placedY;
-    requests.size = frame->w != sizedW || frame->h != sizedH;
+    requests.position = !placed || scale.toScreen(x) != placedX || scale.toScreen(y) != placedY;
+    requests.size = scale.toScreen(frame->w) != sizedW || scale.toScreen(frame->h) != sizedH;
     requests.shape = frame != shapedFrame;
     requests.draw = frame != drawnFrame;
     return requests;
@@ -39,30 +39,42 @@ bool CompanionView::show(SDL_Surface* frame, int x, int y)
         return true; // out of memory for even 16 x 16: skip drawing this pass
     }
     const Requests requests = pending(frame, x, y);
+    // What reaches the screen: the frame, or its copy at the whole scale.
+    SDL_Surface* picture = frame;
+    if (scale.factor > 1) {
+        if (enlargedFrom != frame) {
+            enlarged = scale.enlarge(frame);
+            enlargedFrom = frame;
+        }
+        if (enlarged) {
+            picture = enlarged.get();
+        }
+    }
     SdlTexturePtr texture;
     if (requests.draw) {
-        texture.reset(SDL_CreateTexture(renderer, frame->format, SDL_TEXTUREACCESS_STREAMING, frame->w, frame->h));
+        texture.reset(
+            SDL_CreateTexture(renderer, picture->format, SDL_TEXTUREACCESS_STREAMING, picture->w, picture->h));
         if (!texture) {
             SDL_Log("Couldn't create texture: %s\n", SDL_GetError());
             return false;
         }
     }
     if (requests.position) {
-        SDL_SetWindowPosition(window, x, y);
         placed = true;
-        placedX = x;
-        placedY = y;
+        placedX = scale.toScreen(x);
+        placedY = scale.toScreen(y);
+        SDL_SetWindowPosition(window, placedX, placedY);
     }
     if (requests.size) {
-        SDL_SetWindowSize(window, frame->w, frame->h);
-        sizedW = frame->w;
-        sizedH = frame->h;
+        SDL_SetWindowSize(window, picture->w, picture->h);
+        sizedW = picture->w;
+        sizedH = picture->h;
     }
     if (requests.shape) {
         if (!nativeShape) {
-            SDL_SetWindowShape(window, frame);
+            SDL_SetWindowShape(window, picture);
             shapedFrame = frame;
-        } else if (WindowShape::apply(window, frame, desktop.shapeBounding())) {
+        } else if (WindowShape::apply(window, picture, desktop.shapeBounding())) {
             // SDL's X11 shape call leaves a server-side pixmap behind on
             // every call; the platform's own sets the shape from runs of pixels.
             shapedFrame = frame;
@@ -75,7 +87,7 @@ bool CompanionView::show(SDL_Surface* frame, int x, int y)
         shown = true;
     }
     if (requests.draw) {
-        presentSurface(renderer, std::move(texture), frame);
+        presentSurface(renderer, std::move(texture), picture);
         drawnFrame = frame;
     }
     if (requests.position || requests.size || requests.shape) {

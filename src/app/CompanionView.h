@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/PixelScale.h"
 #include "sdl/SdlPtr.h"
 
 #include <SDL3/SDL_render.h>
@@ -29,8 +30,9 @@ public:
     };
 
     // Shows `frame` (or a small transparent placeholder when it is null) with
-    // its top-left corner at (x, y) on the desktop. Returns false only when
-    // the texture cannot be created, after logging it.
+    // its top-left corner at (x, y), both in the dog's own pixels, which
+    // `scale` turns into the desktop's. Returns false only when the texture
+    // cannot be created, after logging it.
     bool show(SDL_Surface* frame, int x, int y);
 
     // What show() would send for this frame and position now.
@@ -42,6 +44,7 @@ public:
     {
         shapedFrame = nullptr;
         drawnFrame = nullptr;
+        enlargedFrom = nullptr;
     }
 
     // The window lost its pixels (exposed) or SDL caught up with a new size:
@@ -52,9 +55,12 @@ public:
     SDL_Renderer* renderer;
     Desktop& desktop;
     SdlSurfacePtr placeholder; // fully transparent
-    bool nativeShape;          // the window is shaped by the platform's own layer
+    PixelScale scale;
+    SdlSurfacePtr enlarged;                    // the frame as the screen shows it, when scaled
+    const SDL_Surface* enlargedFrom = nullptr; // and which frame that is
+    bool nativeShape;                          // the window is shaped by the platform's own layer
 
-    // What the window system was last sent.
+    // What the window system was last sent, in the desktop's pixels.
     bool shown = false;
     bool placed = false;
     int placedX = 0;

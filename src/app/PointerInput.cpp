@@ -23,10 +23,10 @@ void PointerInput::handle(const SDL_Event& event, Pet& pet, DlgMainMenu& menu)
 void PointerInput::buttonDown(const SDL_MouseButtonEvent& event, Pet& pet, DlgMainMenu& menu)
 {
     if (event.windowID != companionId) {
-        menu.mouseDown(static_cast<int>(event.x), static_cast<int>(event.y));
+        menu.mouseDown(scale.toModel(event.x), scale.toModel(event.y));
         return;
     }
-    SDL_Log("btn down");
+    SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "btn down");
     pet.setRole(ROLE_HANG);
     grabX = event.x;
     grabY = event.y;
@@ -41,10 +41,10 @@ void PointerInput::buttonDown(const SDL_MouseButtonEvent& event, Pet& pet, DlgMa
 void PointerInput::buttonUp(const SDL_MouseButtonEvent& event, Pet& pet, DlgMainMenu& menu)
 {
     if (!dragging) {
-        menu.mouseUp(static_cast<int>(event.x), static_cast<int>(event.y));
+        menu.mouseUp(scale.toModel(event.x), scale.toModel(event.y));
         return;
     }
-    SDL_Log("btn up");
+    SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "btn up");
     pet.setRole(ROLE_DROP);
     pet.release(ticks());
     dragging = false;
@@ -58,13 +58,13 @@ void PointerInput::motion(const SDL_MouseMotionEvent& event, Pet& pet, DlgMainMe
         float globalX = 0;
         float globalY = 0;
         globalMouse(&globalX, &globalY);
-        pet.x = static_cast<int32_t>(globalX - grabX);
-        pet.y = static_cast<int32_t>(globalY - grabY);
+        pet.x = scale.toModel(globalX - grabX);
+        pet.y = scale.toModel(globalY - grabY);
         return;
     }
     if (menu.runAwayFromMouse()) {
         SDL_Surface* frame = pet.currentFrame();
         const float half = frame ? static_cast<float>(frame->w) / 2.0f : 0.0f;
-        pet.runAway(event.x < half ? 1 : -1);
+        pet.runAway(event.x / static_cast<float>(scale.factor) < half ? 1 : -1);
     }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/PixelScale.h"
+
 #include <SDL3/SDL_events.h>
 #include <SDL3/SDL_mouse.h>
 #include <SDL3/SDL_timer.h>
@@ -16,6 +18,8 @@ public:
     static constexpr Uint64 DOUBLE_CLICK_MS = 300;
 
     SDL_WindowID companionId = 0;
+    // Window positions are the screen's; the dog and the menu count in their own pixels.
+    PixelScale scale;
     bool dragging = false;
     float grabX = 0; // pointer position inside the companion window at the press
     float grabY = 0;

@@ -49,8 +49,11 @@ bool SettingsView::show(DlgMainMenu& menu, SDL_Surface* preview)
         SDL_ShowWindow(window);
         return true;
     }
+    // At a whole scale above 1 the screen gets a copy, pixel for pixel.
+    const SdlSurfacePtr enlarged = scale.enlarge(surface);
+    SDL_Surface* picture = enlarged ? enlarged.get() : surface;
     SdlTexturePtr texture(
-        SDL_CreateTexture(renderer, surface->format, SDL_TEXTUREACCESS_STREAMING, surface->w, surface->h));
+        SDL_CreateTexture(renderer, picture->format, SDL_TEXTUREACCESS_STREAMING, picture->w, picture->h));
     if (!texture) {
         SDL_Log("Couldn't create texture: %s\n", SDL_GetError());
         return false;
@@ -58,12 +61,12 @@ bool SettingsView::show(DlgMainMenu& menu, SDL_Surface* preview)
     // The menu is opaque from its background up: copying draws the same
     // pixels as blending, at a fraction of the cost in a software renderer.
     SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_NONE);
-    if (surface->w != menuWidth || surface->h != menuHeight) {
-        SDL_SetWindowSize(window, surface->w, surface->h);
-        menuWidth = surface->w;
-        menuHeight = surface->h;
+    if (picture->w != menuWidth || picture->h != menuHeight) {
+        SDL_SetWindowSize(window, picture->w, picture->h);
+        menuWidth = picture->w;
+        menuHeight = picture->h;
     }
-    presentSurface(renderer, std::move(texture), surface);
+    presentSurface(renderer, std::move(texture), picture);
     keepPicture(surface, shown);
     shownWidth = surface->w;
     SDL_ShowWindow(window);

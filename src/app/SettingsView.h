@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/PixelScale.h"
+
 #include <SDL3/SDL_render.h>
 #include <SDL3/SDL_video.h>
 
@@ -25,6 +27,7 @@ public:
 
     SDL_Window* window;
     SDL_Renderer* renderer;
+    PixelScale scale;  // the menu's pixels on the screen
     int menuWidth = 0; // size last given to the window
     int menuHeight = 0;
     std::vector<Uint8> shown; // the pixels on screen, row after row; empty: none

@@ -11,18 +11,10 @@ const char* const APPLICATION = "Nalvu";
 const char* const FILE_NAME = "mem.nvk";
 const char* const TEMP_FILE_NAME = "mem.nvk.tmp";
 
-// The folder of SDL's user storage for these names, with its trailing
-// separator; SDL creates it when missing. Empty when there is none, with
-// SDL_GetError telling why.
-std::string userFolder()
-{
-    const SdlArray<char> path(SDL_GetPrefPath(ORGANISATION, APPLICATION));
-    return path ? std::string(path.get()) : std::string();
-}
-
 enum class ReadOutcome {
     READ,
-    MISSING, // no file, or something other than a regular file in its place
+    MISSING,  // no file yet: a first run
+    UNUSABLE, // no folder for it, or something other than a regular file in its place
     FAILED
 };
 
@@ -37,7 +29,11 @@ ReadOutcome readStart(const std::string& path, size_t limit, std::string& bytes)
         if (refusal == FileRefusal::NOT_REGULAR) {
             SDL_SetError("%s is not a regular file", path.c_str());
         }
-        return refusal == FileRefusal::UNREADABLE ? ReadOutcome::FAILED : ReadOutcome::MISSING;
+        switch (refusal) {
+        case FileRefusal::UNREADABLE: return ReadOutcome::FAILED;
+        case FileRefusal::NOT_REGULAR: return ReadOutcome::UNUSABLE;
+        default: return ReadOutcome::MISSING;
+        }
     }
     std::string buffer(limit, '\0');
     size_t length = 0;
@@ -92,12 +88,22 @@ bool replaceFile(const std::string& temp, const std::string& path, const std::st
 
 } // namespace
 
+std::string settingsFolder()
+{
+    // The folder of SDL's user storage for these names.
+    const SdlArray<char> path(SDL_GetPrefPath(ORGANISATION, APPLICATION));
+    return path ? std::string(path.get()) : std::string();
+}
+
 bool readSettingsFile(std::string& bytes)
 {
-    const std::string folder = userFolder();
+    const std::string folder = settingsFolder();
     const ReadOutcome outcome =
-        folder.empty() ? ReadOutcome::MISSING : readStart(folder + FILE_NAME, SETTINGS_FILE_MAX_BYTES, bytes);
+        folder.empty() ? ReadOutcome::UNUSABLE : readStart(folder + FILE_NAME, SETTINGS_FILE_MAX_BYTES, bytes);
     if (outcome == ReadOutcome::MISSING) {
+        // Every first run has no settings yet: nothing to alarm the user with.
+        SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "could not get mem.nvk size %s", SDL_GetError());
+    } else if (outcome == ReadOutcome::UNUSABLE) {
         SDL_Log("could not get mem.nvk size %s", SDL_GetError());
     } else if (outcome == ReadOutcome::FAILED) {
         SDL_Log("mem.nvk read failed %s", SDL_GetError());
@@ -107,7 +113,7 @@ bool readSettingsFile(std::string& bytes)
 
 bool writeSettingsFile(const std::string& text)
 {
-    const std::string folder = userFolder();
+    const std::string folder = settingsFolder();
     const bool written = !folder.empty() && replaceFile(folder + TEMP_FILE_NAME, folder + FILE_NAME, text);
     if (!written) {
         SDL_Log("mem.nvk write failed %s", SDL_GetError());

@@ -13,9 +13,14 @@
 // the five lines are in it, and whatever follows them means nothing.
 constexpr uint64_t SETTINGS_FILE_MAX_BYTES = 4096;
 
+// The folder the file lives in, with its trailing separator (SDL creates it
+// when missing); empty when there is none, with SDL_GetError telling why.
+std::string settingsFolder();
+
 // Reads the start of the file into `bytes`. On failure logs "could not get
-// mem.nvk size %s" (no file, or something other than a regular file in its
-// place) or "mem.nvk read failed %s", and returns false, `bytes` untouched.
+// mem.nvk size %s" (at debug priority when there is no file yet, as on a
+// first run; otherwise something else has its place) or "mem.nvk read failed
+// %s", and returns false, `bytes` untouched.
 bool readSettingsFile(std::string& bytes);
 
 // Replaces the file with `text`: the text goes to "mem.nvk.tmp", is synced to

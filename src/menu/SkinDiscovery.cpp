@@ -8,7 +8,7 @@
 SDL_EnumerationResult SDLCALL addSkinFolder(void* userdata, const char* dirname, const char* fname)
 {
     SkinFolderContext* context = static_cast<SkinFolderContext*>(userdata);
-    SDL_Log("dirname %s fname %s", dirname, fname);
+    SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "dirname %s fname %s", dirname, fname);
 
     const std::string path = std::string("skin/") + fname;
     // A failed query leaves the type at SDL_PATHTYPE_NONE: skipped like a file.
@@ -18,7 +18,7 @@ SDL_EnumerationResult SDLCALL addSkinFolder(void* userdata, const char* dirname,
     // A folder whose name the skin loader would refuse is never offered: it
     // would load as a skin without States.
     if (info.type == SDL_PATHTYPE_DIRECTORY && isSafeSkinName(fname)) {
-        SDL_Log("is dir");
+        SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "is dir");
         std::vector<std::string>& names = *context->names;
         if (std::find(names.begin(), names.end(), fname) == names.end()) {
             names.push_back(fname);
@@ -44,6 +44,10 @@ void discoverSkins(std::vector<std::string>& names, const char* titleRoot)
 
     SkinFolderContext context = {storage.get(), &names};
     if (!SDL_EnumerateStorageDirectory(storage.get(), "skin", addSkinFolder, &context)) {
-        SDL_Log("Error enumerating dir %s", SDL_GetError());
+        const std::string reason = SDL_GetError();
+        // No skin folder at all is a program without extra skins, not a fault.
+        const bool exists = SDL_GetStoragePathInfo(storage.get(), "skin", nullptr);
+        SDL_LogMessage(SDL_LOG_CATEGORY_APPLICATION, exists ? SDL_LOG_PRIORITY_INFO : SDL_LOG_PRIORITY_DEBUG,
+                       "Error enumerating dir %s", reason.c_str());
     }
 }

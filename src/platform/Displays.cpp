@@ -10,18 +10,18 @@ bool Displays::list(std::vector<DisplayMode>& modes)
     modes.clear();
     int count = 0;
     const SdlArray<SDL_DisplayID> displays(SDL_GetDisplays(&count));
-    SDL_Log("Found %d display(s)", count);
+    SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "Found %d display(s)", count);
     if (!displays || count <= 0) {
         return true;
     }
     for (int i = 0; i < count; ++i) {
-        SDL_Log("Display %d", static_cast<int>(displays[i]));
+        SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "Display %d", static_cast<int>(displays[i]));
         const SDL_DisplayMode* mode = SDL_GetCurrentDisplayMode(displays[i]);
         if (!mode) {
             SDL_Log("Couldn't get display mode: %s\n", SDL_GetError());
             return false;
         }
-        SDL_Log("screen w %d h %d", mode->w, mode->h);
+        SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "screen w %d h %d", mode->w, mode->h);
         modes.push_back(DisplayMode{displays[i], mode->w, mode->h});
     }
     return true;

@@ -94,6 +94,20 @@ INSTANTIATE_TEST_SUITE_P(Pass, CompanionViewSends, ::testing::Values(
     });
 // clang-format on
 
+TEST_F(CompanionViewSends, AtTwiceTheScaleTheWindowIsComparedInTheScreensPixels)
+{
+    // As after a pass that showed frame 0 at (10, 20) at twice the scale.
+    view.scale.factor = 2;
+    view.placedX = 20;
+    view.placedY = 40;
+    view.sizedW = 240;
+    view.sizedH = 224;
+    const CompanionView::Requests same = view.pending(frames[0], 10, 20);
+    EXPECT_FALSE(same.position || same.size || same.shape || same.draw);
+    const CompanionView::Requests moved = view.pending(frames[2], 11, 20);
+    EXPECT_TRUE(moved.position && moved.size);
+}
+
 TEST(CompanionView, FirstPassSendsEverything)
 {
     SDL_Surface* frame = SDL_CreateSurface(120, 112, SDL_PIXELFORMAT_ABGR8888);

@@ -192,6 +192,34 @@ TEST_F(PointerInputTest, RunsAwayFromThePointerOnlyWhenTheSwitchIsOn)
     EXPECT_EQ(role(), ROLE_FAST_LEFT);
 }
 
+TEST_F(PointerInputTest, AtTwiceTheScaleTheScreensPixelsAreHalved)
+{
+    input.scale.factor = 2;
+    // Carried: the grabbed point stays under the pointer on the screen.
+    send(button(SDL_EVENT_MOUSE_BUTTON_DOWN, COMPANION, 60, 80));
+    fakeGlobalX = 1001.4f;
+    fakeGlobalY = 600.9f;
+    send(motion(COMPANION, 1, 1));
+    EXPECT_EQ(pet->x, 470);
+    EXPECT_EQ(pet->y, 260);
+    send(button(SDL_EVENT_MOUSE_BUTTON_UP, COMPANION, 1, 1));
+
+    // The menu hears its own pixels: "Sulje valikko" lies at (135, 320, 95, 27).
+    menu->setClosed(false);
+    send(button(SDL_EVENT_MOUSE_BUTTON_DOWN, SETTINGS, 301.9f, 661.7f));
+    send(button(SDL_EVENT_MOUSE_BUTTON_UP, SETTINGS, 301.9f, 661.7f));
+    EXPECT_TRUE(menu->isClosed());
+
+    // Run away: the halves of the window on the screen.
+    pet->setRole(ROLE_STAY);
+    menu->runAwayBox->setChecked(true);
+    const float half = pet->currentFrame()->w / 2.0f;
+    send(motion(COMPANION, 2 * half - 1, 10));
+    EXPECT_EQ(role(), ROLE_FAST_RIGHT);
+    send(motion(COMPANION, 2 * half, 10));
+    EXPECT_EQ(role(), ROLE_FAST_LEFT);
+}
+
 TEST_F(PointerInputTest, NoRunAwayWhileCarried)
 {
     menu->runAwayBox->setChecked(true);

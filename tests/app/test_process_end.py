@@ -55,7 +55,9 @@ class ProcessEndTest(unittest.TestCase):
         self.assertEqual(self.nalvu.wait(10), 0, self.nalvu.output())
         self.assertFalse(os.path.exists(self.tray_folder), "the tray icon's temporary folder is left behind")
         self.assertEqual(self.nalvu.settings(), SETTINGS)
-        self.assertEqual(sorted(os.listdir(self.nalvu.storage)), ["mem.nvk"])
+        # Nothing half-written; the lock file stays, empty, for the next start.
+        self.assertEqual(sorted(os.listdir(self.nalvu.storage)), ["mem.nvk", "nalvu.lock"])
+        self.assertEqual(os.path.getsize(os.path.join(self.nalvu.storage, "nalvu.lock")), 0)
 
     def test_lost_display_is_reported(self):
         xvfb = self.session.procs[0]

@@ -1,6 +1,7 @@
 """End to end: the notification-area icon on a real tray host (trayer) shows
 the skin's resting frame; its "Avaa valikko" entry opens the settings window
-and its "Sulje Nalvu" entry ends the program with status 0. Runs inside its
+and its "Käynnistä kirjautuessa" entry turns starting at login on and off; its
+"Sulje Nalvu" entry ends the program with status 0. Runs inside its
 own D-Bus session (the indicator library talks to the session bus)."""
 
 import os
@@ -70,8 +71,19 @@ class TrayTest(unittest.TestCase):
         self.assertIsNone(self.nalvu.proc.poll())
         self.assertTrue(s.is_viewable(dog))
 
-        # "Sulje Nalvu", the second entry.
+        # "Käynnistä kirjautuessa", the second entry, writes the autostart
+        # entry and removes it again.
+        entry = os.path.join(self.nalvu.config_home, "autostart", "nalvu.desktop")
+        self.assertFalse(os.path.exists(entry))
         self.choose(icon, "Down", "Down", "Return")
+        wait_for(lambda: os.path.exists(entry), "the tray's switch to write " + entry, seen=self.nalvu.output)
+        with open(entry) as f:
+            self.assertIn("\nExec=" + self.nalvu.binary + "\n", f.read())
+        self.choose(icon, "Down", "Down", "Return")
+        wait_for(lambda: not os.path.exists(entry), "the tray's switch to remove " + entry, seen=self.nalvu.output)
+
+        # "Sulje Nalvu", the third entry.
+        self.choose(icon, "Down", "Down", "Down", "Return")
         self.assertEqual(self.nalvu.wait(10), 0, self.nalvu.output())
 
 

@@ -28,9 +28,10 @@ TEST_TOOLS=(python3 xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick x
 # Libraries SDL can open that Nalvu's users do without, so neither the
 # package nor the README asks for them: Vulkan, OpenGL ES and the GLX-less
 # OpenGL loader (SDL draws through libGL or in software), Steam's API, udev's
-# old name and the older indicator library (the Ayatana one is used).
+# old name, the older indicator library (the Ayatana one is used) and, for
+# Debian 13's SDL, io_uring (SDL's asynchronous file reading, unused here).
 NOT_NEEDED=(libvulkan.so.1 libGLES_CM.so.1 libGLESv1_CM.so.1 libGLESv2.so.2 libOpenGL.so.0 libsteam_api.so
-            libudev.so.0 libappindicator3.so.1)
+            libudev.so.0 libappindicator3.so.1 liburing-ffi.so.2)
 TRAY_LIBRARIES=(libgtk-3.so.0 libgdk-3.so.0 libayatana-appindicator3.so.1)
 
 # Installs packages (a .deb file or names) after checking apt's plan: every
@@ -120,7 +121,9 @@ if [ "$mode" = deb ]; then
     skin_kit_smoke nalvu-skin
     dpkg -L nalvu >/root/nalvu.files
     install_checked tools --no-install-recommends "${TEST_TOOLS[@]}"
-    export NALVU_INSTALLED=deb
+    # Debian 12 has no SDL3: its package carries private copies.
+    NALVU_PRIVATE_SDL=$([ "$debian_version" = 12 ] && echo yes || echo no)
+    export NALVU_INSTALLED=deb NALVU_PRIVATE_SDL
     run_tests tray
 
     apt-get remove -y -qq nalvu >/root/apt-remove.log 2>&1 || { cat /root/apt-remove.log >&2; fail "apt-get remove nalvu"; }

@@ -2,7 +2,9 @@
 its nalvu.exe runs under Wine on a private X server and shows the dog in a
 window "Nalvu" the size of a built-in frame, with the desktop showing
 around it, and reads its settings from the user's application data. Needs
-only what is in the zip: no DLL from elsewhere."""
+only what is in the zip: no DLL from elsewhere. A second start hands over
+to the running one, which shows its settings; a killed one leaves no lock;
+--autostart on|off sets and removes the user's Run entry."""
 
 import getpass
 import os
@@ -95,6 +97,44 @@ class WindowsZipTest(unittest.TestCase):
         # The settings came from the user storage: the menu stays closed,
         # where a first start would open it.
         self.assertEqual(session.windows("Nalvun asetukset"), [], "the settings file should keep the menu closed")
+
+        # A second start hands over: the running one shows its settings.
+        second = subprocess.run(["wine", "nalvu.exe"], cwd=folder, env=env, capture_output=True, timeout=120)
+        self.assertEqual(second.returncode, 0, second.stdout + second.stderr)
+        wait_for(lambda: session.windows("Nalvun asetukset"), "the running Nalvu to show its settings",
+                 seen=session.describe_windows)
+        self.assertEqual(len(session.windows("Nalvu")), 1, "one dog only")
+
+        # Killed outright, it leaves no lock behind: the next start runs.
+        proc.kill()
+        proc.wait()
+        wait_for(lambda: not session.windows("Nalvu"), "the killed Nalvu's windows to go", timeout=60,
+                 seen=session.describe_windows)
+        again = subprocess.Popen(["wine", "nalvu.exe"], cwd=folder, env=env, stdout=log, stderr=subprocess.STDOUT)
+
+        def stop_again():
+            if again.poll() is None:
+                again.kill()
+                again.wait()
+        self.addCleanup(stop_again)
+        wait_for(dog_window, "the next start's dog", timeout=60, seen=session.describe_windows)
+        self.assertIsNone(again.poll(), output())
+
+        # Starting at login: the user's Run entry.
+        def run_entry():
+            return subprocess.run(["wine", "reg", "query", r"HKCU\Software\Microsoft\Windows\CurrentVersion\Run",
+                                   "/v", "Nalvu"], env=env, capture_output=True, text=True)
+        self.assertNotEqual(run_entry().returncode, 0)
+        on = subprocess.run(["wine", "nalvu.exe", "--autostart", "on"], cwd=folder, env=env, capture_output=True,
+                            timeout=120)
+        self.assertEqual(on.returncode, 0, on.stdout + on.stderr)
+        entry = run_entry()
+        self.assertEqual(entry.returncode, 0, entry.stdout + entry.stderr)
+        self.assertIn("nalvu.exe", entry.stdout.lower())
+        off = subprocess.run(["wine", "nalvu.exe", "--autostart", "off"], cwd=folder, env=env, capture_output=True,
+                             timeout=120)
+        self.assertEqual(off.returncode, 0, off.stdout + off.stderr)
+        self.assertNotEqual(run_entry().returncode, 0)
 
 if __name__ == "__main__":
     unittest.main()

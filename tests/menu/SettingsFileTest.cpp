@@ -242,6 +242,11 @@ TEST_P(SettingsLoad, StartsFromTheFile)
         EXPECT_EQ(log.countStartingWith("could not get mem.nvk size "), 0) << log.text();
     }
     EXPECT_EQ(log.countStartingWith("mem.nvk "), 0) << log.text(); // no read or write failed
+    if (c.setup == Setup::Absent) {
+        EXPECT_EQ(log.shownText(), "") << "a first run has nothing to report";
+    } else if (c.setup == Setup::Directory) {
+        EXPECT_EQ(log.shownText().rfind("could not get mem.nvk size ", 0), 0u) << log.shownText();
+    }
 
     if (c.rewritten) {
         EXPECT_EQ(readFile(settingsPath()), *c.rewritten);

@@ -26,6 +26,7 @@ TEST_F(SkinDiscovery, NoSkinFolderKeepsTheBuiltInSkins)
 {
     EXPECT_EQ(discover(), BUILT_IN);
     EXPECT_EQ(log.countStartingWith("Error enumerating dir "), 1) << log.text();
+    EXPECT_EQ(log.shownText(), "") << "a program without extra skins is no fault";
 }
 
 TEST_F(SkinDiscovery, DefinitionFileWithoutItsFolderIsNotOffered)

@@ -4,18 +4,22 @@ LogCapture::LogCapture()
 {
     SDL_GetLogOutputFunction(&previous, &previousData);
     SDL_SetLogOutputFunction(&LogCapture::collect, this);
+    previousPriority = SDL_GetLogPriority(SDL_LOG_CATEGORY_APPLICATION);
+    SDL_SetLogPriority(SDL_LOG_CATEGORY_APPLICATION, SDL_LOG_PRIORITY_VERBOSE);
 }
 
 LogCapture::~LogCapture()
 {
+    SDL_SetLogPriority(SDL_LOG_CATEGORY_APPLICATION, previousPriority);
     SDL_SetLogOutputFunction(previous, previousData);
 }
 
-void SDLCALL LogCapture::collect(void* self, int, SDL_LogPriority, const char* message)
+void SDLCALL LogCapture::collect(void* self, int, SDL_LogPriority priority, const char* message)
 {
     LogCapture* capture = static_cast<LogCapture*>(self);
     const std::lock_guard<std::mutex> lock(capture->mutex);
     capture->captured.emplace_back(message);
+    capture->priorities.push_back(priority);
 }
 
 std::vector<std::string> LogCapture::lines() const
@@ -61,8 +65,21 @@ std::string LogCapture::text() const
     return all;
 }
 
+std::string LogCapture::shownText() const
+{
+    const std::lock_guard<std::mutex> lock(mutex);
+    std::string shown;
+    for (size_t i = 0; i < captured.size(); ++i) {
+        if (priorities[i] >= SDL_LOG_PRIORITY_INFO) {
+            shown += captured[i] + "\n";
+        }
+    }
+    return shown;
+}
+
 void LogCapture::clear()
 {
     const std::lock_guard<std::mutex> lock(mutex);
     captured.clear();
+    priorities.clear();
 }

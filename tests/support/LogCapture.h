@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
-// Every SDL_Log message from construction to destruction, one line each, in
-// the order logged; SDL's previous output is put back at destruction. SDL may
+// Every message of the program's log from construction to destruction, one
+// line each, in the order logged, debug lines too (which SDL drops by
+// default); SDL's previous output and priority are put back at destruction. SDL may
 // log from its own threads (the audio thread), so the lines are guarded.
 //
 // One matching rule for every test: a line matches as a whole, or by its
@@ -29,6 +30,9 @@ public:
     std::string firstStartingWith(const std::string& prefix) const;
     // Every line, each followed by a line feed: to show with a failure.
     std::string text() const;
+    // The lines a user sees without asking for more (info and above), each
+    // followed by a line feed.
+    std::string shownText() const;
     void clear();
 
 private:
@@ -36,6 +40,8 @@ private:
 
     mutable std::mutex mutex;
     std::vector<std::string> captured;
+    std::vector<SDL_LogPriority> priorities; // one per captured line
     SDL_LogOutputFunction previous = nullptr;
+    SDL_LogPriority previousPriority = SDL_LOG_PRIORITY_INFO;
     void* previousData = nullptr;
 };

@@ -421,24 +421,31 @@ class ScreenModes:
 class Nalvu:
     """The real binary, copied into a scratch folder that is both its working
     directory and its own folder (where it lists skins), with its user
-    storage in a scratch XDG_DATA_HOME."""
+    storage in a scratch XDG_DATA_HOME and its autostart folder in a scratch
+    XDG_CONFIG_HOME."""
 
-    def __init__(self, session, binary, settings=None, extra_env=None, folder=None):
+    def __init__(self, session, binary, settings=None, extra_env=None, folder=None, args=("--verbose",)):
         self.session = session
         self.folder = folder or tempfile.mkdtemp(prefix="nalvu-e2e-")
         self.data_home = os.path.join(self.folder, "xdg-data")
         self.storage = os.path.join(self.data_home, "Kivikorento", "Nalvu")
+        self.config_home = os.path.join(self.folder, "xdg-config")
         os.makedirs(self.storage, exist_ok=True)
         if settings is not None:
             with open(os.path.join(self.storage, "mem.nvk"), "wb") as f:
                 f.write(settings)
         self.binary = os.path.join(self.folder, "nalvu")
         shutil.copy2(binary, self.binary)
-        env = dict(session.env, XDG_DATA_HOME=self.data_home, SDL_AUDIO_DRIVER="dummy")
+        env = dict(session.env, XDG_DATA_HOME=self.data_home, XDG_CONFIG_HOME=self.config_home,
+                   SDL_AUDIO_DRIVER="dummy")
         env.update(extra_env or {})
+        self.env = env
         self.log_path = os.path.join(self.folder, "nalvu.log")
         self.log = open(self.log_path, "wb")
-        self.proc = subprocess.Popen([self.binary], cwd=self.folder, env=env, stdout=self.log, stderr=subprocess.STDOUT)
+        # The tests read what it does from its diagnostics, which it logs
+        # only when asked (`args`).
+        self.proc = subprocess.Popen([self.binary, *args], cwd=self.folder, env=env, stdout=self.log,
+                                     stderr=subprocess.STDOUT)
         self.pid = self.proc.pid
 
     def find_window(self, title, viewable=True):

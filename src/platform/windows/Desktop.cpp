@@ -17,7 +17,7 @@ void Desktop::detect()
 {
     const char* name = SDL_GetCurrentVideoDriver();
     driver = name ? name : "";
-    SDL_Log("Video driver: %s", name ? name : "none");
+    SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "Video driver: %s", name ? name : "none");
 }
 
 SDL_Window* Desktop::createCompanionWindow(const char* title, int w, int h, SDL_WindowFlags flags)

@@ -85,7 +85,7 @@ void Desktop::detect()
 {
     const char* name = SDL_GetCurrentVideoDriver();
     driver = name ? name : "";
-    SDL_Log("Video driver: %s", name ? name : "none");
+    SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "Video driver: %s", name ? name : "none");
     if (driver == "wayland") {
         SDL_Log("Native Wayland cannot place windows: the dog stays where the compositor puts it, is not kept on top "
                 "and does not let clicks through. Unset SDL_VIDEO_DRIVER to run it through XWayland.");
@@ -96,7 +96,8 @@ void Desktop::detect()
         display = XOpenDisplay(nullptr);
         xwayland = display && native->isXWayland();
         if (xwayland) {
-            SDL_Log("X server is XWayland: the companion window is override-redirect and kept on top by Nalvu");
+            SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION,
+                         "X server is XWayland: the companion window is override-redirect and kept on top by Nalvu");
             XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
             XFlush(display);
         }

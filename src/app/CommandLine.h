@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+// What the program was asked to do on its command line.
+class CommandLine {
+public:
+    enum class Autostart {
+        UNCHANGED,
+        ON,
+        OFF
+    };
+
+    static const char* const USAGE;
+
+    // Reads argv[1] to argv[argc - 1].
+    static CommandLine parse(int argc, const char* const* argv);
+
+    bool verbose = false; // diagnostics too, not only warnings and errors
+    bool help = false;
+    Autostart autostart = Autostart::UNCHANGED;
+    std::string error; // what could not be understood; empty when all was
+};

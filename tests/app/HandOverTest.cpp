@@ -1,0 +1,150 @@
+// One Nalvu per settings folder: a later start hands over to the one that
+// runs, and a lock never outlives its process.
+
+#include "platform/HandOverMessage.h"
+#include "platform/SingleInstance.h"
+
+#include "support/TempFolder.h"
+
+#include <SDL3/SDL_timer.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#ifndef _WIN32
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+using Verdict = HandOverMessage::Verdict;
+
+TEST(HandOverMessageTest, AcceptsOnlyTheExpectedLineInAnyPieces)
+{
+    const std::string request = HandOverMessage::REQUEST;
+    const struct {
+        const char* name;
+        std::vector<std::string> pieces;
+        bool closed; // the sender closed after the pieces
+        Verdict verdict;
+    } cases[] = {
+        {"whole", {request}, false, Verdict::ACCEPTED},
+        {"byte by byte", {request.substr(0, 1), request.substr(1, 5), request.substr(6)}, false, Verdict::ACCEPTED},
+        {"more after the line", {request + "garbage"}, true, Verdict::ACCEPTED},
+        {"not yet complete", {request.substr(0, 8)}, false, Verdict::INCOMPLETE},
+        {"closed before the line ended", {request.substr(0, 8)}, true, Verdict::REFUSED},
+        {"nothing at all", {}, true, Verdict::REFUSED},
+        {"another line", {"nalvu quit\n"}, false, Verdict::REFUSED},
+        {"the answer instead", {HandOverMessage::ANSWER}, false, Verdict::REFUSED},
+        {"a longer line", {"x" + request}, false, Verdict::REFUSED},
+        {"no line break ever", {std::string(HandOverMessage::MAX_LENGTH, 'n')}, false, Verdict::REFUSED},
+        {"a zero byte", {std::string("nalvu\0show-settings\n", 20)}, false, Verdict::REFUSED},
+    };
+    for (const auto& c : cases) {
+        HandOverMessage message(HandOverMessage::REQUEST);
+        for (const std::string& piece : c.pieces) {
+            message.add(piece.data(), piece.size());
+        }
+        if (c.closed) {
+            message.end();
+        }
+        EXPECT_EQ(message.verdict, c.verdict) << c.name;
+    }
+}
+
+std::string folderOf(const TempFolder& folder)
+{
+    return folder.path.string() + "/";
+}
+
+// The later start waits for an answer; the running one answers from its
+// main loop, here this thread.
+SingleInstance::Claim startAgainWhileRunning(SingleInstance& running, const std::string& folder, int& shows)
+{
+    std::atomic<bool> done{false};
+    SingleInstance::Claim claim = SingleInstance::Claim::FIRST;
+    std::thread later([&] {
+        SingleInstance second;
+        claim = second.claim(folder);
+        done = true;
+    });
+    while (!done) {
+        shows += running.showRequested() ? 1 : 0;
+        SDL_Delay(5);
+    }
+    later.join();
+    return claim;
+}
+
+TEST(SingleInstanceTest, ALaterStartHandsOverToTheRunningOne)
+{
+    TempFolder settings("nalvu-instance");
+    TempFolder otherSettings("nalvu-instance");
+    const std::string folder = folderOf(settings);
+
+    auto first = std::make_unique<SingleInstance>();
+    ASSERT_EQ(first->claim(folder), SingleInstance::Claim::FIRST);
+    EXPECT_FALSE(first->showRequested()) << "nobody asked yet";
+
+    int shows = 0;
+    EXPECT_EQ(startAgainWhileRunning(*first, folder, shows), SingleInstance::Claim::HANDED_OVER);
+    EXPECT_EQ(shows, 1);
+    EXPECT_EQ(startAgainWhileRunning(*first, folder, shows), SingleInstance::Claim::HANDED_OVER);
+    EXPECT_EQ(shows, 2) << "every later start shows the settings again";
+
+    SingleInstance elsewhere;
+    EXPECT_EQ(elsewhere.claim(folderOf(otherSettings)), SingleInstance::Claim::FIRST)
+        << "another settings folder has a Nalvu of its own";
+
+    first.reset();
+    SingleInstance next;
+    EXPECT_EQ(next.claim(folder), SingleInstance::Claim::FIRST) << "the lock went with the one that held it";
+}
+
+#ifndef _WIN32
+TEST(SingleInstanceTest, NoLockOutlivesAKilledProcess)
+{
+    TempFolder settings("nalvu-instance");
+    const std::string folder = folderOf(settings);
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        SingleInstance held;
+        const char byte = held.claim(folder) == SingleInstance::Claim::FIRST ? 'y' : 'n';
+        (void)!write(ready[1], &byte, 1);
+        pause();
+        _exit(0);
+    }
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    ASSERT_EQ(byte, 'y');
+    close(ready[0]);
+    close(ready[1]);
+
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    SingleInstance next;
+    EXPECT_EQ(next.claim(folder), SingleInstance::Claim::FIRST);
+}
+
+TEST(SingleInstanceTest, AHolderThatNeverAnswersIsReported)
+{
+    TempFolder settings("nalvu-instance");
+    const std::string folder = folderOf(settings);
+    SingleInstance stuck;
+    ASSERT_EQ(stuck.claim(folder), SingleInstance::Claim::FIRST);
+    // Never polled, as a hung Nalvu would not.
+    SingleInstance later;
+    EXPECT_EQ(later.claim(folder), SingleInstance::Claim::NO_ANSWER);
+}
+#endif
+
+} // namespace
