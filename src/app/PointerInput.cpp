@@ -4,6 +4,7 @@
 #include "pet/Pet.h"
 
 #include <SDL3/SDL_log.h>
+#include <SDL3/SDL_stdinc.h>
 
 void PointerInput::handle(const SDL_Event& event, Pet& pet, DlgMainMenu& menu)
 {
@@ -16,6 +17,7 @@ void PointerInput::handle(const SDL_Event& event, Pet& pet, DlgMainMenu& menu)
             motion(event.motion, pet, menu);
         }
         break;
+    case SDL_EVENT_MOUSE_WHEEL: wheel(event.wheel, menu); break;
     default: break;
     }
 }
@@ -67,4 +69,21 @@ void PointerInput::motion(const SDL_MouseMotionEvent& event, Pet& pet, DlgMainMe
         const float half = frame ? static_cast<float>(frame->w) / 2.0f : 0.0f;
         pet.runAway(event.x / static_cast<float>(scale.factor) < half ? 1 : -1);
     }
+}
+
+void PointerInput::wheel(const SDL_MouseWheelEvent& event, DlgMainMenu& menu)
+{
+    if (event.windowID == companionId) {
+        return;
+    }
+    const float turned = event.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.y : event.y;
+    // No list is longer than this many notches; a wild value must not
+    // overflow the conversion below.
+    wheelLeft = SDL_clamp(wheelLeft + turned, -WHEEL_NOTCH_LIMIT, WHEEL_NOTCH_LIMIT);
+    const int steps = static_cast<int>(wheelLeft); // whole notches, toward zero
+    if (steps == 0) {
+        return;
+    }
+    wheelLeft -= static_cast<float>(steps);
+    menu.mouseWheel(scale.toModel(event.mouse_x), scale.toModel(event.mouse_y), steps);
 }
