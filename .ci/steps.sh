@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # The step runner shared by .ci/run and .ci/fresh-system. Source it, call
 # `step NAME COMMAND...` once per stage, `step_times` for a line of their
 # times, and `finish` last.

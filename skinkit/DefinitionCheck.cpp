@@ -1,6 +1,7 @@
 #include "DefinitionCheck.h"
 
 #include "ShownText.h"
+#include "Spelling.h"
 
 #include <cctype>
 #include <map>
@@ -19,6 +20,11 @@ bool isNumberKey(int index)
     const RecordKey key = static_cast<RecordKey>(index);
     return key == RecordKey::COUNT || key == RecordKey::INTERVAL || key == RecordKey::X || key == RecordKey::Y ||
            key == RecordKey::LOOP;
+}
+
+std::vector<std::string> keyNames()
+{
+    return std::vector<std::string>(SkinParser::KEY_NAMES.begin(), SkinParser::KEY_NAMES.end());
 }
 
 // A key as the author probably meant it: lower case, without blanks or
@@ -215,10 +221,12 @@ void DefinitionCheck::onLine(const SkinParser::Line& line)
                               " (a value cannot hold \"=\")");
     } else if (line.keyIndex < 0) {
         std::string message = "unknown key " + inQuotes(line.key) + ": Nalvu ignores this line";
-        const int meant = SkinParser::findKey(loosely(line.key));
-        if (meant >= 0) {
-            message += "; did you mean \"" + std::string(SkinParser::KEY_NAMES[meant]) + "\"?";
-            if (line.key.find_first_of(" \t") != std::string::npos) {
+        const int loose = SkinParser::findKey(loosely(line.key));
+        const std::string meant =
+            loose >= 0 ? SkinParser::KEY_NAMES[loose] : closestName(loosely(line.key), keyNames());
+        if (!meant.empty()) {
+            message += "; did you mean \"" + meant + "\"?";
+            if (loose >= 0 && line.key.find_first_of(" \t") != std::string::npos) {
                 message += " (a blank beside \"=\" is part of the key)";
             }
         }

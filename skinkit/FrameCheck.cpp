@@ -1,5 +1,7 @@
 #include "FrameCheck.h"
 
+#include "ShownText.h"
+#include "Spelling.h"
 #include "skin/FramePicture.h"
 #include "skin/RegularFile.h"
 #include "skin/SkinPath.h"
@@ -8,11 +10,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 
 namespace {
 
 using Level = CheckReport::Level;
+namespace fs = std::filesystem;
 
 std::string sizeText(int w, int h)
 {
@@ -63,10 +67,42 @@ void FrameCheck::run()
     checkSizes();
 }
 
+void FrameCheck::checkImageFolder(size_t index, int32_t line)
+{
+    // The loader said which frames are missing; when the whole folder is,
+    // the name is the likelier mistake.
+    const State& state = *context.skin.states[index];
+    const std::string skinFolder = "skin/" + context.source.name;
+    std::error_code ec;
+    if (!isSafeSkinPart(state.img_name) || !fs::is_directory(fs::u8path(skinFolder), ec) ||
+        fs::is_directory(fs::u8path(skinFolder + "/" + state.img_name), ec)) {
+        return;
+    }
+    std::vector<std::string> folders;
+    for (fs::directory_iterator it(fs::u8path(skinFolder), ec), end; !ec && it != end; it.increment(ec)) {
+        if (it->is_directory(ec)) {
+            folders.push_back(it->path().filename().u8string());
+        }
+    }
+    // Without a likely folder, the loader's word on each frame says enough.
+    const std::string meant = closestName(state.img_name, folders);
+    if (meant.empty()) {
+        return;
+    }
+    context.add(Level::ERROR, line,
+                CheckContext::stateText(state) + ": there is no folder " +
+                    context.source.showPaths(skinFolder + "/" + state.img_name) + " for its frames; did you mean " +
+                    inQuotes(meant) + "?",
+                index);
+}
+
 void FrameCheck::checkState(size_t index)
 {
     const State& state = *context.skin.states[index];
     const int32_t line = context.lineOf(index, RecordKey::IMG_NAME);
+    if (!context.source.builtin && state.count > 0) {
+        checkImageFolder(index, line);
+    }
     std::vector<int32_t> opaque, jpeg, webp;
     std::map<std::string, std::vector<int32_t>> keyed; // colour -> frames
     for (size_t j = 0; j < state.frames.size(); ++j) {

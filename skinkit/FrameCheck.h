@@ -14,5 +14,8 @@ public:
 private:
     CheckContext& context;
     void checkState(size_t index);
+    // A State whose image folder is missing while one of a close name is
+    // there: said once, with that name.
+    void checkImageFolder(size_t index, int32_t line);
     void checkSizes();
 };

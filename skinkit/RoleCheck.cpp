@@ -1,8 +1,11 @@
 #include "RoleCheck.h"
 
 #include "ShownText.h"
+#include "Spelling.h"
 
 #include <SDL3/SDL.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -11,6 +14,16 @@ using Level = CheckReport::Level;
 // The motion step and the behaviour clock (Pet): a State that drifts moves
 // this many steps before the next behaviour is chosen.
 constexpr int STEPS_PER_BEHAVIOUR = 5000 / 25;
+
+bool hasStateNamed(const CheckContext& context, const std::string& name)
+{
+    for (const auto& state : context.skin.states) {
+        if (state->name == name) {
+            return true;
+        }
+    }
+    return false;
+}
 
 } // namespace
 
@@ -127,8 +140,13 @@ void RoleCheck::run()
         default: break;
         }
     }
-    // A name that differs from a role's name only in case or blanks is an
-    // ordinary behaviour, which the author hardly meant.
+    // A name that differs from a role's name only in case or blanks, or by a
+    // slip of the keyboard, is an ordinary behaviour, which the author hardly
+    // meant.
+    std::vector<std::string> roleNames;
+    for (int32_t role = ROLE_STAY; role < ROLE_COUNT; ++role) {
+        roleNames.push_back(SkinLoader::roleName(role));
+    }
     for (size_t i = 0; i < context.skin.states.size(); ++i) {
         const State& state = *context.skin.states[i];
         if (state.role != ROLE_NONE) {
@@ -142,14 +160,17 @@ void RoleCheck::run()
                 loose += static_cast<char>(SDL_tolower(c));
             }
         }
-        for (int32_t role = ROLE_STAY; role < ROLE_COUNT; ++role) {
-            if (loose == SkinLoader::roleName(role)) {
-                context.add(Level::WARNING, context.lineOf(i, RecordKey::NAME),
-                            CheckContext::stateText(state) +
-                                " is an ordinary behaviour: Nalvu gives a role only to the exact name \"" +
-                                SkinLoader::roleName(role) + "\"",
-                            i);
-            }
+        std::string meant;
+        if (std::find(roleNames.begin(), roleNames.end(), loose) != roleNames.end()) {
+            context.add(Level::WARNING, context.lineOf(i, RecordKey::NAME),
+                        CheckContext::stateText(state) +
+                            " is an ordinary behaviour: Nalvu gives a role only to the exact name \"" + loose + "\"",
+                        i);
+        } else if (!(meant = closestName(loose, roleNames)).empty() && !hasStateNamed(context, meant)) {
+            context.add(Level::WARNING, context.lineOf(i, RecordKey::NAME),
+                        CheckContext::stateText(state) + " is an ordinary behaviour; did you mean \"" + meant +
+                            "\"? Nalvu gives that role only to the exact name",
+                        i);
         }
     }
 }

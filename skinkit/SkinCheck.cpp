@@ -18,6 +18,35 @@ namespace {
 
 using Level = CheckReport::Level;
 
+bool startsWith(const std::string& text, const std::string& start)
+{
+    return text.compare(0, start.size(), start) == 0;
+}
+
+// `text` without the first `cut`, if it holds it.
+std::string without(std::string text, const std::string& cut)
+{
+    const size_t at = text.find(cut);
+    if (at != std::string::npos) {
+        text.erase(at, cut.size());
+    }
+    return text;
+}
+
+// Saved with Windows line ends: a carriage return before every line feed.
+// (A file with only some is read line by line, with a word on each.)
+bool hasWindowsLineEnds(const std::string& text)
+{
+    size_t feeds = 0;
+    for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1)) {
+        if (at == 0 || text[at - 1] != '\r') {
+            return false;
+        }
+        ++feeds;
+    }
+    return feeds > 0;
+}
+
 std::string secondsText(double seconds)
 {
     char text[32];
@@ -81,6 +110,9 @@ int SkinCheck::run(CheckReport& out)
     if (!readDefinition(context, text)) {
         return UNREADABLE;
     }
+    if (hasWindowsLineEnds(text)) {
+        return reportWindowsLineEnds(context, text);
+    }
     DefinitionCheck definition(out, context.definitionFile);
     definition.read(text);
 
@@ -121,10 +153,66 @@ int SkinCheck::run(CheckReport& out)
     return out.count(Level::ERROR) > 0 ? HAS_ERRORS : CLEAN;
 }
 
+int SkinCheck::reportWindowsLineEnds(CheckContext& context, const std::string& text)
+{
+    // Everything else that goes wrong follows from this; one message says it.
+    SkinLoader loader(source.name);
+    loader.echo = false;
+    const LoadedSkin skin = loader.loadDefinition(text);
+    std::string built = "no State";
+    if (skin.states.size() == 1) {
+        built = "a single State, " + inQuotes(skin.states[0]->name) + ", from the whole file";
+    } else if (!skin.states.empty()) {
+        built = std::to_string(skin.states.size()) + " States whose names and image names end in a carriage return";
+    }
+    context.report.add(Level::ERROR, context.definitionFile, 0,
+                       "the file has Windows line ends (a carriage return before each line feed); Nalvu keeps the "
+                       "carriage return in every value, finds no empty line between records and builds " +
+                           built +
+                           ", so the dog shows nothing of this skin. Save it with Unix line ends (line feeds only), "
+                           "for example with dos2unix " +
+                           context.definitionFile);
+    context.report.stateCount = skin.states.size();
+    return HAS_ERRORS;
+}
+
+std::string SkinCheck::authorText(const SkinLoader::Finding& finding, const State* state) const
+{
+    static const std::string FRAME_FAILED = "could not create pet surface: ";
+    static const std::string BUILTIN_FRAME = "could not open io for pet: ";
+    static const std::string BUILTIN_SOUND = "could not open io for sound: ";
+    static const std::string SOUND_FAILED = "failed to load audio ";
+    std::string text = finding.text;
+    if (state && !source.builtin && finding.frame > 0 && startsWith(text, FRAME_FAILED)) {
+        // The reason often names the file already; say it once, up front.
+        const std::string path = skinFramePath(source.name, state->img_name, finding.frame - 1);
+        std::string reason = text.substr(FRAME_FAILED.size());
+        reason = without(without(reason, "Couldn't open " + path + ": "), path + ": ");
+        if (startsWith(reason, path + " ")) {
+            reason = "it" + reason.substr(path.size());
+        }
+        text = "Nalvu cannot read " + path + ": " + reason + "; the dog disappears while this frame is due";
+    } else if (startsWith(text, FRAME_FAILED)) {
+        text = "Nalvu cannot read the frame: " + text.substr(FRAME_FAILED.size());
+    } else if (startsWith(text, BUILTIN_FRAME)) {
+        text = "Nalvu cannot read the built-in frame: " + text.substr(BUILTIN_FRAME.size());
+    } else if (startsWith(text, BUILTIN_SOUND)) {
+        text = "Nalvu cannot read the built-in sound: " + text.substr(BUILTIN_SOUND.size());
+    } else if (startsWith(text, SOUND_FAILED) && state) {
+        const std::string path = skinSoundPath(source.name, state->img_name, state->sound);
+        std::string reason = text.substr(SOUND_FAILED.size());
+        reason = without(without(reason, path + ": "), "Couldn't open " + path + ": ");
+        text = "Nalvu cannot play " + path + ": " + reason + "; the State is silent";
+    }
+    return visible(source.showPaths(text));
+}
+
 void SkinCheck::reportLoaderFindings(CheckContext& context)
 {
     for (const SkinLoader::Finding& finding : context.loaderFindings) {
-        const std::string text = visible(source.showPaths(finding.text));
+        const State* state =
+            finding.stateIndex >= 0 ? context.skin.states[static_cast<size_t>(finding.stateIndex)].get() : nullptr;
+        const std::string text = authorText(finding, state);
         if (finding.stateIndex < 0) {
             context.report.add(Level::ERROR, context.definitionFile, 0, text);
             continue;

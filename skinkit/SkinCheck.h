@@ -27,6 +27,12 @@ private:
 
     bool readDefinition(CheckContext& context, std::string& text);
     void reportLoaderFindings(CheckContext& context);
+    // What the loader said, in the words of what the author sees: a frame
+    // or sound by its path, nothing of Nalvu's insides.
+    std::string authorText(const SkinLoader::Finding& finding, const State* state) const;
+    // A definition with Windows line ends gets one finding that says what
+    // Nalvu makes of it, instead of one for each thing that follows from it.
+    int reportWindowsLineEnds(CheckContext& context, const std::string& text);
     void checkStates(CheckContext& context, const DefinitionCheck& definition, bool emptyText);
     void checkSounds(CheckContext& context);
 };

@@ -8,6 +8,7 @@
 #include "SkinCheck.h"
 #include "SkinExport.h"
 #include "SkinFolderView.h"
+#include "SkinInstaller.h"
 #include "SkinPreview.h"
 #include "SkinSource.h"
 #include "skin/SkinLoader.h"
@@ -34,6 +35,10 @@ const char* const USAGE = "Usage:\n"
                           "  nalvu-skin preview PATH          play each State in a window, with its sound\n"
                           "  nalvu-skin export BUILTIN DIR    write a built-in skin as the folder skin DIR\n"
                           "                                   (DIR/ and DIR.nvk beside it) to start from\n"
+                          "  nalvu-skin install [--force] PATH  check a skin and install it into your own\n"
+                          "                                   skin folder; PATH may be a .zip holding it\n"
+                          "  nalvu-skin remove NAME           take skin NAME out of your own skin folder\n"
+                          "  nalvu-skin list                  every skin Nalvu offers, and where it is\n"
                           "\n"
                           "PATH is a skin's definition file (Foo.nvk), its folder (Foo), or the name of a\n"
                           "built-in skin (Tavallinen, Alppisusi, Chibi).\n"
@@ -206,6 +211,41 @@ int exportSkin(const std::vector<std::string>& args)
     return 0;
 }
 
+int install(const std::vector<std::string>& args)
+{
+    bool force = false;
+    std::string path;
+    for (const std::string& arg : args) {
+        if (arg == "--force") {
+            force = true;
+        } else if (path.empty()) {
+            path = arg;
+        } else {
+            return usage("install takes one PATH");
+        }
+    }
+    if (path.empty()) {
+        return usage("install needs a PATH");
+    }
+    return SkinInstaller().install(path, force, std::cout, std::cerr);
+}
+
+int removeSkin(const std::vector<std::string>& args)
+{
+    if (args.size() != 1) {
+        return usage("remove takes one NAME");
+    }
+    return SkinInstaller().remove(args[0], std::cout, std::cerr);
+}
+
+int listSkins(const std::vector<std::string>& args)
+{
+    if (!args.empty()) {
+        return usage("list takes nothing more");
+    }
+    return SkinInstaller().list(std::cout);
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -226,6 +266,15 @@ int main(int argc, char* argv[])
     }
     if (command == "export") {
         return exportSkin(args);
+    }
+    if (command == "install") {
+        return install(args);
+    }
+    if (command == "remove") {
+        return removeSkin(args);
+    }
+    if (command == "list") {
+        return listSkins(args);
     }
     if (command == "help" || command == "--help" || command == "-h") {
         return usage();

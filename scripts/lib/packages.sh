@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Debian package helpers shared by the scripts that install packages.
 # Source it from a script running under `set -euo pipefail`; it defines
 #   debian_release             print the codename of this Debian release, one of

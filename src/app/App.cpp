@@ -15,6 +15,13 @@ constexpr int INITIAL_WINDOW_SIZE = 10;
 // Motion bounds used when SDL reports no display at all.
 constexpr int FALLBACK_SCREEN_WIDTH = 1920;
 constexpr int FALLBACK_SCREEN_HEIGHT = 1080;
+
+// When the display is lost: the tray icon goes, and its temporary files with it.
+void dropTrayIcon(void* app)
+{
+    static_cast<App*>(app)->trayPending = false;
+    static_cast<App*>(app)->tray.reset();
+}
 } // namespace
 
 int App::run()
@@ -77,13 +84,8 @@ int App::startup()
 
     reportModeSwitches(companionWindow.get());
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-    tray = std::make_unique<TrayIcon>(pet->iconFrame(), menu.get());
-    reportDisplayLoss(
-        [](void* app) {
-            // Takes the tray icon's temporary files with it.
-            static_cast<App*>(app)->tray.reset();
-        },
-        this);
+    // The tray icon comes after the first frame (see pass()).
+    reportDisplayLoss(dropTrayIcon, this);
     companionView = std::make_unique<CompanionView>(companionWindow.get(), companionRenderer.get(), desktop);
     companionView->scale = scale;
     settingsView = std::make_unique<SettingsView>(settingsWindow.get(), settingsRenderer.get());
@@ -124,6 +126,9 @@ int App::pass()
         return 0;
     }
 
+    if (tray) {
+        tray->pump();
+    }
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         handleEvent(event);
@@ -146,6 +151,16 @@ int App::pass()
 
     if (!companionView->show(pet->currentFrame(), pet->x, pet->y)) {
         return 1;
+    }
+    if (trayPending) {
+        // Made once the dog is on screen: the tray's toolkit and the
+        // desktop services it wakes take longer to start than the rest of
+        // the program, and the first program of a session waits for them.
+        trayPending = false;
+        tray = std::make_unique<TrayIcon>(pet->iconFrame(), menu.get());
+        // SDL's tray opens GTK's own display connection, which puts GTK's
+        // handler of a lost display in the place of ours: ours again.
+        reportDisplayLoss(dropTrayIcon, this);
     }
     if (!settingsView->show(*menu, pet->iconFrame())) {
         return 1;
@@ -189,7 +204,8 @@ void App::handleEvent(const SDL_Event& event)
         break;
     case SDL_EVENT_MOUSE_BUTTON_DOWN:
     case SDL_EVENT_MOUSE_BUTTON_UP:
-    case SDL_EVENT_MOUSE_MOTION: {
+    case SDL_EVENT_MOUSE_MOTION:
+    case SDL_EVENT_MOUSE_WHEEL: {
         const bool wasDragging = pointer.dragging;
         pointer.handle(event, *pet, *menu);
         if (wasDragging && !pointer.dragging) {
@@ -249,8 +265,11 @@ void App::applyChangedKey()
     sound.stop();
     pet->loadSkin(menu->selectedSkin());
     companionView->invalidateShape();
-    // The old icon goes before the new one is made.
-    tray.reset();
-    tray = std::make_unique<TrayIcon>(pet->iconFrame(), menu.get());
+    // The old icon goes before the new one is made; before the first frame
+    // there is none yet, and the one made then shows this skin.
+    if (!trayPending) {
+        tray.reset();
+        tray = std::make_unique<TrayIcon>(pet->iconFrame(), menu.get());
+    }
     pet->setRole(ROLE_DROP);
 }

@@ -4,6 +4,7 @@
 #include "pet/Pet.h"
 
 #include <SDL3/SDL_log.h>
+#include <SDL3/SDL_stdinc.h>
 
 void PointerInput::handle(const SDL_Event& event, Pet& pet, DlgMainMenu& menu)
 {
@@ -17,6 +18,7 @@ void PointerInput::handle(const SDL_Event& event, Pet& pet, DlgMainMenu& menu)
             motion(event.motion, pet, menu);
         }
         break;
+    case SDL_EVENT_MOUSE_WHEEL: wheel(event.wheel, menu); break;
     default: break;
     }
 }
@@ -76,4 +78,21 @@ void PointerInput::follow(Pet& pet)
     globalMouse(&globalX, &globalY);
     pet.x = scale.toModel(globalX - grabX);
     pet.y = scale.toModel(globalY - grabY);
+}
+
+void PointerInput::wheel(const SDL_MouseWheelEvent& event, DlgMainMenu& menu)
+{
+    if (event.windowID == companionId) {
+        return;
+    }
+    const float turned = event.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.y : event.y;
+    // No list is longer than this many notches; a wild value must not
+    // overflow the conversion below.
+    wheelLeft = SDL_clamp(wheelLeft + turned, -WHEEL_NOTCH_LIMIT, WHEEL_NOTCH_LIMIT);
+    const int steps = static_cast<int>(wheelLeft); // whole notches, toward zero
+    if (steps == 0) {
+        return;
+    }
+    wheelLeft -= static_cast<float>(steps);
+    menu.mouseWheel(scale.toModel(event.mouse_x), scale.toModel(event.mouse_y), steps);
 }

@@ -2,6 +2,7 @@
 
 #include "menu/DlgMainMenu.h"
 #include "platform/Autostart.h"
+#include "platform/StatusNotifierTray.h"
 
 #include <SDL3/SDL_events.h>
 #include <SDL3/SDL_log.h>
@@ -19,6 +20,16 @@ TrayIcon::TrayIcon(SDL_Surface* icon, DlgMainMenu* menu)
     if (trayUnavailable) {
         return;
     }
+    // The menu's entries, in order. Starting at login is ticked from what is
+    // set now: the user may have changed it elsewhere.
+    const std::vector<StatusNotifierTray::Entry> entries = {
+        {"Avaa valikko", openMenuCallback, menu},
+        {"Käynnistä kirjautuessa", nullptr, nullptr, true, autostartEnabled(), toggleAutostart},
+        {"Sulje Nalvu", quitCallback, nullptr}};
+    statusNotifier = StatusNotifierTray::create(icon, "Nalvu", entries);
+    if (statusNotifier) {
+        return;
+    }
     tray.reset(SDL_CreateTray(icon, "Nalvu"));
     if (!tray) {
         SDL_Log("No tray icon: %s", SDL_GetError());
@@ -26,14 +37,22 @@ TrayIcon::TrayIcon(SDL_Surface* icon, DlgMainMenu* menu)
         return;
     }
     trayMenu = SDL_CreateTrayMenu(tray.get());
-    openEntry = SDL_InsertTrayEntryAt(trayMenu, -1, "Avaa valikko", SDL_TRAYENTRY_BUTTON);
-    // Ticked from what is set now: the user may have changed it elsewhere.
-    autostartEntry = SDL_InsertTrayEntryAt(trayMenu, -1, "Käynnistä kirjautuessa",
-                                           SDL_TRAYENTRY_CHECKBOX | (autostartEnabled() ? SDL_TRAYENTRY_CHECKED : 0));
-    quitEntry = SDL_InsertTrayEntryAt(trayMenu, -1, "Sulje Nalvu", SDL_TRAYENTRY_BUTTON);
-    SDL_SetTrayEntryCallback(openEntry, openMenuCallback, menu);
+    openEntry = SDL_InsertTrayEntryAt(trayMenu, -1, entries[0].label.c_str(), SDL_TRAYENTRY_BUTTON);
+    autostartEntry = SDL_InsertTrayEntryAt(trayMenu, -1, entries[1].label.c_str(),
+                                           SDL_TRAYENTRY_CHECKBOX | (entries[1].checked ? SDL_TRAYENTRY_CHECKED : 0));
+    quitEntry = SDL_InsertTrayEntryAt(trayMenu, -1, entries[2].label.c_str(), SDL_TRAYENTRY_BUTTON);
+    SDL_SetTrayEntryCallback(openEntry, entries[0].callback, entries[0].userData);
     SDL_SetTrayEntryCallback(autostartEntry, autostartCallback, nullptr);
-    SDL_SetTrayEntryCallback(quitEntry, quitCallback, nullptr);
+    SDL_SetTrayEntryCallback(quitEntry, entries[2].callback, entries[2].userData);
+}
+
+TrayIcon::~TrayIcon() = default;
+
+void TrayIcon::pump()
+{
+    if (statusNotifier) {
+        statusNotifier->pump();
+    }
 }
 
 void SDLCALL TrayIcon::openMenuCallback(void* userdata, SDL_TrayEntry*)
@@ -41,15 +60,19 @@ void SDLCALL TrayIcon::openMenuCallback(void* userdata, SDL_TrayEntry*)
     static_cast<DlgMainMenu*>(userdata)->setClosed(false);
 }
 
-void SDLCALL TrayIcon::autostartCallback(void*, SDL_TrayEntry* entry)
+bool TrayIcon::toggleAutostart(bool on)
 {
-    // The entry has ticked or unticked itself before it calls back.
-    const bool on = SDL_GetTrayEntryChecked(entry);
     if (!setAutostart(on)) {
         SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "Could not change starting at login: %s", SDL_GetError());
     }
     // The tick shows what is set, also after a failure.
-    SDL_SetTrayEntryChecked(entry, autostartEnabled());
+    return autostartEnabled();
+}
+
+void SDLCALL TrayIcon::autostartCallback(void*, SDL_TrayEntry* entry)
+{
+    // The entry has ticked or unticked itself before it calls back.
+    SDL_SetTrayEntryChecked(entry, toggleAutostart(SDL_GetTrayEntryChecked(entry)));
 }
 
 void SDLCALL TrayIcon::quitCallback(void*, SDL_TrayEntry*)

@@ -3,6 +3,7 @@
 #include "menu/SettingsFile.h"
 #include "menu/SettingsStorage.h"
 #include "menu/SkinDiscovery.h"
+#include "skin/SkinNameOrder.h"
 #include "ui/Button.h"
 #include "ui/Checkbox.h"
 #include "ui/DropDownList.h"
@@ -10,6 +11,7 @@
 
 #include <SDL3_image/SDL_image.h>
 
+#include <algorithm>
 #include <iostream>
 
 namespace {
@@ -28,6 +30,12 @@ void switchClicked(void* menu, Button* source)
 void skinChanged(void* menu, DropDownList* source)
 {
     DlgMainMenu::controlChanged(menu, source);
+}
+
+// The skin list is about to open: it offers what is installed now.
+void skinListOpens(void* menu, DropDownList*)
+{
+    static_cast<DlgMainMenu*>(menu)->refreshSkinList();
 }
 
 void closeMenuButton(void* menu, Button*)
@@ -50,17 +58,16 @@ bool insidePopup(const Dialog* popup, int x, int y)
 
 } // namespace
 
-DlgMainMenu::DlgMainMenu(const AssetBlob& backgroundPng, const char* skinRoot)
+DlgMainMenu::DlgMainMenu(const AssetBlob& backgroundPng, const char* titleRoot)
     : alwaysOnTopBox(nullptr), soundBox(nullptr), openOnStartBox(nullptr), runAwayBox(nullptr), skinList(nullptr),
-      quit(false), preview(nullptr)
+      quit(false), preview(nullptr), skinRoot(titleRoot ? titleRoot : "")
 {
     if (!loadMenuBackground(backgroundPng)) {
         std::cerr << "Background open failed menu_png! " << SDL_GetError() << "\n";
         usePlainBackground();
     }
 
-    std::vector<std::string> skinNames = {"Tavallinen", "Alppisusi", "Chibi"};
-    discoverSkins(skinNames, skinRoot);
+    const std::vector<std::string> skinNames = listSkins();
 
     alwaysOnTopBox = addSwitch("Pysy päällimmäisenä", "always_on_top", MenuLayout::ALWAYS_ON_TOP, true);
     soundBox = addSwitch("Äänet päälle / pois päältä", "enable_sound", MenuLayout::SOUND, true);
@@ -72,6 +79,7 @@ DlgMainMenu::DlgMainMenu(const AssetBlob& backgroundPng, const char* skinRoot)
     skinList->setSelected(0);
     skinList->setOnChange(skinChanged, this);
     skinList->setKey("skin_list");
+    skinList->setOnOpen(skinListOpens, this);
 
     addItem(std::make_unique<Button>("Sulje valikko", CLOSE_MENU_COLOUR, MenuLayout::CLOSE_MENU))
         ->setOnClick(closeMenuButton, this);
@@ -151,6 +159,27 @@ void DlgMainMenu::saveSettings()
     writeSettingsFile(formatSettingsText(values));
 }
 
+std::vector<std::string> DlgMainMenu::listSkins() const
+{
+    std::vector<std::string> names;
+    for (const BuiltinSkin& skin : builtinSkins) {
+        names.push_back(skin.name);
+    }
+    discoverSkins(names, skinRoot.empty() ? nullptr : skinRoot.c_str());
+    return names;
+}
+
+void DlgMainMenu::refreshSkinList()
+{
+    std::vector<std::string> names = listSkins();
+    const std::string inUse = skinList->selectedName();
+    if (!inUse.empty() && std::find(names.begin(), names.end(), inUse) == names.end()) {
+        names.push_back(inUse);
+        sortSkinNames(names, BUILTIN_SKIN_COUNT);
+    }
+    skinList->setEntries(names);
+}
+
 void DlgMainMenu::controlChanged(void* menu, Item* control)
 {
     DlgMainMenu* self = static_cast<DlgMainMenu*>(menu);
@@ -212,6 +241,13 @@ void DlgMainMenu::mouseDown(int x, int y)
     }
     if (!takenByPopup) {
         Dialog::mouseDown(x, y);
+    }
+}
+
+void DlgMainMenu::mouseWheel(int x, int y, int steps)
+{
+    for (const auto& popup : popups) {
+        popup->mouseWheel(x - popup->rect.x, y - popup->rect.y, steps);
     }
 }
 

@@ -22,9 +22,9 @@ class Item;
 // each press first and destroys them once they close.
 class DlgMainMenu : public Dialog {
 public:
-    // Builds the whole menu. `backgroundPng` and `skinRoot` exist for tests:
+    // Builds the whole menu. `backgroundPng` and `titleRoot` exist for tests:
     // the embedded background and the program's own folder are the defaults.
-    explicit DlgMainMenu(const AssetBlob& backgroundPng = menu_png, const char* skinRoot = nullptr);
+    explicit DlgMainMenu(const AssetBlob& backgroundPng = menu_png, const char* titleRoot = nullptr);
 
     // The background, then the controls, the preview and the open pop-ups.
     void draw() override;
@@ -32,6 +32,8 @@ public:
     // any other press (which closes it) then reaches the menu's controls.
     void mouseDown(int x, int y) override;
     void mouseUp(int x, int y) override;
+    // The wheel scrolls the open pop-up list.
+    void mouseWheel(int x, int y, int steps) override;
 
     bool quitRequested() const;
     void setQuitRequested(bool q);
@@ -52,6 +54,12 @@ public:
     void loadSettings();
     // Writes all five controls to "mem.nvk".
     void saveSettings();
+    // Lists the skins again (built in, the program's folder, the user's);
+    // the skin in use stays listed and selected even when its folder is gone.
+    void refreshSkinList();
+    // The names the skin list offers now: the built-in skins, then the
+    // folders found, sorted.
+    std::vector<std::string> listSkins() const;
 
     // A switch was clicked or the skin selection was set.
     static void controlChanged(void* menu, Item* control);
@@ -67,6 +75,7 @@ public:
     bool quit;
     std::vector<std::string> changedKeys; // oldest first
     SDL_Surface* preview;                 // not owned
+    std::string skinRoot;                 // the program's folder for tests; empty: SDL's default
 
 private:
     // Gives the menu a plain background and surface where it has none.

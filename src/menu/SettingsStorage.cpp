@@ -1,13 +1,12 @@
 #include "menu/SettingsStorage.h"
 
 #include "skin/RegularFile.h"
+#include "skin/SkinFolders.h"
 
 #include <SDL3/SDL.h>
 
 namespace {
 
-const char* const ORGANISATION = "Kivikorento";
-const char* const APPLICATION = "Nalvu";
 const char* const FILE_NAME = "mem.nvk";
 const char* const TEMP_FILE_NAME = "mem.nvk.tmp";
 
@@ -90,9 +89,7 @@ bool replaceFile(const std::string& temp, const std::string& path, const std::st
 
 std::string settingsFolder()
 {
-    // The folder of SDL's user storage for these names.
-    const SdlArray<char> path(SDL_GetPrefPath(ORGANISATION, APPLICATION));
-    return path ? std::string(path.get()) : std::string();
+    return userDataFolder();
 }
 
 bool readSettingsFile(std::string& bytes)

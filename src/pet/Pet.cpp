@@ -1,5 +1,6 @@
 #include "pet/Pet.h"
 
+#include "skin/SkinFolders.h"
 #include "skin/SkinLoader.h"
 
 #include <SDL3/SDL_log.h>
@@ -54,7 +55,7 @@ void Pet::loadSkin(const std::string& skinName)
     missingRolesLogged = 0;
     unplaceableLogged = false;
 
-    LoadedSkin skin = SkinLoader(skinName).load();
+    LoadedSkin skin = SkinLoader(skinName, skinFolderFor(skinName)).load();
     states = std::move(skin.states);
     roleSlots = std::move(skin.roleSlots);
     randomPool = std::move(skin.randomPool);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pet/State.h"
+#include "state/State.h"
 
 #include <memory>
 #include <vector>

@@ -54,7 +54,10 @@ std::string withoutLineBreak(const std::string& text)
 
 } // namespace
 
-SkinLoader::SkinLoader(const std::string& skinName) : skinName(skinName), builtin(findBuiltinSkin(skinName)) { }
+SkinLoader::SkinLoader(const std::string& skinName, const std::string& folder)
+    : skinName(skinName), folder(folder), builtin(findBuiltinSkin(skinName))
+{
+}
 
 const char* SkinLoader::roleName(int32_t role)
 {
@@ -107,7 +110,7 @@ LoadedSkin SkinLoader::load()
         }
     } else if (!isSafeSkinName(skinName)) {
         report(format("refused skin name \"%s\": not a plain folder name", skinName.c_str()));
-        print("Skin file fail: " + skinDefinitionPath(skinName) + "\n");
+        print("Skin file fail: " + skinDefinitionPath(skinName, folder) + "\n");
     } else {
         feedDefinitionFile(parser);
     }
@@ -129,7 +132,7 @@ LoadedSkin SkinLoader::loadDefinition(const std::string& text)
 
 void SkinLoader::feedDefinitionFile(SkinParser& parser)
 {
-    const std::string path = skinDefinitionPath(skinName);
+    const std::string path = skinDefinitionPath(skinName, folder);
     SdlIOStreamPtr io = openRegularFile(path);
     if (!io) {
         print("Skin file fail: " + path + "\n");
@@ -234,7 +237,7 @@ SdlSurfacePtr SkinLoader::loadFrame(const std::string& imageName, int32_t i, con
                stateName, frame);
         return nullptr;
     } else {
-        path = skinFramePath(skinName, imageName, i);
+        path = skinFramePath(skinName, imageName, i, folder);
         bool reported = false;
         surface = loadFolderFrame(path, stateName, frame, reported);
         if (reported) {
@@ -326,7 +329,7 @@ void SkinLoader::loadSound(State& state)
                state.name, 0, true);
         return;
     }
-    const std::string path = skinSoundPath(skinName, state.img_name, state.sound);
+    const std::string path = skinSoundPath(skinName, state.img_name, state.sound, folder);
     SdlIOStreamPtr io = openRegularFile(path);
     if (io && SDL_LoadWAV_IO(io.release(), true, &clip.spec, &samples, &clip.length)) {
         clip.buffer.reset(samples);

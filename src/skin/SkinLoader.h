@@ -40,7 +40,8 @@ public:
     // The name that gives a State role r (1 to 8); "none" for 0.
     static const char* roleName(int32_t role);
 
-    explicit SkinLoader(const std::string& skinName);
+    // A folder skin is read from `folder` (with its trailing separator).
+    explicit SkinLoader(const std::string& skinName, const std::string& folder = "skin/");
     SkinLoader(const SkinLoader&) = delete;
     SkinLoader& operator=(const SkinLoader&) = delete;
 
@@ -57,6 +58,7 @@ public:
     void loadSound(State& state);
 
     std::string skinName;
+    std::string folder;         // where a folder skin's files are: "skin/" or the user's skin folder
     const BuiltinSkin* builtin; // the catalogue entry of that name, or null
     // Sees every finding.
     FindingCallback onFinding;

@@ -55,17 +55,18 @@ bool isSafeSkinPart(const std::string& part, PathRules rules)
     return true;
 }
 
-std::string skinDefinitionPath(const std::string& skinName)
+std::string skinDefinitionPath(const std::string& skinName, const std::string& folder)
 {
-    return "skin/" + skinName + ".nvk";
+    return folder + skinName + ".nvk";
 }
 
-std::string skinFramePath(const std::string& skinName, const std::string& imageName, int i)
+std::string skinFramePath(const std::string& skinName, const std::string& imageName, int i, const std::string& folder)
 {
-    return "skin/" + skinName + "/" + imageName + "/" + std::to_string(static_cast<long long>(i) + 1) + ".png";
+    return folder + skinName + "/" + imageName + "/" + std::to_string(static_cast<long long>(i) + 1) + ".png";
 }
 
-std::string skinSoundPath(const std::string& skinName, const std::string& imageName, const std::string& sound)
+std::string skinSoundPath(const std::string& skinName, const std::string& imageName, const std::string& sound,
+                          const std::string& folder)
 {
-    return "skin/" + skinName + "/" + imageName + "/" + sound;
+    return folder + skinName + "/" + imageName + "/" + sound;
 }

@@ -27,9 +27,14 @@ bool isSafeSkinName(const std::string& name, PathRules rules = HOST_PATH_RULES);
 // no ".." component, no control bytes; Windows also refuses ":".
 bool isSafeSkinPart(const std::string& part, PathRules rules = HOST_PATH_RULES);
 
+// `folder` is the skin folder with its trailing separator: the program's
+// "skin/" (relative to the working directory) or the user's (SkinFolders.h).
+
 // "skin/<name>.nvk"
-std::string skinDefinitionPath(const std::string& skinName);
+std::string skinDefinitionPath(const std::string& skinName, const std::string& folder = "skin/");
 // "skin/<name>/<imageName>/<i + 1>.png"
-std::string skinFramePath(const std::string& skinName, const std::string& imageName, int i);
+std::string skinFramePath(const std::string& skinName, const std::string& imageName, int i,
+                          const std::string& folder = "skin/");
 // "skin/<name>/<imageName>/<sound>"
-std::string skinSoundPath(const std::string& skinName, const std::string& imageName, const std::string& sound);
+std::string skinSoundPath(const std::string& skinName, const std::string& imageName, const std::string& sound,
+                          const std::string& folder = "skin/");

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "pet/SoundClip.h"
 #include "sdl/SdlPtr.h"
+#include "state/SoundClip.h"
 
 #include <SDL3/SDL_audio.h>
 

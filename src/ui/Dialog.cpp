@@ -84,6 +84,8 @@ void Dialog::mouseButtonUp(int x, int y, int button)
     }
 }
 
+void Dialog::mouseWheel(int, int, int) { }
+
 SDL_Surface* Dialog::render()
 {
     if (needsRedraw()) {

@@ -30,6 +30,9 @@ public:
     virtual void mouseMove(int x, int y);
     virtual void mouseButtonDown(int x, int y, int button);
     virtual void mouseButtonUp(int x, int y, int button);
+    // The mouse wheel turned by `steps` notches (positive: away from the
+    // user) with the pointer at (x, y); a dialog that scrolls nothing ignores it.
+    virtual void mouseWheel(int x, int y, int steps);
 
     // The composed surface (drawn first when needed); owned by the dialog.
     SDL_Surface* render();

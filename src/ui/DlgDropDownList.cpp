@@ -6,6 +6,9 @@
 #include "ui/Scrollbar.h"
 #include "ui/WidgetSurface.h"
 
+#include <algorithm>
+#include <climits>
+
 namespace {
 
 constexpr int SCROLLBAR_WIDTH = 18;
@@ -26,8 +29,8 @@ DlgDropDownList::DlgDropDownList(DropDownList* dropDown, SDL_Rect r, bool withSc
     const int listHeight = owner ? owner->getListHeight() : 0;
 
     Frame* view = addItem(std::make_unique<Frame>(SDL_Rect{0, 0, listWidth, r.h}));
-    Listbox* list =
-        view->addChild(std::make_unique<Listbox>(entries, rowHeight, SDL_Rect{0, 0, listWidth, listHeight}));
+    // The list shows the frame's window of its rows and draws only those.
+    Listbox* list = view->addChild(std::make_unique<Listbox>(entries, rowHeight, SDL_Rect{0, 0, listWidth, r.h}));
     list->setOnSelect(&DlgDropDownList::listSelected, this);
 
     if (withScrollbar) {
@@ -70,6 +73,24 @@ void DlgDropDownList::scrolled(void* popup)
     Listbox* list = self->listbox();
     Scrollbar* bar = self->scrollbar();
     if (list && bar) {
-        list->getRect()->y = -bar->value();
+        list->scrollTo(bar->value());
     }
+}
+
+void DlgDropDownList::mouseWheel(int, int, int steps)
+{
+    // Turning the wheel away from the user shows the rows above.
+    scrollRows(static_cast<int>(std::max(-100000LL, std::min(100000LL, -static_cast<long long>(steps) * WHEEL_ROWS))));
+}
+
+void DlgDropDownList::scrollRows(int rows)
+{
+    Listbox* list = listbox();
+    Scrollbar* bar = scrollbar();
+    if (!list || !bar) {
+        return;
+    }
+    const long long target = static_cast<long long>(bar->value()) + static_cast<long long>(rows) * list->rowHeight;
+    bar->setValue(static_cast<int>(std::max<long long>(INT_MIN, std::min<long long>(INT_MAX, target))));
+    list->scrollTo(bar->value());
 }

@@ -17,10 +17,17 @@ public:
     // `rect` is in the owning dialog's coordinates.
     DlgDropDownList(DropDownList* owner, SDL_Rect rect, bool withScrollbar);
 
+    // Each notch scrolls the list by WHEEL_ROWS rows, wherever the pointer is.
+    static constexpr int WHEEL_ROWS = 3;
+    void mouseWheel(int x, int y, int steps) override;
+
     // The Listbox's onSelect: selects the pressed row and closes.
     static void listSelected(void* popup);
-    // The Scrollbar's onChange: moves the list up by the bar's value.
+    // The Scrollbar's onChange: shows the list from the bar's value on.
     static void scrolled(void* popup);
+    // Scrolls by `rows` rows (negative: up), as the mouse wheel does; the
+    // scroll bar follows. A list without a scroll bar does not move.
+    void scrollRows(int rows);
 
     // The parts, found in `items`; null when absent.
     Frame* frame();

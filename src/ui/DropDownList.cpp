@@ -23,7 +23,8 @@ constexpr int TEXT_LEFT = 8;
 DropDownList::DropDownList(const std::vector<std::string>& list, std::vector<std::unique_ptr<Dialog>>* popups,
                            SDL_Rect r)
     : Item(r), entries(list), popupList(popups), selected(0), rowHeight(ROW_HEIGHT), listHeight(0), pressed(false),
-      onChange(nullptr), userData(nullptr), ownSurface(createWidgetSurface(r.w, r.h))
+      onChange(nullptr), userData(nullptr), onOpen(nullptr), openUserData(nullptr),
+      ownSurface(createWidgetSurface(r.w, r.h))
 {
     setSurface(ownSurface.get());
     draw();
@@ -41,6 +42,9 @@ bool DropDownList::mouseDown(int x, int y)
 void DropDownList::mouseUp(int x, int y)
 {
     if (hitTest(x, y) && pressed && popupList) {
+        if (onOpen) {
+            onOpen(openUserData, this);
+        }
         const int height = listHeight > MAX_POPUP_HEIGHT ? MAX_POPUP_HEIGHT : listHeight;
         const bool scrolls = listHeight > MAX_POPUP_HEIGHT;
         const SDL_Rect at = {rect.x, rect.y + rect.h, rect.w, height};
@@ -53,6 +57,26 @@ void DropDownList::setOnChange(DropDownCallback callback, void* data)
 {
     onChange = callback;
     userData = data;
+}
+
+void DropDownList::setOnOpen(DropDownOpenCallback callback, void* data)
+{
+    onOpen = callback;
+    openUserData = data;
+}
+
+void DropDownList::setEntries(const std::vector<std::string>& list)
+{
+    const std::string current = selectedName();
+    entries = list;
+    selected = 0;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i] == current) {
+            selected = static_cast<int>(i);
+            break;
+        }
+    }
+    draw();
 }
 
 void DropDownList::setSelected(int index)

@@ -18,6 +18,9 @@ using DropDownCallback = void (*)(void* userData, DropDownList* source);
 // down arrow at its right end. A press and a release inside open a
 // DlgDropDownList below the box, appended to the owning dialog's pop-up list
 // (the owner draws, feeds and destroys it).
+// Called with the registered user data just before the pop-up opens.
+using DropDownOpenCallback = void (*)(void* userData, DropDownList* source);
+
 class DropDownList : public Item {
 public:
     DropDownList(const std::vector<std::string>& entries, std::vector<std::unique_ptr<Dialog>>* popupList,
@@ -29,6 +32,11 @@ public:
     void mouseUp(int x, int y) override;
 
     void setOnChange(DropDownCallback callback, void* data);
+    // Lets the owner bring the entries up to date each time the list opens.
+    void setOnOpen(DropDownOpenCallback callback, void* data);
+    // Replaces the entries. The selected text stays selected when it is
+    // among them (the first entry otherwise); nobody is notified.
+    void setEntries(const std::vector<std::string>& list);
     // Selects `index`, notifies the owner (also when it was selected
     // already), then redraws.
     void setSelected(int index);
@@ -51,5 +59,7 @@ public:
     bool pressed;
     DropDownCallback onChange;
     void* userData;
+    DropDownOpenCallback onOpen;
+    void* openUserData;
     SdlSurfacePtr ownSurface;
 };

@@ -1,5 +1,7 @@
 #include "ui/Scrollbar.h"
 
+#include <algorithm>
+
 #include "ui/Painter.h"
 #include "ui/WidgetSurface.h"
 
@@ -75,6 +77,12 @@ void Scrollbar::setOnChange(ScrollCallback callback, void* data)
 {
     onChange = callback;
     userData = data;
+}
+
+void Scrollbar::setValue(int v)
+{
+    currentValue = std::max(minimum, std::min(v, std::max(minimum, maximum)));
+    draw();
 }
 
 void Scrollbar::draw()

@@ -27,6 +27,8 @@ public:
     int thumbPosition() const;
     // Sets the value from a thumb position, clamped to the range.
     void setFromPosition(int p);
+    // Sets the value, clamped to the range, and redraws; nobody is notified.
+    void setValue(int v);
     void setOnChange(ScrollCallback callback, void* data);
     // Redraws the bar into its surface.
     void draw();

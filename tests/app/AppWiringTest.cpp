@@ -71,6 +71,7 @@ TEST_F(AppWiringTest, OneChangedKeyPerPassNewestFirst)
 TEST_F(AppWiringTest, SkinChangeStopsTheSoundBeforeTheOldSkinGoes)
 {
     start();
+    ASSERT_EQ(pass(), -1); // makes the tray icon
     enterBark();
     app.sound.play(app.pet->currentSound());
     ASSERT_TRUE(app.sound.open);
@@ -157,8 +158,13 @@ TEST_F(AppWiringTest, NoTrayWhereTheDesktopHasNoneIsReportedOnce)
     setEnvironment("DISPLAY", nullptr);
     setEnvironment("WAYLAND_DISPLAY", nullptr);
     start();
+    // The tray icon is made after the first frame is shown, not before.
+    EXPECT_EQ(app.tray, nullptr);
+    EXPECT_EQ(log.countStartingWith("No tray icon: "), 0) << log.text();
+    ASSERT_EQ(pass(), -1);
     ASSERT_NE(app.tray, nullptr);
     EXPECT_EQ(app.tray->tray, nullptr);
+    EXPECT_EQ(app.tray->statusNotifier, nullptr);
     EXPECT_EQ(log.countStartingWith("No tray icon: "), 1) << log.text();
     for (int i = 0; i < 3; ++i) {
         app.menu->skinList->setSelected(i % 3);

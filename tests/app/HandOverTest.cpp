@@ -135,6 +135,33 @@ TEST(SingleInstanceTest, NoLockOutlivesAKilledProcess)
     EXPECT_EQ(next.claim(folder), SingleInstance::Claim::FIRST);
 }
 
+TEST(SingleInstanceTest, AStartWhileTheHolderEndsTakesItsPlace)
+{
+    TempFolder settings("nalvu-instance");
+    const std::string folder = folderOf(settings);
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Holds the lock without answering, then ends.
+        SingleInstance held;
+        const char byte = held.claim(folder) == SingleInstance::Claim::FIRST ? 'y' : 'n';
+        (void)!write(ready[1], &byte, 1);
+        SDL_Delay(300);
+        _exit(0);
+    }
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    ASSERT_EQ(byte, 'y');
+    close(ready[0]);
+    close(ready[1]);
+    SingleInstance next;
+    EXPECT_EQ(next.claim(folder), SingleInstance::Claim::FIRST);
+    int status = 0;
+    waitpid(child, &status, 0);
+}
+
 TEST(SingleInstanceTest, AHolderThatNeverAnswersIsReported)
 {
     TempFolder settings("nalvu-instance");

@@ -121,7 +121,9 @@ if [ "$mode" = deb ]; then
     skin_kit_smoke nalvu-skin
     dpkg -L nalvu >/root/nalvu.files
     install_checked tools --no-install-recommends "${TEST_TOOLS[@]}"
-    export NALVU_INSTALLED=deb
+    # Debian 12 has no SDL3: its package carries private copies.
+    NALVU_PRIVATE_SDL=$([ "$debian_version" = 12 ] && echo yes || echo no)
+    export NALVU_INSTALLED=deb NALVU_PRIVATE_SDL
     run_tests tray
 
     apt-get remove -y -qq nalvu >/root/apt-remove.log 2>&1 || { cat /root/apt-remove.log >&2; fail "apt-get remove nalvu"; }

@@ -31,7 +31,10 @@ SCREENSHOT_DIR = os.environ.get("NALVU_SCREENSHOT_DIR", "")
 DOG_SIZE = (120, 112)  # the built-in skins' frames
 ICON = os.path.join("share", "icons", "hicolor", "128x128", "apps", "nalvu.png")
 DESKTOP = os.path.join("share", "applications", "nalvu.desktop")
-PRIVATE_LIBRARIES = ["libSDL3.so.0", "libSDL3_image.so.0", "libSDL3_ttf.so.0"]
+SDL_LIBRARIES = ["libSDL3.so.0", "libSDL3_image.so.0", "libSDL3_ttf.so.0"]
+# The archive and the Debian 12 package carry private copies of SDL; the
+# Debian 13 package uses Debian's (fresh_system.sh says which is installed).
+PRIVATE_SDL = INSTALLED == "archive" or (INSTALLED == "deb" and os.environ.get("NALVU_PRIVATE_SDL", "yes") == "yes")
 
 FIXTURE_SIZE = (60, 50)
 RED = (220, 30, 40)
@@ -150,27 +153,34 @@ class InstalledNalvuTest(unittest.TestCase):
     def test_program_folder_holds_only_the_program_and_its_libraries(self):
         expected = {
             "cmake": ["nalvu", "nalvu-skin"],
-            "deb": ["lib", "nalvu", "nalvu-skin", "skin"],
+            "deb": ["lib", "nalvu", "nalvu-skin", "skin"] if PRIVATE_SDL else ["nalvu", "nalvu-skin", "skin"],
             "archive": ["copyright", "lib", "nalvu", "nalvu-bin", "nalvu-skin", "skin", "skin-sheet.png", "skins.md"],
         }[INSTALLED]
         self.assertEqual(sorted(os.listdir(self.program_dir)), expected)
-        if INSTALLED != "cmake":
+        if PRIVATE_SDL:
             libraries = sorted(os.listdir(os.path.join(self.program_dir, "lib")))
-            self.assertEqual([name for name in libraries if name.endswith(".so.0")], PRIVATE_LIBRARIES)
+            self.assertEqual([name for name in libraries if name.endswith(".so.0")], SDL_LIBRARIES)
 
-    def test_private_libraries_are_the_programs_own(self):
+    def test_sdl_libraries_are_the_programs_own_or_the_systems(self):
         if INSTALLED == "cmake":
-            self.skipTest("a cmake install uses the system's SDL")
+            self.skipTest("a cmake install uses the SDL it was built with")
         private = os.path.join(os.path.realpath(self.program_dir), "lib")
+        cache = subprocess.run(["ldconfig", "-p"], capture_output=True, text=True, check=True).stdout
         for name in ("nalvu-bin" if INSTALLED == "archive" else "nalvu", "nalvu-skin"):
             program = os.path.join(self.program_dir, name)
             ldd = subprocess.run(["ldd", program], capture_output=True, text=True, check=True).stdout
             self.assertNotIn("not found", ldd)
-            for library in PRIVATE_LIBRARIES:
-                self.assertIn(f"{library} => {private}/{library}", ldd)
-        # Nowhere that other programs look.
-        cache = subprocess.run(["ldconfig", "-p"], capture_output=True, text=True, check=True).stdout
-        self.assertNotIn("libSDL3", cache)
+            for library in SDL_LIBRARIES:
+                if PRIVATE_SDL:
+                    self.assertIn(f"{library} => {private}/{library}", ldd)
+                else:
+                    self.assertRegex(ldd, rf"{library} => /(usr/)?lib/x86_64-linux-gnu/{library}")
+        if PRIVATE_SDL:
+            # Nowhere that other programs look.
+            self.assertNotIn("libSDL3", cache)
+        else:
+            for library in SDL_LIBRARIES:
+                self.assertIn(library, cache)
 
     def test_skin_kit_works_on_paths_from_any_folder(self):
         if INSTALLED == "deb":
@@ -277,6 +287,9 @@ class InstalledNalvuTest(unittest.TestCase):
         scratch = tempfile.mkdtemp(prefix="nalvu-tray-")
         self.addCleanup(shutil.rmtree, scratch, True)
         tray_icon_drawn(session, find_tray_icon(session, proc.pid), os.path.join(scratch, "tray.png"))
+        # The dog may have walked on while the tray was looked at: where it is now.
+        window = session.wait_geometry(session.find_window("Nalvu", pid=proc.pid), lambda g: g[2:] == DOG_SIZE,
+                                       f"a {DOG_SIZE[0]} x {DOG_SIZE[1]} window")
         self.assert_dog_drawn(session, window, self.screenshot(session, "tray.png"))
         proc.terminate()
         self.assertEqual(proc.wait(10), 0, output())

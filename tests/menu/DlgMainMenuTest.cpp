@@ -195,6 +195,62 @@ TEST_F(MainMenu, SkinListPopupIsHostedOnTop)
     EXPECT_EQ(menu.popChangedKey(), "");
 }
 
+// The list offers what is installed when it opens, in the program's folder
+// and the user's, sorted: skins added or removed since show or go.
+TEST_F(MainMenu, SkinListIsReadAgainEachTimeItOpens)
+{
+    using Names = std::vector<std::string>;
+    makeSkinFolders({"Koira10"});
+    DlgMainMenu menu(menu_png, titleRoot().string().c_str());
+    EXPECT_EQ(menu.skinList->entries, (Names{"Tavallinen", "Alppisusi", "Chibi", "Koira10"}));
+
+    makeSkinFolders({"koira9"});
+    fs::create_directories(storageDir() / "skin" / "Koira0400");
+    fs::create_directories(storageDir() / "skin" / "Koira10"); // in both folders: listed once
+    openSkinList(menu);
+    const Names now = {"Tavallinen", "Alppisusi", "Chibi", "koira9", "Koira10", "Koira0400"};
+    EXPECT_EQ(menu.skinList->entries, now);
+    ASSERT_EQ(menu.popups.size(), 1u);
+    EXPECT_TRUE(sameRect(menu.popups[0]->rect, popupRect(120)));
+
+    // The sixth row is the new skin of the user's folder.
+    menu.mouseDown(SKIN_LIST_MIDDLE.x, POPUP_TOP + 5 * 20 + 10);
+    menu.mouseUp(SKIN_LIST_MIDDLE.x, POPUP_TOP + 5 * 20 + 10);
+    EXPECT_EQ(menu.selectedSkin(), "Koira0400");
+    EXPECT_EQ(menu.popChangedKey(), "skin_list");
+
+    // Both go; the one in use stays listed and selected while it is worn.
+    fs::remove_all(titleRoot() / "skin" / "koira9");
+    fs::remove_all(storageDir() / "skin" / "Koira0400");
+    openSkinList(menu);
+    EXPECT_EQ(menu.skinList->entries, (Names{"Tavallinen", "Alppisusi", "Chibi", "Koira10", "Koira0400"}));
+    EXPECT_EQ(menu.selectedSkin(), "Koira0400");
+    EXPECT_EQ(menu.popChangedKey(), "");
+    menu.mouseDown(SKIN_LIST_MIDDLE.x, POPUP_TOP + 3 * 20 + 10);
+    menu.mouseUp(SKIN_LIST_MIDDLE.x, POPUP_TOP + 3 * 20 + 10);
+    EXPECT_EQ(menu.selectedSkin(), "Koira10");
+    openSkinList(menu);
+    EXPECT_EQ(menu.skinList->entries, (Names{"Tavallinen", "Alppisusi", "Chibi", "Koira10"}));
+}
+
+TEST_F(MainMenu, WheelScrollsTheOpenList)
+{
+    std::vector<std::string> many;
+    for (int i = 1; i <= 30; ++i) {
+        many.push_back("Koira" + std::to_string(i));
+    }
+    makeSkinFolders(many);
+    DlgMainMenu menu(menu_png, titleRoot().string().c_str());
+    menu.mouseWheel(50, 50, -1); // no list open: nothing happens
+    openSkinList(menu);
+    ASSERT_EQ(menu.popups.size(), 1u);
+    // Two notches toward the user, over the list or beside it, show six rows further down.
+    menu.mouseWheel(SKIN_LIST_MIDDLE.x, POPUP_TOP + 50, -1);
+    menu.mouseWheel(5, 5, -1);
+    menu.mouseDown(SKIN_LIST_MIDDLE.x, POPUP_TOP + 10);
+    EXPECT_EQ(menu.selectedSkin(), "Koira4"); // row 6: after the three built-in skins
+}
+
 TEST_F(MainMenu, PressOutsideThePopupClosesItAndReachesTheControls)
 {
     DlgMainMenu menu;

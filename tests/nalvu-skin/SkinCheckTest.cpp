@@ -149,6 +149,43 @@ const Case CASES[] = {
          "was doing",
          "skin/t/roikkuu: warning: no State uses this folder",
      }},
+    {"a file saved with Windows line ends throughout",
+     [] {
+         std::string crlf;
+         for (char c : cleanExcept({})) {
+             crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+         }
+         return crlf;
+     }(),
+     {},
+     1,
+     {
+         "skin/t.nvk: error: the file has Windows line ends (a carriage return before each line feed); Nalvu "
+         "keeps the carriage return in every value, finds no empty line between records and builds a single "
+         "State, \"fast_left\\r\", from the whole file, so the dog shows nothing of this skin. Save it with Unix line "
+         "ends (line feeds only), for example with dos2unix skin/t.nvk",
+     }},
+    {"slips of the keyboard",
+     "name=jump_edn\nimg_name=lasku\nimg_nmae=lasku\ncount=2\ninterval=200\nx=0\ny=0\n\nname=walk\nimg_name="
+     "kavley\ncount=2\n"
+     "interval=200\nx=0\ny=0\n\n" +
+         cleanExcept({"jump_end", "walk"}),
+     {},
+     1,
+     {
+         "skin/t.nvk:1: warning: State \"jump_edn\" is an ordinary behaviour; did you mean \"jump_end\"? Nalvu "
+         "gives that role only to the exact name",
+         "skin/t.nvk:3: warning: unknown key \"img_nmae\": Nalvu ignores this line; did you mean \"img_name\"?",
+         "skin/t.nvk:10: error: State \"walk\" frame 1: Nalvu cannot read skin/t/kavley/1.png: No such file or "
+         "directory; the dog disappears while this frame is due",
+         "skin/t.nvk:10: error: State \"walk\" frame 2: Nalvu cannot read skin/t/kavley/2.png: No such file or "
+         "directory; the dog disappears while this frame is due",
+         "skin/t.nvk:10: error: State \"walk\": there is no folder skin/t/kavley for its frames; did you mean "
+         "\"kavely\"?",
+         "skin/t.nvk: error: no \"jump_end\" State: a jump never ends: the dog rises out of the top of the screen "
+         "and stays there",
+         "skin/t/kavely: warning: no State uses this folder",
+     }},
     {"two States of one name",
      cleanExcept({}) + "\n" + text(CLEAN[0]),
      {},
@@ -168,8 +205,8 @@ const Case CASES[] = {
          "values carry into the next record",
          "skin/t.nvk:4: warning: the line has no \"=\": Nalvu reads it as another \"sound\" line, \"sound=# "
          "my dog\"",
-         "skin/t.nvk:4: error: State \"stay\": failed to load audio skin/t/paikka/# my dog: Couldn't open "
-         "skin/t/paikka/# my dog: No such file or directory",
+         "skin/t.nvk:4: error: State \"stay\": Nalvu cannot play skin/t/paikka/# my dog: No such file or "
+         "directory; the State is silent",
          "skin/t.nvk:69: warning: a second name line in one record: \"spin\" replaces \"roll\" of line 68, so "
          "no State \"roll\" is built; a record ends at an empty line",
          "skin/t.nvk:75: warning: the last line has no line break after it: Nalvu never reads it",
@@ -179,10 +216,10 @@ const Case CASES[] = {
      {},
      1,
      {
-         "skin/t.nvk:2: error: State \"stay\" frame 3: could not create pet surface: Couldn't open "
-         "skin/t/paikka/3.png: No such file or directory",
-         "skin/t.nvk:7: error: State \"stay\": failed to load audio skin/t/paikka/huoh.wav: Couldn't open "
-         "skin/t/paikka/huoh.wav: No such file or directory",
+         "skin/t.nvk:2: error: State \"stay\" frame 3: Nalvu cannot read skin/t/paikka/3.png: No such file or "
+         "directory; the dog disappears while this frame is due",
+         "skin/t.nvk:7: error: State \"stay\": Nalvu cannot play skin/t/paikka/huoh.wav: No such file or "
+         "directory; the State is silent",
      }},
     {"pictures Nalvu cannot read or keys by colour",
      cleanExcept({}),
@@ -192,8 +229,8 @@ const Case CASES[] = {
       {"skin/t/lasku/1.png", fixture::rgbaPng(5000, 1)}},
      1,
      {
-         "skin/t.nvk:9: error: State \"walk\" frame 2: could not create pet surface: skin/t/kavely/2.png is "
-         "not a PNG, BMP, JPEG or WebP file",
+         "skin/t.nvk:9: error: State \"walk\" frame 2: Nalvu cannot read skin/t/kavely/2.png: it is not a PNG, "
+         "BMP, JPEG or WebP file; the dog disappears while this frame is due",
          "skin/t.nvk:30: warning: State \"jump\": frames 1-2 have no alpha channel, so the colour of the "
          "top-left pixel, #ffffff, becomes transparent wherever it appears in them",
          "skin/t.nvk:37: error: State \"jump_end\" frame 1: frame skin/t/lasku/1.png is 5000x1 pixels; "
@@ -340,10 +377,10 @@ TEST(SkinCheck, SkinsThatCannotBeReadOrOffered)
         {"no folder beside the definition",
          "skin/nofolder.nvk",
          1,
-         {"skin/nofolder.nvk:2: error: State \"stay\" frame 1: could not create pet surface: Couldn't open "
-          "skin/nofolder/paikka/1.png: No such file or directory",
-          "skin/nofolder.nvk:2: error: State \"stay\" frame 2: could not create pet surface: Couldn't open "
-          "skin/nofolder/paikka/2.png: No such file or directory",
+         {"skin/nofolder.nvk:2: error: State \"stay\" frame 1: Nalvu cannot read skin/nofolder/paikka/1.png: No "
+          "such file or directory; the dog disappears while this frame is due",
+          "skin/nofolder.nvk:2: error: State \"stay\" frame 2: Nalvu cannot read skin/nofolder/paikka/2.png: No "
+          "such file or directory; the dog disappears while this frame is due",
           "skin/nofolder.nvk: error: there is no folder skin/nofolder beside it: the settings menu lists a skin by its "
           "folder, so Nalvu never offers this one"}},
         {"a built-in skin's name",
@@ -380,8 +417,9 @@ TEST(SkinCheck, SkinOutsideASkinFolder)
     EXPECT_EQ(std::filesystem::current_path(), before);
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.lines,
-              std::vector<std::string>{"work/dogs/t.nvk:65: error: State \"extra\" frame 1: could not create pet "
-                                       "surface: Couldn't open work/dogs/t/puuttuu/1.png: No such file or directory"});
+              std::vector<std::string>{"work/dogs/t.nvk:65: error: State \"extra\" frame 1: Nalvu cannot read "
+                                       "work/dogs/t/puuttuu/1.png: No such file or directory; the dog disappears "
+                                       "while this frame is due"});
     EXPECT_FALSE(std::filesystem::exists(before / "skin"));
 }
 

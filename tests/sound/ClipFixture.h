@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pet/SoundClip.h"
+#include "state/SoundClip.h"
 
 #include <SDL3/SDL.h>
 

@@ -101,7 +101,7 @@ TEST(BadInput, EmptyAndHugeLists)
     popup->mouseDown(190, 5);
     popup->mouseUp(190, 96); // half way down the bar
     EXPECT_EQ(popup->scrollbar()->value(), 99900);
-    EXPECT_EQ(popup->listbox()->rect.y, -99900);
+    EXPECT_EQ(popup->listbox()->scrollTop, 99900);
     popup->render();
     popup->mouseDown(50, 10);
     EXPECT_EQ(box.selectedName(), "Skini numero 4995");

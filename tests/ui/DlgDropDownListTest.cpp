@@ -79,7 +79,9 @@ TEST(DlgDropDownList, FifteenEntriesScrolledToTheEnd)
     DlgDropDownList* p = open.popup;
     Scrollbar* bar = p->scrollbar();
     ASSERT_NE(bar, nullptr);
-    EXPECT_EQ(p->listbox()->rect.h, 300);
+    EXPECT_EQ(p->listbox()->rect.h, 200); // the window; its surface holds no more
+    EXPECT_EQ(p->listbox()->getSurface()->h, 200);
+    EXPECT_EQ(p->listbox()->contentHeight(), 300);
     EXPECT_EQ(p->listbox()->rect.w, 182);
     EXPECT_EQ(p->frame()->rect.h, 200);
     EXPECT_EQ(bar->rect.x, 182);
@@ -89,7 +91,7 @@ TEST(DlgDropDownList, FifteenEntriesScrolledToTheEnd)
     p->mouseDown(190, 10);
     p->mouseUp(190, 192);
     EXPECT_EQ(bar->value(), 100);
-    EXPECT_EQ(p->listbox()->rect.y, -100);
+    EXPECT_EQ(p->listbox()->scrollTop, 100);
     EXPECT_FALSE(p->isClosed());
 
     // The last row (text at list y 280) fills the bottom of the pop-up.
@@ -100,6 +102,34 @@ TEST(DlgDropDownList, FifteenEntriesScrolledToTheEnd)
     p->mouseDown(50, 5);
     EXPECT_TRUE(p->isClosed());
     EXPECT_EQ(open.box->selectedName(), "Skini 5");
+}
+
+TEST(DlgDropDownList, WheelScrollsThreeRowsANotchWithinTheList)
+{
+    OpenPopup open(15); // 300 pixels of rows in a 200-pixel window: 0 to 100
+    DlgDropDownList* p = open.popup;
+    struct Case {
+        int steps; // positive: away from the user, up the list
+        int top;
+    };
+    for (const Case c : {Case{-1, 60}, Case{-1, 100}, Case{-5, 100}, Case{1, 40}, Case{2, 0}, Case{1, 0},
+                         Case{-1000000, 100}, Case{1000000, 0}}) {
+        p->mouseWheel(50, 50, c.steps);
+        EXPECT_EQ(p->scrollbar()->value(), c.top) << c.steps;
+        EXPECT_EQ(p->listbox()->scrollTop, c.top) << c.steps;
+    }
+    EXPECT_FALSE(p->isClosed());
+    EXPECT_TRUE(open.notified.empty());
+
+    // The thumb follows, and a press then names the row under it.
+    p->mouseWheel(50, 50, -1);
+    EXPECT_EQ(p->scrollbar()->thumbPosition(), (200 - 18) * 60 / 100);
+    p->mouseDown(50, 5);
+    EXPECT_EQ(open.box->selectedName(), "Skini 3");
+
+    OpenPopup shortList(3); // no scroll bar: nothing moves
+    shortList.popup->mouseWheel(50, 30, -1);
+    EXPECT_EQ(shortList.popup->listbox()->scrollTop, 0);
 }
 
 TEST(DlgDropDownList, ClosedPopupDestroysItsPartsAndTheNextOneWorks)

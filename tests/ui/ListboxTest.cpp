@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 struct Selections {
@@ -61,6 +63,49 @@ TEST(Listbox, MovedUpInsideItsFrame)
     Listbox list({"a", "b", "c", "d"}, 20, SDL_Rect{0, -40, 100, 80});
     EXPECT_TRUE(list.mouseDown(50, 5));
     EXPECT_EQ(list.getSelected(), 2);
+}
+
+// Pixels that differ between two surfaces of the same size.
+int differingPixels(SDL_Surface* a, SDL_Surface* b)
+{
+    int differing = 0;
+    for (int y = 0; y < a->h; ++y) {
+        for (int x = 0; x < a->w; ++x) {
+            differing += pixelAt(a, x, y) != pixelAt(b, x, y) ? 1 : 0;
+        }
+    }
+    return differing;
+}
+
+// However long the list, its surface is the window's size, and the window
+// shows what a list of those rows alone shows: nothing from rows elsewhere
+// drawn over them (tens of thousands of rows once wrapped onto the first).
+TEST(Listbox, LongListDrawsOnlyItsWindow)
+{
+    constexpr int ROWS = 20000;
+    std::vector<std::string> many;
+    for (int i = 0; i < ROWS; ++i) {
+        many.push_back("Koira" + std::to_string(i));
+    }
+    Listbox list(many, 20, SDL_Rect{0, 0, 182, 200});
+    EXPECT_EQ(list.contentHeight(), ROWS * 20);
+    for (const int top : {0, 65520, 65530, 200000, ROWS * 20 - 200, ROWS * 20}) {
+        list.scrollTo(top);
+        const int shown = std::min(top, ROWS * 20 - 200);
+        EXPECT_EQ(list.scrollTop, shown);
+        ASSERT_EQ(list.getSurface()->h, 200);
+
+        const int start = std::max(0, shown / 20 - 1);
+        const int end = std::min(ROWS, shown / 20 + 11);
+        Listbox alone(std::vector<std::string>(many.begin() + start, many.begin() + end), 20, SDL_Rect{0, 0, 182, 200});
+        alone.scrollTo(shown - start * 20);
+        EXPECT_EQ(differingPixels(list.getSurface(), alone.getSurface()), 0) << "top " << top;
+        EXPECT_GT(countDark(list.getSurface(), 8, 1, 100, 198), 100) << "top " << top;
+    }
+    // A press counts from the column's top, wherever the window is.
+    list.scrollTo(65530);
+    EXPECT_TRUE(list.mouseDown(50, 15));
+    EXPECT_EQ(list.getSelected(), (65530 + 15) / 20);
 }
 
 TEST(Listbox, RowHeightZeroTakesNoPress)

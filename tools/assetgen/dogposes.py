@@ -1,15 +1,23 @@
 """The poses of every animation, frame by frame."""
 
 import math
+import os
+import re
 
 from dogmodel import FRONT_STAND, HIND_STAND, Pose
 
+
+def _catalogue_images():
+    """The image names in catalogue order with their frame counts, as the
+    program's build lists them (NALVU_BUILTIN_IMAGES in src/assets)."""
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "src", "assets", "CMakeLists.txt")
+    with open(path, encoding="utf-8") as f:
+        listed = re.search(r"set\(NALVU_BUILTIN_IMAGES\s+([^)]*)\)", f.read()).group(1)
+    return [(name, int(count)) for name, count in (entry.split(":") for entry in listed.split())]
+
+
 # Image names in catalogue order with their frame counts.
-IMAGES = [
-    ("falling", 4), ("haukahdus", 4), ("hoksaa", 4), ("hyppaa", 4), ("kiali", 4),
-    ("laukka", 6), ("laukka2", 6), ("paikka", 4), ("pissaus", 7), ("platsahtaa", 4),
-    ("putoo", 4), ("pyorii", 4), ("pyoriivasemmalle", 4), ("roikkuu", 1), ("krumsutus", 4),
-]
+IMAGES = _catalogue_images()
 
 STAND = Pose()
 
@@ -214,13 +222,6 @@ def krumsutus(skin):
     return out
 
 
-_BY_NAME = {
-    "falling": falling, "haukahdus": haukahdus, "hoksaa": hoksaa, "hyppaa": hyppaa,
-    "kiali": kiali, "laukka": laukka, "laukka2": laukka2, "paikka": paikka,
-    "pissaus": pissaus, "platsahtaa": platsahtaa, "putoo": putoo, "pyorii": pyorii,
-    "pyoriivasemmalle": pyoriivasemmalle, "roikkuu": roikkuu, "krumsutus": krumsutus,
-}
-
-
 def poses(skin, image):
-    return _BY_NAME[image](skin)
+    # Each image's poses are drawn by the function of the same name above.
+    return globals()[image](skin)

@@ -33,12 +33,16 @@ std::wstring objectName(const std::string& folder, const wchar_t* what)
 } // namespace
 
 struct SingleInstance::Handles {
-    HANDLE mutex = nullptr;   // held while this Nalvu runs; gone with the process
+    HANDLE mutex = nullptr; // owned while this Nalvu runs; let go with the process
+    bool owned = false;
     HANDLE request = nullptr; // set by a later start
     HANDLE answer = nullptr;  // set by the running one once it shows its settings
 
     ~Handles()
     {
+        if (owned) {
+            ReleaseMutex(mutex);
+        }
         for (HANDLE handle : {answer, request, mutex}) {
             if (handle) {
                 CloseHandle(handle);
@@ -51,6 +55,28 @@ SingleInstance::SingleInstance() : handles(std::make_unique<Handles>()) { }
 
 SingleInstance::~SingleInstance() = default;
 
+namespace {
+
+// A later start: asks the mutex's owner to show its settings and waits for
+// its answer until `deadline`; false when it cannot be reached (it may be
+// starting and not have made its events yet, or ending) or does not answer.
+bool askOwner(const std::string& folder, Uint64 deadline)
+{
+    HANDLE request = OpenEventW(EVENT_MODIFY_STATE, FALSE, objectName(folder, L"show").c_str());
+    HANDLE answer = OpenEventW(SYNCHRONIZE, FALSE, objectName(folder, L"shown").c_str());
+    const Uint64 now = SDL_GetTicks();
+    const bool answered = request && answer && now < deadline && SetEvent(request) &&
+                          WaitForSingleObject(answer, static_cast<DWORD>(deadline - now)) == WAIT_OBJECT_0;
+    for (HANDLE handle : {request, answer}) {
+        if (handle) {
+            CloseHandle(handle);
+        }
+    }
+    return answered;
+}
+
+} // namespace
+
 SingleInstance::Claim SingleInstance::claim(const std::string& folder)
 {
     handles->mutex = CreateMutexW(nullptr, FALSE, objectName(folder, L"lock").c_str());
@@ -58,37 +84,26 @@ SingleInstance::Claim SingleInstance::claim(const std::string& folder)
         SDL_Log("Cannot lock the settings folder (error %lu); another Nalvu may run beside this one", GetLastError());
         return Claim::FIRST;
     }
-    if (GetLastError() != ERROR_ALREADY_EXISTS) {
-        handles->request = CreateEventW(nullptr, FALSE, FALSE, objectName(folder, L"show").c_str());
-        handles->answer = CreateEventW(nullptr, FALSE, FALSE, objectName(folder, L"shown").c_str());
-        return Claim::FIRST;
-    }
-    // The running one may be starting and not have made its events yet.
     const Uint64 deadline = SDL_GetTicks() + ANSWER_WAIT_MS;
-    HANDLE request = nullptr;
-    HANDLE answer = nullptr;
-    while (!(request && answer) && SDL_GetTicks() < deadline) {
-        if (!request) {
-            request = OpenEventW(EVENT_MODIFY_STATE, FALSE, objectName(folder, L"show").c_str());
+    while (true) {
+        // A mutex whose owner ended without letting go comes back abandoned.
+        const DWORD taken = WaitForSingleObject(handles->mutex, 0);
+        if (taken == WAIT_OBJECT_0 || taken == WAIT_ABANDONED) {
+            handles->owned = true;
+            handles->request = CreateEventW(nullptr, FALSE, FALSE, objectName(folder, L"show").c_str());
+            handles->answer = CreateEventW(nullptr, FALSE, FALSE, objectName(folder, L"shown").c_str());
+            return Claim::FIRST;
         }
-        if (!answer) {
-            answer = OpenEventW(SYNCHRONIZE, FALSE, objectName(folder, L"shown").c_str());
+        if (askOwner(folder, deadline)) {
+            handles = std::make_unique<Handles>();
+            return Claim::HANDED_OVER;
         }
-        if (!(request && answer)) {
-            SDL_Delay(RETRY_MS);
+        if (SDL_GetTicks() >= deadline) {
+            handles = std::make_unique<Handles>();
+            return Claim::NO_ANSWER;
         }
+        SDL_Delay(RETRY_MS);
     }
-    Claim claim = Claim::NO_ANSWER;
-    if (request && answer && SetEvent(request) && WaitForSingleObject(answer, ANSWER_WAIT_MS) == WAIT_OBJECT_0) {
-        claim = Claim::HANDED_OVER;
-    }
-    for (HANDLE handle : {request, answer}) {
-        if (handle) {
-            CloseHandle(handle);
-        }
-    }
-    handles = std::make_unique<Handles>();
-    return claim;
 }
 
 bool SingleInstance::showRequested()

@@ -85,32 +85,19 @@ SingleInstance::~SingleInstance() = default;
 namespace {
 
 // A later start: asks the lock's holder to show its settings and waits for
-// its answer.
-SingleInstance::Claim handOver(int lockFd)
+// its answer until `deadline`. NO_ANSWER when it cannot be reached (it may
+// be starting and not listen yet, or ending) or does not answer.
+SingleInstance::Claim askHolder(int lockFd, Uint64 deadline)
 {
     socklen_t length = 0;
     const sockaddr_un address = channelAddress(lockFd, length);
-    const Uint64 deadline = SDL_GetTicks() + ANSWER_WAIT_MS;
-    int fd = -1;
-    while (true) {
-        fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (fd < 0) {
-            return SingleInstance::Claim::NO_ANSWER;
-        }
-        if (connect(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0) {
-            break;
-        }
-        close(fd);
-        fd = -1;
-        // The holder may be starting and not listen yet.
-        if (SDL_GetTicks() >= deadline) {
-            return SingleInstance::Claim::NO_ANSWER;
-        }
-        SDL_Delay(RETRY_MS);
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        return SingleInstance::Claim::NO_ANSWER;
     }
     SingleInstance::Claim claim = SingleInstance::Claim::NO_ANSWER;
     const size_t requestLength = std::strlen(HandOverMessage::REQUEST);
-    if (sameUser(fd) &&
+    if (connect(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0 && sameUser(fd) &&
         send(fd, HandOverMessage::REQUEST, requestLength, MSG_NOSIGNAL) == static_cast<ssize_t>(requestLength)) {
         HandOverMessage answer(HandOverMessage::ANSWER);
         while (answer.verdict == HandOverMessage::Verdict::INCOMPLETE) {
@@ -135,6 +122,10 @@ SingleInstance::Claim handOver(int lockFd)
     return claim;
 }
 
+// The first: listens for later starts. A holder killed a moment ago may
+// still have its channel for a moment after its lock went.
+void listenForLaterStarts(SingleInstance::Handles& handles, Uint64 deadline);
+
 } // namespace
 
 SingleInstance::Claim SingleInstance::claim(const std::string& folder)
@@ -145,28 +136,55 @@ SingleInstance::Claim SingleInstance::claim(const std::string& folder)
         SDL_Log("Cannot lock %s: %s; another Nalvu may run beside this one", path.c_str(), std::strerror(errno));
         return Claim::FIRST;
     }
-    if (flock(handles->lockFd, LOCK_EX | LOCK_NB) != 0) {
+    const Uint64 deadline = SDL_GetTicks() + ANSWER_WAIT_MS;
+    while (flock(handles->lockFd, LOCK_EX | LOCK_NB) != 0) {
         if (errno != EWOULDBLOCK) {
             SDL_Log("Cannot lock %s: %s; another Nalvu may run beside this one", path.c_str(), std::strerror(errno));
             return Claim::FIRST;
         }
-        const Claim claim = handOver(handles->lockFd);
-        handles.reset(new Handles());
-        return claim;
-    }
-    socklen_t length = 0;
-    const sockaddr_un address = channelAddress(handles->lockFd, length);
-    handles->listenFd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (handles->listenFd < 0 || bind(handles->listenFd, reinterpret_cast<const sockaddr*>(&address), length) != 0 ||
-        listen(handles->listenFd, static_cast<int>(MAX_CALLERS)) != 0) {
-        SDL_Log("Cannot listen for later starts of Nalvu: %s", std::strerror(errno));
-        if (handles->listenFd >= 0) {
-            close(handles->listenFd);
-            handles->listenFd = -1;
+        // Another holds it: hand over, or take the lock once the other ends.
+        if (askHolder(handles->lockFd, deadline) == Claim::HANDED_OVER) {
+            handles = std::make_unique<Handles>();
+            return Claim::HANDED_OVER;
         }
+        if (SDL_GetTicks() >= deadline) {
+            handles = std::make_unique<Handles>();
+            return Claim::NO_ANSWER;
+        }
+        SDL_Delay(RETRY_MS);
     }
+    listenForLaterStarts(*handles, SDL_GetTicks() + ANSWER_WAIT_MS);
     return Claim::FIRST;
 }
+
+namespace {
+
+void listenForLaterStarts(SingleInstance::Handles& handles, Uint64 deadline)
+{
+    socklen_t length = 0;
+    const sockaddr_un address = channelAddress(handles.lockFd, length);
+    handles.listenFd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (handles.listenFd < 0) {
+        SDL_Log("Cannot listen for later starts of Nalvu: %s", std::strerror(errno));
+        return;
+    }
+    while (bind(handles.listenFd, reinterpret_cast<const sockaddr*>(&address), length) != 0) {
+        if (errno != EADDRINUSE || SDL_GetTicks() >= deadline) {
+            SDL_Log("Cannot listen for later starts of Nalvu: %s", std::strerror(errno));
+            close(handles.listenFd);
+            handles.listenFd = -1;
+            return;
+        }
+        SDL_Delay(RETRY_MS);
+    }
+    if (listen(handles.listenFd, static_cast<int>(MAX_CALLERS)) != 0) {
+        SDL_Log("Cannot listen for later starts of Nalvu: %s", std::strerror(errno));
+        close(handles.listenFd);
+        handles.listenFd = -1;
+    }
+}
+
+} // namespace
 
 bool SingleInstance::showRequested()
 {
