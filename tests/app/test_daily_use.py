@@ -144,7 +144,9 @@ class DailyUseTest(unittest.TestCase):
 
         shot = s.screenshot(os.path.join(nalvu.folder, "menu.png"))
         self.keep(shot, "menu")
-        self.assertEqual(self.blocky(shot, (mx, my, mw, mh)), 0, "the menu should be sharp")
+        # The dog is kept above other windows, its own menu too: only the part
+        # of the menu above the landed dog shows the menu's own pixels.
+        self.assertEqual(self.blocky(shot, (mx, my, mw, min(mh, (y - my) // 2 * 2))), 0, "the menu should be sharp")
 
         # A click lands on the control drawn under it: "Sulje valikko".
         bx, by, bw, bh = self.menu_layout()["close_menu"]
