@@ -37,13 +37,24 @@ bool SDLCALL crtcChangeAsOutputChange(void*, XEvent* event)
         return true;
     }
     const auto* notify = reinterpret_cast<const XRRNotifyEvent*>(event);
+    if (notify->subtype == RRNotify_OutputChange) {
+        // An output switched off (`xrandr --off`, a laptop lid, a settings
+        // panel) stays connected, and SDL would go on listing it where it
+        // was: it shows nothing now, so it goes as if unplugged. Switched on
+        // again, it reports a change with a CRTC, and SDL adds it anew.
+        auto* output = reinterpret_cast<XRROutputChangeNotifyEvent*>(event);
+        if (output->crtc == None && output->connection == RR_Connected) {
+            output->connection = RR_Disconnected;
+        }
+        return true;
+    }
     if (notify->subtype != RRNotify_CrtcChange) {
         return true;
     }
     const auto* crtc = reinterpret_cast<const XRRCrtcChangeNotifyEvent*>(event);
     const RROutput output = outputOf(crtc->display, crtc->window, crtc->crtc);
     if (output == None) {
-        // A CRTC switched off: its output reports that change itself.
+        // A CRTC switched off: its output reports that change itself (above).
         return true;
     }
     XRROutputChangeNotifyEvent change;
