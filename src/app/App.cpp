@@ -88,6 +88,7 @@ int App::startup()
     reportDisplayLoss(dropTrayIcon, this);
     companionView = std::make_unique<CompanionView>(companionWindow.get(), companionRenderer.get(), desktop);
     companionView->scale = scale;
+    pressCatcher = std::make_unique<PressCatcher>(companionWindow.get());
     settingsView = std::make_unique<SettingsView>(settingsWindow.get(), settingsRenderer.get());
     settingsView->scale = scale;
 
@@ -132,6 +133,12 @@ int App::pass()
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         handleEvent(event);
+    }
+    if (pressCatcher) {
+        while (pressCatcher->next(event)) {
+            handleEvent(event);
+        }
+        pressCatcher->tend(SDL_GetTicks());
     }
 
     // A later start of Nalvu handed over to this one: show the settings, in
@@ -206,6 +213,9 @@ void App::handleEvent(const SDL_Event& event)
     case SDL_EVENT_MOUSE_BUTTON_UP:
     case SDL_EVENT_MOUSE_MOTION:
     case SDL_EVENT_MOUSE_WHEEL: {
+        if (event.type == SDL_EVENT_MOUSE_BUTTON_DOWN && event.button.windowID == companionId) {
+            armPressCatcher();
+        }
         const bool wasDragging = pointer.dragging;
         pointer.handle(event, *pet, *menu);
         if (wasDragging && !pointer.dragging) {
@@ -229,6 +239,18 @@ void App::followDisplays()
     if (home.follow(*pet, modelLayout(), pointer.dragging)) {
         SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "Display changed: screen w %d h %d", home.bounds.w, home.bounds.h);
     }
+}
+
+void App::armPressCatcher()
+{
+    if (!pressCatcher || !companionView || !companionView->placed) {
+        return;
+    }
+    // The window still shows what the user pressed on: the press changes
+    // the picture only when this pass shows the next frame.
+    const SeenOutline seen =
+        SeenOutline::of(companionView->drawnFrame, companionView->placedX, companionView->placedY, scale.factor);
+    pressCatcher->arm(seen, SDL_GetTicks() + PointerInput::DOUBLE_CLICK_MS);
 }
 
 void App::dropOnDisplay()

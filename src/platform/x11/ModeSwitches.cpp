@@ -1,5 +1,6 @@
 #include "platform/ModeSwitches.h"
 
+#include "platform/x11/X11EventHooks.h"
 #include "platform/x11/X11Window.h"
 
 #include <SDL3/SDL_system.h>
@@ -91,5 +92,5 @@ void reportModeSwitches(SDL_Window* window)
         XRRSelectInput(display, root, 0);
         XRRSelectInput(display, root, RROutputChangeNotifyMask | RRCrtcChangeNotifyMask);
     }
-    SDL_SetX11EventHook(crtcChangeAsOutputChange, nullptr);
+    X11EventHooks::add(crtcChangeAsOutputChange, nullptr);
 }
