@@ -30,6 +30,12 @@ constexpr SDL_Point SKIN_LIST_MIDDLE = {MenuLayout::SKIN_LIST.x + MenuLayout::SK
                                         MenuLayout::SKIN_LIST.y + MenuLayout::SKIN_LIST.h / 2};
 constexpr int POPUP_TOP = MenuLayout::SKIN_LIST.y + MenuLayout::SKIN_LIST.h;
 
+// The middle of a row of the open pop-up, counted from 0.
+constexpr int rowMiddle(int row)
+{
+    return POPUP_TOP + row * 20 + 10;
+}
+
 // Where the pop-up of a list `height` pixels tall lies.
 SDL_Rect popupRect(int height)
 {
@@ -81,7 +87,7 @@ TEST_F(MainMenu, ControlsInTheirPlaces)
     EXPECT_EQ(static_cast<Button*>(menu.items[5].get())->colour, Button::fromRgb(0xB4C8B4)); // pale green
     EXPECT_EQ(static_cast<Button*>(menu.items[6].get())->colour, Button::fromRgb(0xC8B4B4)); // pale red
     EXPECT_EQ(menu.alwaysOnTopBox->colour, 0);
-    EXPECT_EQ(menu.skinList->getEntries(), (std::vector<std::string>{"Tavallinen", "Alppisusi", "Chibi"}));
+    EXPECT_EQ(menu.skinList->getEntries(), builtInThen());
 
     EXPECT_EQ(menu.rect.x, 0);
     EXPECT_EQ(menu.rect.y, 0);
@@ -202,20 +208,20 @@ TEST_F(MainMenu, SkinListIsReadAgainEachTimeItOpens)
     using Names = std::vector<std::string>;
     makeSkinFolders({"Koira10"});
     DlgMainMenu menu(menu_png, titleRoot().string().c_str());
-    EXPECT_EQ(menu.skinList->entries, (Names{"Tavallinen", "Alppisusi", "Chibi", "Koira10"}));
+    EXPECT_EQ(menu.skinList->entries, builtInThen({"Koira10"}));
 
     makeSkinFolders({"koira9"});
     fs::create_directories(storageDir() / "skin" / "Koira0400");
     fs::create_directories(storageDir() / "skin" / "Koira10"); // in both folders: listed once
     openSkinList(menu);
-    const Names now = {"Tavallinen", "Alppisusi", "Chibi", "koira9", "Koira10", "Koira0400"};
+    const Names now = builtInThen({"koira9", "Koira10", "Koira0400"});
     EXPECT_EQ(menu.skinList->entries, now);
     ASSERT_EQ(menu.popups.size(), 1u);
     EXPECT_TRUE(sameRect(menu.popups[0]->rect, popupRect(120)));
 
-    // The sixth row is the new skin of the user's folder.
-    menu.mouseDown(SKIN_LIST_MIDDLE.x, POPUP_TOP + 5 * 20 + 10);
-    menu.mouseUp(SKIN_LIST_MIDDLE.x, POPUP_TOP + 5 * 20 + 10);
+    // The last row is the new skin of the user's folder.
+    menu.mouseDown(SKIN_LIST_MIDDLE.x, rowMiddle(5));
+    menu.mouseUp(SKIN_LIST_MIDDLE.x, rowMiddle(5));
     EXPECT_EQ(menu.selectedSkin(), "Koira0400");
     EXPECT_EQ(menu.popChangedKey(), "skin_list");
 
@@ -223,14 +229,14 @@ TEST_F(MainMenu, SkinListIsReadAgainEachTimeItOpens)
     fs::remove_all(titleRoot() / "skin" / "koira9");
     fs::remove_all(storageDir() / "skin" / "Koira0400");
     openSkinList(menu);
-    EXPECT_EQ(menu.skinList->entries, (Names{"Tavallinen", "Alppisusi", "Chibi", "Koira10", "Koira0400"}));
+    EXPECT_EQ(menu.skinList->entries, builtInThen({"Koira10", "Koira0400"}));
     EXPECT_EQ(menu.selectedSkin(), "Koira0400");
     EXPECT_EQ(menu.popChangedKey(), "");
-    menu.mouseDown(SKIN_LIST_MIDDLE.x, POPUP_TOP + 3 * 20 + 10);
-    menu.mouseUp(SKIN_LIST_MIDDLE.x, POPUP_TOP + 3 * 20 + 10);
+    menu.mouseDown(SKIN_LIST_MIDDLE.x, rowMiddle(BUILTIN_SKIN_COUNT));
+    menu.mouseUp(SKIN_LIST_MIDDLE.x, rowMiddle(BUILTIN_SKIN_COUNT));
     EXPECT_EQ(menu.selectedSkin(), "Koira10");
     openSkinList(menu);
-    EXPECT_EQ(menu.skinList->entries, (Names{"Tavallinen", "Alppisusi", "Chibi", "Koira10"}));
+    EXPECT_EQ(menu.skinList->entries, builtInThen({"Koira10"}));
 }
 
 TEST_F(MainMenu, WheelScrollsTheOpenList)
