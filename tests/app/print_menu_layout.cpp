@@ -1,5 +1,7 @@
 // nalvu_menu_layout: prints where the settings menu's controls lie, as one
-// JSON object, so that end-to-end tests click where the menu really has them.
+// JSON object, so that end-to-end tests click where the menu really has them:
+// each control's rectangle by its key, and "switches", the switches' keys in
+// the order of their lines in the settings file.
 #include "menu/MenuLayout.h"
 #include "menu/MenuSwitches.h"
 
@@ -17,6 +19,11 @@ void printRect(const char* name, const SDL_Rect& r)
 int main()
 {
     std::printf("{\"width\": %d, \"height\": %d", MenuLayout::WIDTH, MenuLayout::HEIGHT);
+    std::printf(", \"switches\": [");
+    for (int row = 0; row < MENU_SWITCH_COUNT; ++row) {
+        std::printf("%s\"%s\"", row == 0 ? "" : ", ", MENU_SWITCHES[row].key);
+    }
+    std::printf("]");
     for (const MenuSwitch& row : MENU_SWITCHES) {
         printRect(row.key, row.place);
     }
