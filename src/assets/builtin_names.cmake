@@ -3,6 +3,8 @@
 # the built-in skin names and the image names with their frame counts, from
 # the same lists the embedded catalogue is made of, so they are edited in one
 # place only. The header is rewritten only when its text changes.
+include(${CMAKE_CURRENT_LIST_DIR}/write_if_changed.cmake)
+
 function(nalvu_write_builtin_names header skins images)
     list(LENGTH skins skin_count)
     list(LENGTH images image_count)
@@ -29,12 +31,5 @@ function(nalvu_write_builtin_names header skins images)
     string(APPEND text "// In catalogue order: an image's place here is its index into a built-in\n")
     string(APPEND text "// skin's frame lists.\n")
     string(APPEND text "constexpr BuiltinImage BUILTIN_IMAGES[BUILTIN_IMAGE_COUNT] = {\n${image_rows}};\n")
-
-    if(EXISTS "${header}")
-        file(READ "${header}" old)
-        if(old STREQUAL text)
-            return()
-        endif()
-    endif()
-    file(WRITE "${header}" "${text}")
+    nalvu_write_if_changed("${header}" "${text}")
 endfunction()
