@@ -17,10 +17,11 @@ class DropDownList;
 class Item;
 
 // The settings menu: the four switches of MENU_SWITCHES, the skin list and
-// two buttons over a fixed background, placed as MenuLayout says. Every change of a switch or of the skin is
-// saved to "mem.nvk" at once and its key queued for the main loop. The menu
-// also hosts the skin list's pop-ups: it draws them over itself, gives them
-// each press first and destroys them once they close.
+// two buttons over a fixed background, placed as MenuLayout says. Every
+// change of a switch or of the skin is saved to "mem.nvk" at once and its key
+// queued for the main loop. The menu also hosts the skin list's pop-ups: it
+// draws them over itself, gives them each press first and destroys them once
+// they close.
 class DlgMainMenu : public Dialog {
 public:
     // Builds the whole menu. `backgroundPng` and `titleRoot` exist for tests:
