@@ -15,6 +15,9 @@ constexpr int INITIAL_WINDOW_SIZE = 10;
 // Motion bounds used when SDL reports no display at all.
 constexpr int FALLBACK_SCREEN_WIDTH = 1920;
 constexpr int FALLBACK_SCREEN_HEIGHT = 1080;
+// How long a replaced picture of the dog may still have been what the user
+// pressed on: a few passes of the main loop.
+constexpr Uint64 RECENTLY_REPLACED_MS = 100;
 
 // When the display is lost: the tray icon goes, and its temporary files with it.
 void dropTrayIcon(void* app)
@@ -247,10 +250,16 @@ void App::armPressCatcher()
         return;
     }
     // The window still shows what the user pressed on: the press changes
-    // the picture only when this pass shows the next frame.
-    const SeenOutline seen =
-        SeenOutline::of(companionView->drawnFrame, companionView->placedX, companionView->placedY, scale.factor);
-    pressCatcher->arm(seen, SDL_GetTicks() + PointerInput::DOUBLE_CLICK_MS);
+    // the picture only when this pass shows the next frame. A picture
+    // replaced within the last few passes may have been on the screen when
+    // the user pressed, before the window system had the new one.
+    const Uint64 now = SDL_GetTicks();
+    SeenOutline seen;
+    seen.add(companionView->drawnFrame, companionView->placedX, companionView->placedY, scale.factor);
+    if (now - companionView->changedAt <= RECENTLY_REPLACED_MS) {
+        seen.add(companionView->replacedFrame, companionView->replacedX, companionView->replacedY, scale.factor);
+    }
+    pressCatcher->arm(seen, now + PointerInput::DOUBLE_CLICK_MS);
 }
 
 void App::dropOnDisplay()

@@ -62,7 +62,8 @@ TEST(SeenOutlineTest, HoldsTheOpaquePixelsWhereTheyWereShown)
     ASSERT_TRUE(frame);
     for (const PointCase& c : pointCases) {
         SCOPED_TRACE(c.label);
-        const SeenOutline outline = SeenOutline::of(frame.get(), 100, 50, c.factor);
+        SeenOutline outline;
+        outline.add(frame.get(), 100, 50, c.factor);
         EXPECT_EQ(outline.holds(c.x, c.y), c.held) << c.x << ", " << c.y;
     }
 }
@@ -74,16 +75,34 @@ TEST(SeenOutlineTest, AColourKeyIsTransparent)
     SDL_WriteSurfacePixel(frame.get(), 0, 0, 255, 0, 255, 255);
     SDL_WriteSurfacePixel(frame.get(), 1, 0, 10, 120, 10, 255);
     SDL_SetSurfaceColorKey(frame.get(), true, SDL_MapSurfaceRGB(frame.get(), 255, 0, 255));
-    const SeenOutline outline = SeenOutline::of(frame.get(), 0, 0, 1);
+    SeenOutline outline;
+    outline.add(frame.get(), 0, 0, 1);
     EXPECT_FALSE(outline.holds(0, 0));
     EXPECT_TRUE(outline.holds(1, 0));
 }
 
+TEST(SeenOutlineTest, TwoPicturesHoldWhatEitherShowed)
+{
+    // The frame before a change and the one after it, 3 px further right.
+    const SdlSurfacePtr frame = patternFrame();
+    ASSERT_TRUE(frame);
+    SeenOutline outline;
+    outline.add(frame.get(), 100, 50, 1);
+    outline.add(frame.get(), 103, 50, 1);
+    EXPECT_TRUE(outline.holds(101, 50)) << "only the first";
+    EXPECT_TRUE(outline.holds(105, 50)) << "only the second";
+    EXPECT_TRUE(outline.holds(103, 51)) << "both";
+    EXPECT_FALSE(outline.holds(102, 51)) << "neither";
+    EXPECT_FALSE(outline.holds(107, 50)) << "beyond both";
+}
+
 TEST(SeenOutlineTest, NoFrameHoldsNothing)
 {
-    const SeenOutline outline = SeenOutline::of(nullptr, 0, 0, 1);
+    SeenOutline outline;
     EXPECT_FALSE(outline.holds(0, 0));
-    EXPECT_FALSE(SeenOutline{}.holds(0, 0));
+    outline.add(nullptr, 0, 0, 1);
+    EXPECT_TRUE(outline.pictures.empty());
+    EXPECT_FALSE(outline.holds(0, 0));
 }
 
 } // namespace
