@@ -146,6 +146,7 @@ int main(int argc, char* argv[])
     }
     step(!app.tray                  ? "the first pass, no tray icon"
          : app.tray->statusNotifier ? "the first pass + tray icon (bus item)"
+         : app.tray->embedded       ? "the first pass + tray icon (own window in the X tray)"
          : app.tray->tray           ? "the first pass + tray icon (GTK)"
                                     : "the first pass, no tray icon");
     if (!passes(app, 3000)) {

@@ -1,5 +1,7 @@
 #include "platform/EmbeddedTray.h"
 
+#include <utility>
+
 // Windows has its own notification area, which SDL's tray reaches.
 struct EmbeddedTray::Native { };
 
