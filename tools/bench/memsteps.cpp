@@ -121,7 +121,8 @@ int main(int argc, char* argv[])
     step("the settings menu");
     printMenuBytes(*app.menu);
 
-    app.pet = std::make_unique<Pet>(app.menu->selectedSkin());
+    app.petSkin = app.menu->selectedSkin();
+    app.pet = std::make_unique<Pet>(app.petSkin);
     int count = 0;
     const SdlArray<SDL_DisplayID> displays(SDL_GetDisplays(&count));
     const SDL_DisplayMode* mode = (displays && count > 0) ? SDL_GetCurrentDisplayMode(displays[count - 1]) : nullptr;
