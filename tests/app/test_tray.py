@@ -4,9 +4,11 @@ toolkit for it. A click on it opens Nalvu's own pop-up menu: its "Avaa
 valikko" entry opens the settings window, its "Käynnistä kirjautuessa" entry
 turns starting at login on and off, and its "Sulje Nalvu" entry ends the
 program with status 0. The pop-up closes on Escape and on a press outside it,
-and the icon docks again into a tray host that restarts."""
+and the icon docks again into a tray host that restarts. A tray that offers
+a visual with alpha gets an icon window of that visual."""
 
 import os
+import subprocess
 import sys
 import time
 import unittest
@@ -15,7 +17,16 @@ sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
 from nalvu_e2e import Nalvu, XSession, find_tray_icon, start_tray_host, tray_icon_drawn, wait_for  # noqa: E402
 
 BINARY = os.environ.get("NALVU_BINARY", "nalvu")
+ALPHA_TRAY = os.path.join(os.path.dirname(os.path.abspath(__file__)), "alpha_tray.py")
 ROW_HEIGHT, BORDER = 24, 3  # the pop-up's rows, as it draws them
+
+
+def coloured_pixels(shot, rect):
+    """Pixels inside rect (x, y, w, h) of a screenshot that are not black."""
+    x, y, w, h = rect
+    text = subprocess.run(["convert", shot, "-crop", f"{w}x{h}+{x}+{y}", "+repage", "-depth", "8", "txt:-"],
+                          capture_output=True, text=True, check=True).stdout
+    return sum(1 for line in text.splitlines()[1:] if "#000000" not in line)
 
 
 def mapped(pid, name):
@@ -127,6 +138,32 @@ class TrayTest(unittest.TestCase):
         tray_icon_drawn(s, icon, os.path.join(self.nalvu.folder, "tray-again.png"))
         self.choose(icon, "Down", "Return")
         wait_for(lambda: s.is_viewable(menu), "'Avaa valikko' after the tray's restart", seen=s.describe_windows)
+
+
+class AlphaTrayTest(unittest.TestCase):
+    def test_icon_in_a_tray_with_alpha(self):
+        s = XSession(compositor=False)
+        self.addCleanup(s.close)
+        tray = subprocess.Popen([sys.executable, ALPHA_TRAY], env=s.env, stdout=subprocess.PIPE, text=True)
+        s.procs.append(tray)
+        self.addCleanup(tray.stdout.close)
+        self.assertEqual(tray.stdout.readline().strip(), "ready")
+        nalvu = Nalvu(s, BINARY, settings=b"1\n0\n0\n0\nTavallinen\n")
+        self.addCleanup(nalvu.close)
+        icon = find_tray_icon(s, nalvu.pid)
+        info = subprocess.run(["xwininfo", "-id", icon], env=s.env, capture_output=True, text=True).stdout
+        self.assertIn("Depth: 32", info)
+        self.assertEqual(s.wait_geometry(icon), (0, 0, 32, 32))
+        # Where the icon is transparent the holder shows black (no compositor).
+        shot = os.path.join(nalvu.folder, "tray.png")
+        wait_for(lambda: coloured_pixels(s.screenshot(shot), (0, 0, 32, 32)) > 50, "the tray icon to show the dog",
+                 interval=0.3)
+        s.xdotool("mousemove", "--window", icon, 12, 12, "click", 1)
+        popup = wait_for(lambda: next(iter(s.xdotool("search", "--classname", "^nalvu-tray-menu$", check=False).split()),
+                                      None), "the tray icon's menu after a click", seen=s.describe_windows)
+        s.xdotool("key", "Escape")
+        wait_for(lambda: not s.is_viewable(popup), "the tray icon's menu to close", seen=s.describe_windows)
+        self.assertEqual(nalvu.terminate(), 0, nalvu.output())
 
 
 if __name__ == "__main__":
