@@ -2,6 +2,7 @@
 
 #include "ShownText.h"
 #include "Spelling.h"
+#include "pet/Pet.h"
 
 #include <SDL3/SDL.h>
 
@@ -11,9 +12,9 @@ namespace {
 
 using Level = CheckReport::Level;
 
-// The motion step and the behaviour clock (Pet): a State that drifts moves
-// this many steps before the next behaviour is chosen.
-constexpr int STEPS_PER_BEHAVIOUR = 5000 / 25;
+// A State that drifts moves this many steps before the next behaviour is
+// chosen.
+constexpr int STEPS_PER_BEHAVIOUR = Pet::CHOICE_PERIOD / Pet::STEP_PERIOD;
 
 bool hasStateNamed(const CheckContext& context, const std::string& name)
 {
@@ -131,7 +132,7 @@ void RoleCheck::run()
                 context.add(Level::WARNING, yLine,
                             moves + ": the dog drifts " + (state.y < 0 ? "up" : "down") + " " +
                                 std::to_string(state.y < 0 ? -static_cast<int64_t>(state.y) : state.y) +
-                                " pixels every 25 ms (" +
+                                " pixels every " + std::to_string(Pet::STEP_PERIOD) + " ms (" +
                                 std::to_string(static_cast<int64_t>(state.y) * STEPS_PER_BEHAVIOUR) +
                                 " before the next behaviour), and nothing stops it at the screen's edge",
                             i);

@@ -11,6 +11,7 @@
 #include "SkinInstaller.h"
 #include "SkinPreview.h"
 #include "SkinSource.h"
+#include "assets/BuiltinNames.h"
 #include "skin/SkinLoader.h"
 
 #include <SDL3/SDL.h>
@@ -29,30 +30,44 @@ namespace {
 
 constexpr int USAGE_ERROR = 2;
 
-const char* const USAGE = "Usage:\n"
-                          "  nalvu-skin check [--json] PATH   check a skin as Nalvu loads it\n"
-                          "  nalvu-skin sheet PATH OUT.png    draw every State and frame into one picture\n"
-                          "  nalvu-skin preview PATH          play each State in a window, with its sound\n"
-                          "  nalvu-skin export BUILTIN DIR    write a built-in skin as the folder skin DIR\n"
-                          "                                   (DIR/ and DIR.nvk beside it) to start from\n"
-                          "  nalvu-skin install [--force] PATH  check a skin and install it into your own\n"
-                          "                                   skin folder; PATH may be a .zip holding it\n"
-                          "  nalvu-skin remove NAME           take skin NAME out of your own skin folder\n"
-                          "  nalvu-skin list                  every skin Nalvu offers, and where it is\n"
-                          "\n"
-                          "PATH is a skin's definition file (Foo.nvk), its folder (Foo), or the name of a\n"
-                          "built-in skin (Tavallinen, Alppisusi, Chibi).\n"
-                          "check exits with 0 when Nalvu shows every State of the skin, 1 when it finds\n"
-                          "errors, 2 when PATH cannot be read; --json writes its findings as JSON.\n"
-                          "Guide: docs/skins.md, or /usr/share/doc/nalvu/skins.md where Nalvu is installed\n"
-                          "as a package.\n";
+// The built-in skins' names in their order, joined by commas and, before the
+// last, by `last`.
+std::string builtinNames(const char* last)
+{
+    std::string names;
+    for (int i = 0; i < BUILTIN_SKIN_COUNT; ++i) {
+        names += i == 0 ? "" : i + 1 == BUILTIN_SKIN_COUNT ? last : ", ";
+        names += BUILTIN_SKIN_NAMES[i];
+    }
+    return names;
+}
+
+const char* const USAGE_COMMANDS = "Usage:\n"
+                                   "  nalvu-skin check [--json] PATH   check a skin as Nalvu loads it\n"
+                                   "  nalvu-skin sheet PATH OUT.png    draw every State and frame into one picture\n"
+                                   "  nalvu-skin preview PATH          play each State in a window, with its sound\n"
+                                   "  nalvu-skin export BUILTIN DIR    write a built-in skin as the folder skin DIR\n"
+                                   "                                   (DIR/ and DIR.nvk beside it) to start from\n"
+                                   "  nalvu-skin install [--force] PATH  check a skin and install it into your own\n"
+                                   "                                   skin folder; PATH may be a .zip holding it\n"
+                                   "  nalvu-skin remove NAME           take skin NAME out of your own skin folder\n"
+                                   "  nalvu-skin list                  every skin Nalvu offers, and where it is\n"
+                                   "\n"
+                                   "PATH is a skin's definition file (Foo.nvk), its folder (Foo), or the name of a\n"
+                                   "built-in skin (";
+const char* const USAGE_DETAILS = ").\n"
+                                  "check exits with 0 when Nalvu shows every State of the skin, 1 when it finds\n"
+                                  "errors, 2 when PATH cannot be read; --json writes its findings as JSON.\n"
+                                  "Guide: docs/skins.md, or /usr/share/doc/nalvu/skins.md where Nalvu is installed\n"
+                                  "as a package.\n";
 
 int usage(const char* problem = nullptr)
 {
     if (problem) {
         std::fprintf(stderr, "nalvu-skin: %s\n\n", problem);
     }
-    std::fputs(USAGE, problem ? stderr : stdout);
+    const std::string text = USAGE_COMMANDS + builtinNames(", ") + USAGE_DETAILS;
+    std::fputs(text.c_str(), problem ? stderr : stdout);
     return problem ? USAGE_ERROR : 0;
 }
 
@@ -196,7 +211,7 @@ int exportSkin(const std::vector<std::string>& args)
     }
     const BuiltinSkin* builtin = findBuiltinSkin(args[0]);
     if (!builtin) {
-        return fail(args[0] + " is not a built-in skin: Tavallinen, Alppisusi or Chibi", USAGE_ERROR);
+        return fail(args[0] + " is not a built-in skin: " + builtinNames(" or "), USAGE_ERROR);
     }
     SkinExport writer;
     if (!writer.run(*builtin, args[1])) {

@@ -48,6 +48,14 @@ void quitButton(void* menu, Button*)
     DlgMainMenu::quitClicked(menu);
 }
 
+// The field that holds the check box of each row of MENU_SWITCHES.
+Checkbox* DlgMainMenu::*const SWITCH_FIELDS[MENU_SWITCH_COUNT] = {
+    &DlgMainMenu::alwaysOnTopBox,
+    &DlgMainMenu::soundBox,
+    &DlgMainMenu::openOnStartBox,
+    &DlgMainMenu::runAwayBox,
+};
+
 // Where a pop-up would take the press itself: its area, edges included.
 bool insidePopup(const Dialog* popup, int x, int y)
 {
@@ -69,11 +77,9 @@ DlgMainMenu::DlgMainMenu(const AssetBlob& backgroundPng, const char* titleRoot)
 
     const std::vector<std::string> skinNames = listSkins();
 
-    alwaysOnTopBox = addSwitch("Pysy päällimmäisenä", "always_on_top", MenuLayout::ALWAYS_ON_TOP, true);
-    soundBox = addSwitch("Äänet päälle / pois päältä", "enable_sound", MenuLayout::SOUND, true);
-    openOnStartBox =
-        addSwitch("Avaa valikko Nalvun käynnistyessä", "open_menu_on_start", MenuLayout::OPEN_ON_START, true);
-    runAwayBox = addSwitch("Juokse hiirtä karkuun", "run_away_from_mouse", MenuLayout::RUN_AWAY, false);
+    for (int row = 0; row < MENU_SWITCH_COUNT; ++row) {
+        this->*SWITCH_FIELDS[row] = addSwitch(MENU_SWITCHES[row]);
+    }
 
     skinList = addItem(std::make_unique<DropDownList>(skinNames, &popups, MenuLayout::SKIN_LIST));
     skinList->setSelected(0);
@@ -94,13 +100,18 @@ DlgMainMenu::DlgMainMenu(const AssetBlob& backgroundPng, const char* titleRoot)
     quit = false;
 }
 
-Checkbox* DlgMainMenu::addSwitch(const char* label, const char* settingsKey, SDL_Rect place, bool checked)
+Checkbox* DlgMainMenu::addSwitch(const MenuSwitch& row)
 {
-    Checkbox* box = addItem(std::make_unique<Checkbox>(label, 0, place));
-    box->setChecked(checked);
+    Checkbox* box = addItem(std::make_unique<Checkbox>(row.label, 0, row.place));
+    box->setChecked(row.checkedAtFirstStart);
     box->setOnClick(switchClicked, this);
-    box->setKey(settingsKey);
+    box->setKey(row.key);
     return box;
+}
+
+Checkbox* DlgMainMenu::switchBox(int row) const
+{
+    return this->*SWITCH_FIELDS[row];
 }
 
 bool DlgMainMenu::loadMenuBackground(const AssetBlob& png)
@@ -138,10 +149,9 @@ void DlgMainMenu::loadSettings()
         return;
     }
     const std::vector<std::string> lines = splitSettingsLines(bytes);
-    Checkbox* switches[SETTINGS_SWITCH_COUNT] = {alwaysOnTopBox, soundBox, openOnStartBox, runAwayBox};
     for (size_t i = 0; i < lines.size(); ++i) {
-        if (i < SETTINGS_SWITCH_COUNT) {
-            switches[i]->setChecked(switchLineIsOn(lines[i]));
+        if (i < MENU_SWITCH_COUNT) {
+            switchBox(static_cast<int>(i))->setChecked(switchLineIsOn(lines[i]));
         } else {
             skinList->selectByName(lines[i]);
         }
@@ -151,10 +161,9 @@ void DlgMainMenu::loadSettings()
 void DlgMainMenu::saveSettings()
 {
     SettingsValues values;
-    values.switches[0] = alwaysOnTopBox->isChecked();
-    values.switches[1] = soundBox->isChecked();
-    values.switches[2] = openOnStartBox->isChecked();
-    values.switches[3] = runAwayBox->isChecked();
+    for (int row = 0; row < MENU_SWITCH_COUNT; ++row) {
+        values.switches[row] = switchBox(row)->isChecked();
+    }
     values.skinName = skinList->selectedName();
     writeSettingsFile(formatSettingsText(values));
 }

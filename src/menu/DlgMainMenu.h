@@ -1,6 +1,7 @@
 #pragma once
 
 #include "menu/MenuLayout.h"
+#include "menu/MenuSwitches.h"
 #include "skin/BuiltinSkins.h"
 #include "ui/Dialog.h"
 
@@ -15,11 +16,12 @@ class Checkbox;
 class DropDownList;
 class Item;
 
-// The settings menu: four switches, the skin list and two buttons over a
-// fixed background, placed as MenuLayout says. Every change of a switch or of the skin is
-// saved to "mem.nvk" at once and its key queued for the main loop. The menu
-// also hosts the skin list's pop-ups: it draws them over itself, gives them
-// each press first and destroys them once they close.
+// The settings menu: the four switches of MENU_SWITCHES, the skin list and
+// two buttons over a fixed background, placed as MenuLayout says. Every
+// change of a switch or of the skin is saved to "mem.nvk" at once and its key
+// queued for the main loop. The menu also hosts the skin list's pop-ups: it
+// draws them over itself, gives them each press first and destroys them once
+// they close.
 class DlgMainMenu : public Dialog {
 public:
     // Builds the whole menu. `backgroundPng` and `titleRoot` exist for tests:
@@ -41,6 +43,8 @@ public:
     bool soundEnabled() const;
     bool runAwayFromMouse() const;
     std::string selectedSkin() const;
+    // The check box of the switch MENU_SWITCHES[row].
+    Checkbox* switchBox(int row) const;
     // Removes and returns the newest queued key; empty when none is queued.
     std::string popChangedKey();
     // The companion picture shown in the preview well (not owned).
@@ -80,5 +84,5 @@ public:
 private:
     // Gives the menu a plain background and surface where it has none.
     void usePlainBackground();
-    Checkbox* addSwitch(const char* label, const char* settingsKey, SDL_Rect place, bool checked);
+    Checkbox* addSwitch(const MenuSwitch& row);
 };

@@ -1,18 +1,20 @@
 #pragma once
 
+#include "menu/MenuSwitches.h"
+
 #include <string>
 #include <vector>
 
 // The text of "mem.nvk": five lines, each ended by a line feed, whose place
-// gives their meaning: always on top, sound, open the menu on start, run away
-// from the mouse (each "1" or "0"), then the selected skin's name.
+// gives their meaning: the menu's switches in the order of MENU_SWITCHES
+// (always on top, sound, open the menu on start, run away from the mouse;
+// each "1" or "0"), then the selected skin's name.
 
-constexpr int SETTINGS_LINE_COUNT = 5;
-constexpr int SETTINGS_SWITCH_COUNT = 4;
+constexpr int SETTINGS_LINE_COUNT = MENU_SWITCH_COUNT + 1;
 
 // The five values as the menu's controls hold them.
 struct SettingsValues {
-    bool switches[SETTINGS_SWITCH_COUNT]; // in line order
+    bool switches[MENU_SWITCH_COUNT]; // in line order, as MENU_SWITCHES
     std::string skinName;
 };
 

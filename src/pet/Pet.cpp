@@ -10,15 +10,6 @@
 
 namespace {
 
-constexpr uint64_t STEP_PERIOD = 25;
-constexpr uint64_t STEP_CATCH_UP = 150;
-constexpr uint64_t CHOICE_PERIOD = 5000;
-constexpr uint64_t CHOICE_CATCH_UP = 30000;
-// An animation more than this many intervals behind (a stalled loop, a
-// suspended machine) starts its clock again from now instead of racing
-// through the frames it missed.
-constexpr uint64_t FRAME_CATCH_UP_INTERVALS = 6;
-
 // A negative interval would move the animation clock backwards; it runs
 // as fast as an interval of 0 instead.
 uint64_t frameInterval(const State* state)

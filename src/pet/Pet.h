@@ -11,9 +11,30 @@
 
 // The companion's model: the skin's States, the State being played, the
 // window position and the screen bounds, and three clocks (motion every
-// 25 ms, animation by the State's interval, behaviour every 5 s).
+// STEP_PERIOD, animation by the State's interval, behaviour every
+// CHOICE_PERIOD).
 class Pet {
 public:
+    // The clocks, in milliseconds. A motion step is due every STEP_PERIOD; a
+    // step more than STEP_CATCH_UP late restarts its clock from now.
+    static constexpr uint64_t STEP_PERIOD = 25;
+    static constexpr uint64_t STEP_CATCH_UP = 150;
+    // A new behaviour is drawn every CHOICE_PERIOD; CHOICE_CATCH_UP or more
+    // behind restarts that clock from now.
+    static constexpr uint64_t CHOICE_PERIOD = 5000;
+    static constexpr uint64_t CHOICE_CATCH_UP = 30000;
+    // An animation more than this many of its intervals behind (a stalled
+    // loop, a suspended machine) starts its clock again from now instead of
+    // racing through the frames it missed.
+    static constexpr uint64_t FRAME_CATCH_UP_INTERVALS = 6;
+
+    // Motion's lines, as heights above the bottom of the bounds: a drop
+    // ends at the ground, a jump turns at its top. A State put back inside
+    // the bounds keeps EDGE_GAP pixels from their edge.
+    static constexpr int32_t GROUND_ABOVE_BOTTOM = 150;
+    static constexpr int32_t JUMP_TOP_ABOVE_BOTTOM = 300;
+    static constexpr int32_t EDGE_GAP = 2;
+
     // Top-left corner of the companion window and the bounds of motion: the
     // area of the display the Pet lives on, in desktop coordinates (its
     // top-left corner and size). The owner sets them before the first

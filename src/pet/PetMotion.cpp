@@ -8,13 +8,6 @@
 
 namespace {
 
-// The ground line and the top of a jump, as heights above the screen's
-// bottom edge: a drop ends at the ground, a jump turns at its top.
-constexpr int64_t GROUND_ABOVE_BOTTOM = 150;
-constexpr int64_t JUMP_TOP_ABOVE_BOTTOM = 300;
-// The gap kept between the screen's edge and a State placed back inside.
-constexpr int64_t EDGE_GAP = 2;
-
 // Positions are int32, but a step near the limits or a State that keeps
 // going forever must not wrap around: work in 64 bits and saturate.
 int32_t saturate(int64_t value)

@@ -4,11 +4,20 @@
 
 // `builtinSkins` and `menu_png` are defined in the generated EmbeddedAssets.cpp.
 
-const std::map<std::string, int> imageIndex = {
-    {"falling", 0},           {"haukahdus", 1}, {"hoksaa", 2},     {"hyppaa", 3},     {"kiali", 4},  {"laukka", 5},
-    {"laukka2", 6},           {"paikka", 7},    {"pissaus", 8},    {"platsahtaa", 9}, {"putoo", 10}, {"pyorii", 11},
-    {"pyoriivasemmalle", 12}, {"roikkuu", 13},  {"krumsutus", 14},
-};
+namespace {
+
+std::map<std::string, int> indexImages()
+{
+    std::map<std::string, int> index;
+    for (int i = 0; i < BUILTIN_IMAGE_COUNT; ++i) {
+        index.emplace(BUILTIN_IMAGES[i].name, i);
+    }
+    return index;
+}
+
+} // namespace
+
+const std::map<std::string, int> imageIndex = indexImages();
 
 int lookupImageIndex(const std::string& imageName)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "assets/BuiltinNames.h"
+
 #include <cstdint>
 #include <map>
 #include <string>
@@ -16,11 +18,8 @@ struct AssetList {
     uint32_t count;
 };
 
-constexpr int BUILTIN_IMAGE_COUNT = 15;
-constexpr int BUILTIN_SKIN_COUNT = 3;
-
-// One built-in skin: its definition text, the frames of the fifteen image
-// names (indexed by imageIndex) and its two clips.
+// One built-in skin: its definition text, the frames of the image names of
+// BUILTIN_IMAGES (indexed by imageIndex) and its two clips.
 struct BuiltinSkin {
     const char* name;
     AssetBlob definition;
@@ -29,14 +28,17 @@ struct BuiltinSkin {
     AssetBlob flopClip; // answers to the image name "platsahtaa"
 };
 
-// Tavallinen, Alppisusi, Chibi. Constant-initialised, so it is complete
-// before any code runs and safe to read from other static initialisers.
+// One entry for each of BUILTIN_SKIN_NAMES, in that order. Constant-initialised,
+// so it is complete before any code runs and safe to read from other static
+// initialisers.
 extern const BuiltinSkin builtinSkins[BUILTIN_SKIN_COUNT];
 
-// Image name -> index into BuiltinSkin::frameLists.
+// Image name -> index into BuiltinSkin::frameLists: each name's place in
+// BUILTIN_IMAGES.
 extern const std::map<std::string, int> imageIndex;
 
-// The index for an image name; a name outside the fifteen gives 0 ("falling").
+// The index for an image name; a name outside BUILTIN_IMAGES gives 0 (the
+// first, "falling").
 int lookupImageIndex(const std::string& imageName);
 
 // The built-in skin whose name equals `name` exactly, or null.

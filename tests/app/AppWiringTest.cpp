@@ -191,15 +191,15 @@ TEST_F(AppWiringTest, DisplayEventsBringTheDogInsideTheNewBounds)
         app.pet->screenWidth = width + 640;
         app.pet->screenHeight = height + 360;
         app.pet->x = width + 100;
-        app.pet->y = app.pet->screenHeight - 150;
+        app.pet->y = app.pet->screenHeight - Pet::GROUND_ABOVE_BOTTOM;
         SDL_Event event{};
         event.type = type;
         app.handleEvent(event);
         EXPECT_EQ(app.pet->screenWidth, width);
         EXPECT_EQ(app.pet->screenHeight, height);
-        EXPECT_EQ(app.pet->y, height - 150);
+        EXPECT_EQ(app.pet->y, height - Pet::GROUND_ABOVE_BOTTOM);
         ASSERT_NE(app.pet->currentFrame(), nullptr);
-        EXPECT_EQ(app.pet->x, width - app.pet->currentFrame()->w - 2);
+        EXPECT_EQ(app.pet->x, width - app.pet->currentFrame()->w - Pet::EDGE_GAP);
     }
     EXPECT_EQ(log.count("Display changed: screen w " + std::to_string(width) + " h " + std::to_string(height)), 5);
 }

@@ -1,6 +1,9 @@
 // nalvu_menu_layout: prints where the settings menu's controls lie, as one
-// JSON object, so that end-to-end tests click where the menu really has them.
+// JSON object, so that end-to-end tests click where the menu really has them:
+// each control's rectangle by its key, and "switches", the switches' keys in
+// the order of their lines in the settings file.
 #include "menu/MenuLayout.h"
+#include "menu/MenuSwitches.h"
 
 #include <cstdio>
 
@@ -16,10 +19,14 @@ void printRect(const char* name, const SDL_Rect& r)
 int main()
 {
     std::printf("{\"width\": %d, \"height\": %d", MenuLayout::WIDTH, MenuLayout::HEIGHT);
-    printRect("always_on_top", MenuLayout::ALWAYS_ON_TOP);
-    printRect("enable_sound", MenuLayout::SOUND);
-    printRect("open_menu_on_start", MenuLayout::OPEN_ON_START);
-    printRect("run_away_from_mouse", MenuLayout::RUN_AWAY);
+    std::printf(", \"switches\": [");
+    for (int row = 0; row < MENU_SWITCH_COUNT; ++row) {
+        std::printf("%s\"%s\"", row == 0 ? "" : ", ", MENU_SWITCHES[row].key);
+    }
+    std::printf("]");
+    for (const MenuSwitch& row : MENU_SWITCHES) {
+        printRect(row.key, row.place);
+    }
     printRect("skin_list", MenuLayout::SKIN_LIST);
     printRect("close_menu", MenuLayout::CLOSE_MENU);
     printRect("quit", MenuLayout::QUIT);

@@ -34,8 +34,7 @@ def centre(rect):
 
 # Places in the settings window (its own coordinates).
 LAYOUT = menu_layout()
-SWITCHES = {key: centre(LAYOUT[key])
-            for key in ("always_on_top", "enable_sound", "open_menu_on_start", "run_away_from_mouse")}
+SWITCHES = {key: centre(LAYOUT[key]) for key in LAYOUT["switches"]}
 SKIN_LIST = centre(LAYOUT["skin_list"])
 POPUP_ROW_Y = LAYOUT["skin_list"][1] + LAYOUT["skin_list"][3] + 10  # middle of the first row; rows are 20 px
 QUIT_BUTTON = centre(LAYOUT["quit"])

@@ -176,6 +176,24 @@ TEST_P(BuiltinFrames, EveryFrameDecodesToADogOnATransparentGround)
     SDL_Quit();
 }
 
+// The compiled-in catalogue and the name table it was made from agree: every
+// built-in skin in the table's order, every image at its place with its
+// number of frames, and no name of the catalogue outside the table.
+TEST(BuiltinCatalogue, FollowsTheNameTable)
+{
+    for (int s = 0; s < BUILTIN_SKIN_COUNT; ++s) {
+        SCOPED_TRACE(BUILTIN_SKIN_NAMES[s]);
+        EXPECT_STREQ(builtinSkins[s].name, BUILTIN_SKIN_NAMES[s]);
+        EXPECT_EQ(findBuiltinSkin(BUILTIN_SKIN_NAMES[s]), &builtinSkins[s]);
+        for (int i = 0; i < BUILTIN_IMAGE_COUNT; ++i) {
+            SCOPED_TRACE(BUILTIN_IMAGES[i].name);
+            EXPECT_EQ(lookupImageIndex(BUILTIN_IMAGES[i].name), i);
+            EXPECT_EQ(builtinSkins[s].frameLists[i].count, uint32_t(BUILTIN_IMAGES[i].frameCount));
+        }
+    }
+    EXPECT_EQ(imageIndex.size(), size_t(BUILTIN_IMAGE_COUNT));
+}
+
 INSTANTIATE_TEST_SUITE_P(Skins, BuiltinFrames,
                          ::testing::Values(FrameCase{"Tavallinen", true}, FrameCase{"Alppisusi", false},
                                            FrameCase{"Chibi", true}),

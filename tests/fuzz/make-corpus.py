@@ -59,7 +59,7 @@ def bmp24(width, height, pixel):
 
 def definitions():
     out = target("fuzz_skin_definition")
-    for skin in ("Tavallinen", "Alppisusi", "Chibi"):
+    for skin in sorted(os.listdir(ASSETS)):  # every built-in skin
         shutil.copy(os.path.join(ASSETS, skin, "definition.nvk"), os.path.join(out, skin.lower() + ".nvk"))
     put(out, "folder.nvk",
         "name=stay\nimg_name=a\ncount=2\ninterval=100\nx=0\ny=0\nsound=s.wav\nloop=1\n\n"

@@ -30,6 +30,12 @@ constexpr SDL_Point SKIN_LIST_MIDDLE = {MenuLayout::SKIN_LIST.x + MenuLayout::SK
                                         MenuLayout::SKIN_LIST.y + MenuLayout::SKIN_LIST.h / 2};
 constexpr int POPUP_TOP = MenuLayout::SKIN_LIST.y + MenuLayout::SKIN_LIST.h;
 
+// The middle of a row of the open pop-up, counted from 0.
+constexpr int rowMiddle(int row)
+{
+    return POPUP_TOP + row * 20 + 10;
+}
+
 // Where the pop-up of a list `height` pixels tall lies.
 SDL_Rect popupRect(int height)
 {
@@ -55,15 +61,14 @@ TEST_F(MainMenu, ControlsInTheirPlaces)
         const char* key;
         SDL_Rect rect;
     };
-    const Expected expected[] = {
-        {"Pysy päällimmäisenä", "always_on_top", MenuLayout::ALWAYS_ON_TOP},
-        {"Äänet päälle / pois päältä", "enable_sound", MenuLayout::SOUND},
-        {"Avaa valikko Nalvun käynnistyessä", "open_menu_on_start", MenuLayout::OPEN_ON_START},
-        {"Juokse hiirtä karkuun", "run_away_from_mouse", MenuLayout::RUN_AWAY},
-        {nullptr, "skin_list", MenuLayout::SKIN_LIST},
-        {"Sulje valikko", "", MenuLayout::CLOSE_MENU},
-        {"Sulje Nalvu", "", MenuLayout::QUIT},
-    };
+    std::vector<Expected> expected;
+    for (const MenuSwitch& row : MENU_SWITCHES) {
+        expected.push_back({row.label, row.key, row.place});
+    }
+    expected.push_back({nullptr, "skin_list", MenuLayout::SKIN_LIST});
+    expected.push_back({"Sulje valikko", "", MenuLayout::CLOSE_MENU});
+    expected.push_back({"Sulje Nalvu", "", MenuLayout::QUIT});
+    ASSERT_EQ(expected.size(), menu.items.size());
     for (size_t i = 0; i < menu.items.size(); ++i) {
         SCOPED_TRACE(i);
         Item* item = menu.items[i].get();
@@ -73,15 +78,20 @@ TEST_F(MainMenu, ControlsInTheirPlaces)
             EXPECT_EQ(static_cast<Button*>(item)->getLabel(), expected[i].label);
         }
     }
-    EXPECT_EQ(menu.items[0].get(), menu.alwaysOnTopBox);
-    EXPECT_EQ(menu.items[1].get(), menu.soundBox);
-    EXPECT_EQ(menu.items[2].get(), menu.openOnStartBox);
-    EXPECT_EQ(menu.items[3].get(), menu.runAwayBox);
-    EXPECT_EQ(menu.items[4].get(), menu.skinList);
+    for (int row = 0; row < MENU_SWITCH_COUNT; ++row) {
+        SCOPED_TRACE(MENU_SWITCHES[row].key);
+        EXPECT_EQ(menu.items[size_t(row)].get(), menu.switchBox(row));
+        EXPECT_EQ(menu.switchBox(row)->isChecked(), MENU_SWITCHES[row].checkedAtFirstStart);
+    }
+    EXPECT_EQ(menu.switchBox(0), menu.alwaysOnTopBox);
+    EXPECT_EQ(menu.switchBox(1), menu.soundBox);
+    EXPECT_EQ(menu.switchBox(2), menu.openOnStartBox);
+    EXPECT_EQ(menu.switchBox(3), menu.runAwayBox);
+    EXPECT_EQ(menu.items[MENU_SWITCH_COUNT].get(), menu.skinList);
     EXPECT_EQ(static_cast<Button*>(menu.items[5].get())->colour, Button::fromRgb(0xB4C8B4)); // pale green
     EXPECT_EQ(static_cast<Button*>(menu.items[6].get())->colour, Button::fromRgb(0xC8B4B4)); // pale red
     EXPECT_EQ(menu.alwaysOnTopBox->colour, 0);
-    EXPECT_EQ(menu.skinList->getEntries(), (std::vector<std::string>{"Tavallinen", "Alppisusi", "Chibi"}));
+    EXPECT_EQ(menu.skinList->getEntries(), builtInThen());
 
     EXPECT_EQ(menu.rect.x, 0);
     EXPECT_EQ(menu.rect.y, 0);
@@ -202,20 +212,20 @@ TEST_F(MainMenu, SkinListIsReadAgainEachTimeItOpens)
     using Names = std::vector<std::string>;
     makeSkinFolders({"Koira10"});
     DlgMainMenu menu(menu_png, titleRoot().string().c_str());
-    EXPECT_EQ(menu.skinList->entries, (Names{"Tavallinen", "Alppisusi", "Chibi", "Koira10"}));
+    EXPECT_EQ(menu.skinList->entries, builtInThen({"Koira10"}));
 
     makeSkinFolders({"koira9"});
     fs::create_directories(storageDir() / "skin" / "Koira0400");
     fs::create_directories(storageDir() / "skin" / "Koira10"); // in both folders: listed once
     openSkinList(menu);
-    const Names now = {"Tavallinen", "Alppisusi", "Chibi", "koira9", "Koira10", "Koira0400"};
+    const Names now = builtInThen({"koira9", "Koira10", "Koira0400"});
     EXPECT_EQ(menu.skinList->entries, now);
     ASSERT_EQ(menu.popups.size(), 1u);
     EXPECT_TRUE(sameRect(menu.popups[0]->rect, popupRect(120)));
 
-    // The sixth row is the new skin of the user's folder.
-    menu.mouseDown(SKIN_LIST_MIDDLE.x, POPUP_TOP + 5 * 20 + 10);
-    menu.mouseUp(SKIN_LIST_MIDDLE.x, POPUP_TOP + 5 * 20 + 10);
+    // The last row is the new skin of the user's folder.
+    menu.mouseDown(SKIN_LIST_MIDDLE.x, rowMiddle(5));
+    menu.mouseUp(SKIN_LIST_MIDDLE.x, rowMiddle(5));
     EXPECT_EQ(menu.selectedSkin(), "Koira0400");
     EXPECT_EQ(menu.popChangedKey(), "skin_list");
 
@@ -223,14 +233,14 @@ TEST_F(MainMenu, SkinListIsReadAgainEachTimeItOpens)
     fs::remove_all(titleRoot() / "skin" / "koira9");
     fs::remove_all(storageDir() / "skin" / "Koira0400");
     openSkinList(menu);
-    EXPECT_EQ(menu.skinList->entries, (Names{"Tavallinen", "Alppisusi", "Chibi", "Koira10", "Koira0400"}));
+    EXPECT_EQ(menu.skinList->entries, builtInThen({"Koira10", "Koira0400"}));
     EXPECT_EQ(menu.selectedSkin(), "Koira0400");
     EXPECT_EQ(menu.popChangedKey(), "");
-    menu.mouseDown(SKIN_LIST_MIDDLE.x, POPUP_TOP + 3 * 20 + 10);
-    menu.mouseUp(SKIN_LIST_MIDDLE.x, POPUP_TOP + 3 * 20 + 10);
+    menu.mouseDown(SKIN_LIST_MIDDLE.x, rowMiddle(BUILTIN_SKIN_COUNT));
+    menu.mouseUp(SKIN_LIST_MIDDLE.x, rowMiddle(BUILTIN_SKIN_COUNT));
     EXPECT_EQ(menu.selectedSkin(), "Koira10");
     openSkinList(menu);
-    EXPECT_EQ(menu.skinList->entries, (Names{"Tavallinen", "Alppisusi", "Chibi", "Koira10"}));
+    EXPECT_EQ(menu.skinList->entries, builtInThen({"Koira10"}));
 }
 
 TEST_F(MainMenu, WheelScrollsTheOpenList)
@@ -392,8 +402,8 @@ TEST_F(MainMenu, RendersAFinishedMenuAsATestArtefact)
         }
         return n;
     };
-    for (const SDL_Rect& r :
-         {MenuLayout::ALWAYS_ON_TOP, MenuLayout::SOUND, MenuLayout::OPEN_ON_START, MenuLayout::RUN_AWAY}) {
+    for (const MenuSwitch& row : MENU_SWITCHES) {
+        const SDL_Rect& r = row.place;
         // right of the box (as wide as the switch is high) and a gap
         EXPECT_GT(darkPixels(r.x + r.h + 8, r.y, 150, r.h), 20) << "label of the switch at y " << r.y;
     }

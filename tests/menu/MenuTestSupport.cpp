@@ -1,5 +1,6 @@
 #include "MenuTestSupport.h"
 
+#include "assets/BuiltinNames.h"
 #include "menu/DlgMainMenu.h"
 #include "ui/Checkbox.h"
 
@@ -49,6 +50,13 @@ void MenuTest::makeSkinFolders(const std::vector<std::string>& names) const
     for (const std::string& name : names) {
         fs::create_directories(titleRoot() / "skin" / fs::u8path(name));
     }
+}
+
+std::vector<std::string> builtInThen(const std::vector<std::string>& folders)
+{
+    std::vector<std::string> names(std::begin(BUILTIN_SKIN_NAMES), std::end(BUILTIN_SKIN_NAMES));
+    names.insert(names.end(), folders.begin(), folders.end());
+    return names;
 }
 
 void click(DlgMainMenu& menu, Item* item)

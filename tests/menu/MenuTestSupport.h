@@ -38,6 +38,9 @@ protected:
     LogCapture log;
 };
 
+// The skin list as the menu offers it: the built-in skins, then `folders`.
+std::vector<std::string> builtInThen(const std::vector<std::string>& folders = {});
+
 // Press and release in the middle of an item of the menu, as a click does.
 void click(DlgMainMenu& menu, Item* item);
 

@@ -8,7 +8,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::vector<std::string> BUILT_IN = {"Tavallinen", "Alppisusi", "Chibi"};
+const std::vector<std::string> BUILT_IN = builtInThen();
 
 } // namespace
 
@@ -42,7 +42,7 @@ TEST_F(SkinDiscovery, NamesCompareExactly)
     makeSkinFolders({"Chibi", "chibi"});
     writeFile(titleRoot() / "skin" / "chibi.nvk", "");
     const std::vector<std::string> names = discover();
-    EXPECT_EQ(names, (std::vector<std::string>{"Tavallinen", "Alppisusi", "Chibi", "chibi"}));
+    EXPECT_EQ(names, builtInThen({"chibi"}));
     EXPECT_EQ(log.count("is dir"), 2);
     EXPECT_EQ(log.countStartingWith("Error enumerating dir"), 0) << log.text();
 }

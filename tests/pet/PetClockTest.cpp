@@ -9,6 +9,9 @@
 
 namespace {
 
+constexpr uint64_t STEP = Pet::STEP_PERIOD;
+constexpr uint64_t CHOICE = Pet::CHOICE_PERIOD;
+
 // A Pet on the ground in one walking State: each motion step moves x by 1.
 struct Walker {
     Pet pet;
@@ -22,15 +25,15 @@ struct Walker {
     }
 };
 
-TEST(PetClock, MotionStepsEvery25Milliseconds)
+TEST(PetClock, MotionStepsOncePerStepPeriod)
 {
     Walker w;
-    EXPECT_EQ(w.pet.update(10, false), 15u);
+    EXPECT_EQ(w.pet.update(10, false), STEP - 10);
     EXPECT_EQ(w.pet.x, 100);
-    EXPECT_EQ(w.pet.update(25, false), 25u);
+    EXPECT_EQ(w.pet.update(STEP, false), STEP);
     EXPECT_EQ(w.pet.x, 101);
-    EXPECT_EQ(w.pet.stepTime, 25u);
-    w.pet.update(49, false);
+    EXPECT_EQ(w.pet.stepTime, STEP);
+    w.pet.update(2 * STEP - 1, false);
     EXPECT_EQ(w.pet.x, 101);
 }
 
@@ -41,11 +44,14 @@ TEST(PetClock, MotionCatchUpRule)
         uint64_t stepTime;
     };
     // Previous step at 100: a late call runs one step; only more than
-    // 150 ms late makes the clock jump to now.
-    const Case cases[] = {{140, 125}, {250, 125}, {251, 251}, {5000, 5000}};
+    // STEP_CATCH_UP late makes the clock jump to now.
+    const uint64_t last = 100;
+    const uint64_t catchUp = last + Pet::STEP_CATCH_UP;
+    const Case cases[] = {
+        {last + STEP + 15, last + STEP}, {catchUp, last + STEP}, {catchUp + 1, catchUp + 1}, {CHOICE, CHOICE}};
     for (const Case& c : cases) {
         Walker w;
-        w.pet.stepTime = 100;
+        w.pet.stepTime = last;
         w.pet.frameTime = c.now;
         w.pet.choiceTime = c.now;
         w.pet.update(c.now, false);
@@ -54,9 +60,10 @@ TEST(PetClock, MotionCatchUpRule)
     }
 }
 
-TEST(PetClock, FrameAdvanceKeepsRhythmUpToSixIntervals)
+TEST(PetClock, FrameAdvanceKeepsRhythmUpToTheCatchUpIntervals)
 {
     Walker w(100, 3);
+    const uint64_t behind = Pet::FRAME_CATCH_UP_INTERVALS * 100;
     w.pet.stepTime = 100000; // keep motion out of the way
     w.pet.choiceTime = 100000;
     w.pet.update(99, false);
@@ -64,42 +71,43 @@ TEST(PetClock, FrameAdvanceKeepsRhythmUpToSixIntervals)
     w.pet.update(100, false);
     EXPECT_EQ(w.pet.frameIndex, 1);
     EXPECT_EQ(w.pet.frameTime, 100u);
-    // 100 + 6 * 100 = 700 is not before 650: the rhythm is kept.
-    w.pet.update(650, false);
+    // Less than the catch-up intervals behind: the rhythm is kept.
+    w.pet.update(100 + behind - 50, false);
     EXPECT_EQ(w.pet.frameIndex, 2);
     EXPECT_EQ(w.pet.frameTime, 200u);
-    // 200 + 600 = 800 is before 1000: restart from now; the last frame
-    // wraps to the first.
-    w.pet.update(1000, false);
+    // More than that behind: restart from now; the last frame wraps to the
+    // first.
+    const uint64_t late = 200 + behind + 200;
+    w.pet.update(late, false);
     EXPECT_EQ(w.pet.frameIndex, 0);
-    EXPECT_EQ(w.pet.frameTime, 1000u);
+    EXPECT_EQ(w.pet.frameTime, late);
 }
 
 TEST(PetClock, SingleFrameStateStaysOnItsFrame)
 {
     Walker w(100, 1);
-    for (uint64_t now = 0; now < 2000; now += 25) {
+    for (uint64_t now = 0; now < 2000; now += STEP) {
         w.pet.update(now, false);
         EXPECT_EQ(w.pet.frameIndex, 0);
     }
 }
 
-TEST(PetClock, BehaviourClockAndThirtySecondRule)
+TEST(PetClock, BehaviourClockAndItsCatchUpRule)
 {
     Walker w;
     State* other = addState(w.pet, {"other", ROLE_NONE, true, true});
-    w.pet.update(4999, false);
+    w.pet.update(CHOICE - 1, false);
     EXPECT_EQ(w.pet.current, w.walk);
-    w.pet.update(5000, false);
+    w.pet.update(CHOICE, false);
     EXPECT_EQ(w.pet.current, other);
-    EXPECT_EQ(w.pet.choiceTime, 5000u);
-    // One period per call while less than 30 s behind.
-    w.pet.update(34999, false);
-    EXPECT_EQ(w.pet.choiceTime, 10000u);
-    // 30 s or more behind: jump to now.
-    w.pet.choiceTime = 10000;
-    w.pet.update(40000, false);
-    EXPECT_EQ(w.pet.choiceTime, 40000u);
+    EXPECT_EQ(w.pet.choiceTime, CHOICE);
+    // One period per call while less than CHOICE_CATCH_UP behind.
+    w.pet.update(CHOICE + Pet::CHOICE_CATCH_UP - 1, false);
+    EXPECT_EQ(w.pet.choiceTime, 2 * CHOICE);
+    // CHOICE_CATCH_UP or more behind: jump to now.
+    w.pet.choiceTime = 2 * CHOICE;
+    w.pet.update(2 * CHOICE + Pet::CHOICE_CATCH_UP, false);
+    EXPECT_EQ(w.pet.choiceTime, 2 * CHOICE + Pet::CHOICE_CATCH_UP);
 }
 
 TEST(PetClock, NonInterruptibleStateKeepsGoingWhileClockAdvances)
@@ -109,9 +117,9 @@ TEST(PetClock, NonInterruptibleStateKeepsGoingWhileClockAdvances)
     addState(pet, {"other", ROLE_NONE, true, true});
     pet.enterState(drop);
     pet.choiceTime = 1000;
-    pet.update(6000, false);
+    pet.update(1000 + CHOICE, false);
     EXPECT_EQ(pet.current, drop);
-    EXPECT_EQ(pet.choiceTime, 6000u);
+    EXPECT_EQ(pet.choiceTime, 1000 + CHOICE);
 }
 
 // What the three clocks do at each call, and how long each call lets the
@@ -119,6 +127,10 @@ TEST(PetClock, NonInterruptibleStateKeepsGoingWhileClockAdvances)
 // every 40 ms, and draws a new State every 5 s (its pool is empty).
 TEST(PetClock, EachCallRunsWhatIsDueAndSaysHowLongToSleep)
 {
+    // The times below are worked out by hand for these clocks.
+    static_assert(Pet::STEP_PERIOD == 25 && Pet::STEP_CATCH_UP == 150, "a 25 ms step, restarted 150 ms late");
+    static_assert(Pet::CHOICE_PERIOD == 5000 && Pet::CHOICE_CATCH_UP == 30000, "a 5 s behaviour, restarted 30 s late");
+    static_assert(Pet::FRAME_CATCH_UP_INTERVALS == 6, "frames restarted six intervals late");
     struct Call {
         uint64_t now;
         uint64_t wait;
@@ -161,9 +173,9 @@ TEST(PetClock, SleepingAsToldMissesNothing)
         ASSERT_LT(++calls, 1000);
     }
     EXPECT_EQ(now, 1000u); // never woken late
-    // At 1000 the 40th step and the 25th frame are both due.
-    EXPECT_EQ(w.pet.update(now, false), 25u);
-    EXPECT_EQ(w.pet.x, 100 + 40);
+    // At 1000 the last step and the 25th frame (of 40 ms) are both due.
+    EXPECT_EQ(w.pet.update(now, false), STEP);
+    EXPECT_EQ(w.pet.x, int32_t(100 + 1000 / STEP));
     EXPECT_EQ(w.pet.frameIndex, 25 % 4);
 }
 
@@ -171,10 +183,10 @@ TEST(PetClock, NeverSleepsMoreThanOneStep)
 {
     Walker w(40, 4);
     uint64_t now = 0;
-    const uint64_t jumps[] = {1, 7, 13, 25, 26, 3, 151, 40, 0, 5000, 31000, 2};
+    const uint64_t jumps[] = {1, 7, 13, STEP, STEP + 1, 3, Pet::STEP_CATCH_UP + 1, 40, 0, CHOICE, 31000, 2};
     for (int round = 0; round < 200; ++round) {
         now += jumps[round % (sizeof jumps / sizeof jumps[0])];
-        ASSERT_LE(w.pet.update(now, false), 25u) << "now " << now;
+        ASSERT_LE(w.pet.update(now, false), STEP) << "now " << now;
     }
 }
 
@@ -182,25 +194,26 @@ TEST(PetClock, DraggingFreezesMotionAndBehaviourButNotFrames)
 {
     Walker w(100, 4);
     State* other = addState(w.pet, {"other", ROLE_NONE, true, true});
-    w.pet.update(25, false);
+    w.pet.update(STEP, false);
     const int32_t x = w.pet.x;
     uint64_t wait = 1;
-    for (uint64_t now = 50; now <= 6000; now += 50) {
+    const uint64_t released = CHOICE + 1000; // held past the time of a new behaviour
+    for (uint64_t now = 50; now <= released; now += 50) {
         wait = w.pet.update(now, true);
     }
     EXPECT_EQ(w.pet.x, x);
     EXPECT_EQ(w.pet.current, w.walk);
-    EXPECT_EQ(w.pet.stepTime, 25u);
+    EXPECT_EQ(w.pet.stepTime, STEP);
     EXPECT_EQ(w.pet.choiceTime, 0u);
     EXPECT_NE(w.pet.frameTime, 0u); // frames kept advancing
     EXPECT_EQ(wait, 0u);            // the frozen clocks are overdue
 
-    w.pet.release(6000);
-    EXPECT_EQ(w.pet.stepTime, 6000u);
-    EXPECT_EQ(w.pet.choiceTime, 6000u);
-    w.pet.update(10999, false);
+    w.pet.release(released);
+    EXPECT_EQ(w.pet.stepTime, released);
+    EXPECT_EQ(w.pet.choiceTime, released);
+    w.pet.update(released + CHOICE - 1, false);
     EXPECT_EQ(w.pet.current, w.walk);
-    w.pet.update(11000, false);
+    w.pet.update(released + CHOICE, false);
     EXPECT_EQ(w.pet.current, other);
 }
 
@@ -231,15 +244,15 @@ TEST(PetClock, HugeIntervalDoesNotOverflow)
     Walker w(std::numeric_limits<int32_t>::max(), 3);
     const uint64_t wait = w.pet.update(10, false);
     EXPECT_EQ(w.pet.frameIndex, 0);
-    EXPECT_EQ(wait, 15u);
+    EXPECT_EQ(wait, STEP - 10);
 }
 
 TEST(PetClock, UpdateWithoutStatesIsHarmless)
 {
     Pet pet;
-    EXPECT_EQ(pet.update(0, false), 25u);
-    EXPECT_EQ(pet.update(10, false), 15u);
-    EXPECT_EQ(pet.update(6000, false), 25u);
+    EXPECT_EQ(pet.update(0, false), STEP);
+    EXPECT_EQ(pet.update(10, false), STEP - 10);
+    EXPECT_EQ(pet.update(CHOICE + 1000, false), STEP);
     EXPECT_EQ(pet.current, nullptr);
 }
 

@@ -99,7 +99,7 @@ TEST(PetModel, RandomChoiceDrawsEveryPoolStateAndOnlyThose)
         pet.enterState(flop);
         pet.y = 930;
         pet.x = 900;
-        now += 5000;
+        now += Pet::CHOICE_PERIOD;
         pet.stepTime = now;
         pet.frameTime = now;
         pet.update(now, false);
@@ -122,10 +122,10 @@ TEST(PetModel, RandomChoiceWithEmptyPoolKeepsTheState)
     pet.enterState(flop);
     pet.soundChanged();
     pet.pickRandomState();
-    pet.update(5000, false);
+    pet.update(Pet::CHOICE_PERIOD, false);
     EXPECT_EQ(pet.current, flop);
     EXPECT_FALSE(pet.soundChanged());
-    EXPECT_EQ(pet.choiceTime, 5000u);
+    EXPECT_EQ(pet.choiceTime, Pet::CHOICE_PERIOD);
 }
 
 // Before its owner places it, a hand-built Pet starts in the top-left corner
@@ -141,26 +141,27 @@ TEST(PetModel, AFreshPetFallsAndWalksWithinAFullHdScreen)
     pet.current = drop; // set by hand: its first frame shows
     EXPECT_EQ(pet.currentFrame(), drop->frames[0].get());
 
-    // The first step comes 25 ms after time 0; the first frame change 100.
-    pet.update(24, false);
+    // The first step comes one step period after time 0; the first frame
+    // change at 100.
+    pet.update(Pet::STEP_PERIOD - 1, false);
     EXPECT_EQ(pet.y, 0);
-    pet.update(25, false);
+    pet.update(Pet::STEP_PERIOD, false);
     EXPECT_EQ(pet.x, 0);
     EXPECT_EQ(pet.y, 10);
     EXPECT_EQ(pet.frameIndex, 0);
     pet.update(100, false);
     EXPECT_EQ(pet.frameIndex, 1);
 
-    // It falls to the ground line, 150 pixels above the bottom of 1080.
+    // It falls to the ground line above the bottom of 1080.
     uint64_t now = 100;
     while (pet.current == drop && now < 100000) {
-        pet.update(now += 25, false);
+        pet.update(now += Pet::STEP_PERIOD, false);
     }
     EXPECT_EQ(pet.current, flop);
-    EXPECT_EQ(pet.y, 930);
+    EXPECT_EQ(pet.y, 1080 - Pet::GROUND_ABOVE_BOTTOM);
 
     // Both runs away work (the slots reach the last role), and the right
-    // edge of 1920 sends it back 2 pixels inside, by its 120-pixel frame.
+    // edge of 1920 sends it back inside, by its 120-pixel frame.
     pet.runAway(-1);
     EXPECT_EQ(pet.current, fastLeft);
     pet.enterState(flop);
@@ -170,7 +171,7 @@ TEST(PetModel, AFreshPetFallsAndWalksWithinAFullHdScreen)
     for (int i = 0; i < 3; ++i) {
         pet.moveStep();
     }
-    EXPECT_EQ(pet.x, 1920 - 120 - 2);
+    EXPECT_EQ(pet.x, 1920 - 120 - Pet::EDGE_GAP);
 }
 
 } // namespace

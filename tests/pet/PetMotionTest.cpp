@@ -27,6 +27,9 @@ struct MotionCase {
     int firstChange; // step (from 1) that first entered a State; 0: none
 };
 
+// The positions are worked out by hand for these lines:
+static_assert(Pet::GROUND_ABOVE_BOTTOM == 150 && Pet::JUMP_TOP_ABOVE_BOTTOM == 300 && Pet::EDGE_GAP == 2,
+              "ground 150 and jump top 300 above the bottom, edges 2 inside");
 const MotionCase motionCases[] = {
     {"fall lands in flop on the 39th step", 1920, 1080, "drop", 900, 540, 45, "flop", 900, 930, 39},
     {"jump turns at the first y above 780", 1920, 1080, "jump", 900, 930, 22, "jump_end", 900, 776, 22},

@@ -16,7 +16,9 @@ struct FitCase {
     int32_t endX, endY;
 };
 
-// Frames of the built-in size, 120 x 112.
+// Frames of the built-in size, 120 x 112. The positions are worked out by
+// hand for these lines:
+static_assert(Pet::GROUND_ABOVE_BOTTOM == 150 && Pet::EDGE_GAP == 2, "ground 150 above the bottom, edges 2 inside");
 const FitCase fitCases[] = {
     {"standing, the mode shrinks", 1920, 1080, 900, 930, false, 1280, 720, 900, 570},
     {"standing past the new right edge", 1920, 1080, 1700, 930, false, 1280, 720, 1158, 570},

@@ -96,7 +96,7 @@ TEST_P(BuiltinSkinLoad, SeventySixFramesOf120By112)
     EXPECT_EQ(clear + solid, icon->w * icon->h);
 }
 
-INSTANTIATE_TEST_SUITE_P(Skin, BuiltinSkinLoad, ::testing::Values("Tavallinen", "Alppisusi", "Chibi"));
+INSTANTIATE_TEST_SUITE_P(Skin, BuiltinSkinLoad, ::testing::ValuesIn(BUILTIN_SKIN_NAMES));
 
 TEST(BuiltinSkinFrames, UnknownImageNameGivesFallingAndTooFarIsMissing)
 {

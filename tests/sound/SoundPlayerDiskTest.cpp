@@ -1,5 +1,6 @@
 #include "ClipFixture.h"
 #include "DeviceWitness.h"
+#include "assets/BuiltinNames.h"
 #include "sound/SoundPlayer.h"
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
@@ -220,7 +221,7 @@ TEST_F(SoundPlayerDiskTest, StopCutsALongClipShort)
 
 TEST_F(SoundPlayerDiskTest, EveryBuiltinClipSounds)
 {
-    for (const char* skin : {"Tavallinen", "Alppisusi", "Chibi"}) {
+    for (const char* skin : BUILTIN_SKIN_NAMES) {
         for (const char* name : {"bark", "flop"}) {
             SCOPED_TRACE(std::string(skin) + "/" + name);
             WavClip wav(skin, name, false);

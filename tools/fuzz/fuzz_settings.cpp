@@ -32,7 +32,7 @@ void checkTextHelpers(const std::string& bytes)
 
     // What is written reads back as the same values.
     SettingsValues values{};
-    for (int i = 0; i < SETTINGS_SWITCH_COUNT; ++i) {
+    for (int i = 0; i < MENU_SWITCH_COUNT; ++i) {
         values.switches[i] = i < static_cast<int>(lines.size()) && switchLineIsOn(lines[i]);
     }
     if (lines.size() == SETTINGS_LINE_COUNT) {
@@ -41,7 +41,7 @@ void checkTextHelpers(const std::string& bytes)
     const std::string text = formatSettingsText(values);
     const std::vector<std::string> again = splitSettingsLines(text);
     FUZZ_CHECK(again.size() == SETTINGS_LINE_COUNT);
-    for (int i = 0; i < SETTINGS_SWITCH_COUNT; ++i) {
+    for (int i = 0; i < MENU_SWITCH_COUNT; ++i) {
         FUZZ_CHECK(switchLineIsOn(again[i]) == values.switches[i]);
     }
     FUZZ_CHECK(again[SETTINGS_LINE_COUNT - 1] == values.skinName);
@@ -50,10 +50,9 @@ void checkTextHelpers(const std::string& bytes)
 std::string controlsText()
 {
     SettingsValues values{};
-    values.switches[0] = menu->alwaysOnTopBox->isChecked();
-    values.switches[1] = menu->soundBox->isChecked();
-    values.switches[2] = menu->openOnStartBox->isChecked();
-    values.switches[3] = menu->runAwayBox->isChecked();
+    for (int row = 0; row < MENU_SWITCH_COUNT; ++row) {
+        values.switches[row] = menu->switchBox(row)->isChecked();
+    }
     values.skinName = menu->skinList->selectedName();
     return formatSettingsText(values);
 }
@@ -83,11 +82,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     checkTextHelpers(bytes);
 
     // Start each input from the menu's first-start state.
-    menu->alwaysOnTopBox->setChecked(true);
-    menu->soundBox->setChecked(true);
-    menu->openOnStartBox->setChecked(true);
-    menu->runAwayBox->setChecked(false);
-    menu->skinList->selectByName("Tavallinen");
+    for (int row = 0; row < MENU_SWITCH_COUNT; ++row) {
+        menu->switchBox(row)->setChecked(MENU_SWITCHES[row].checkedAtFirstStart);
+    }
+    menu->skinList->selectByName(BUILTIN_SKIN_NAMES[0]);
     menu->changedKeys.clear();
 
     fuzz::writeFile(settingsPath, bytes);

@@ -48,7 +48,7 @@ void exercise(Pet& pet)
     (void)pet.iconFrame();
     uint64_t now = 0;
     for (int pass = 0; pass < 300; ++pass) {
-        now += 25 + static_cast<uint64_t>(pass % 7) * 10;
+        now += Pet::STEP_PERIOD + static_cast<uint64_t>(pass % 7) * 10;
         pet.update(now, pass % 50 == 49);
         if (SDL_Surface* frame = pet.currentFrame()) {
             FUZZ_CHECK(frame->w > 0 && frame->h > 0);

@@ -3,6 +3,7 @@
 //
 // Usage: nalvu_gallery [output.png]   (default docs/widget-gallery.png)
 
+#include "assets/BuiltinNames.h"
 #include "ui/Toolkit.h"
 
 #include <SDL3_image/SDL_image.h>
@@ -71,10 +72,9 @@ public:
 
 std::vector<std::string> skinNames(int n)
 {
-    const std::vector<std::string> builtIn = {"Tavallinen", "Alppisusi", "Chibi"};
     std::vector<std::string> names;
     for (int i = 0; i < n; ++i) {
-        names.push_back(i < 3 ? builtIn[i] : "Skini " + std::to_string(i + 1));
+        names.push_back(i < BUILTIN_SKIN_COUNT ? BUILTIN_SKIN_NAMES[i] : "Skini " + std::to_string(i + 1));
     }
     return names;
 }

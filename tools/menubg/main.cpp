@@ -9,6 +9,7 @@
 // boxes is left plain.
 
 #include "Canvas.h"
+#include "menu/MenuLayout.h"
 
 #include <SDL3/SDL.h>
 #include <SDL3_image/SDL_image.h>
@@ -101,7 +102,8 @@ void groupFrame(Canvas& c, TTF_Font* bold)
 // What the skin list looks like, so that nothing odd shows around it.
 void paintedDropDown(Canvas& c, TTF_Font* regular)
 {
-    const int x = 16, y = 104, w = 200, h = 25;
+    const SDL_Rect list = MenuLayout::SKIN_LIST;
+    const int x = list.x, y = list.y, w = list.w, h = list.h;
     c.fillRect(x, y, w, h, WHITE);
     c.outline(x, y, x + w - 1, y + h - 1, BLACK);
     c.fillRect(x + w - 18, y, 1, h, BLACK);

@@ -1,0 +1,35 @@
+# nalvu_write_builtin_names(<header> <skins> <images>)
+# Writes the C++ header that gives the program, the skin kit and the tests
+# the built-in skin names and the image names with their frame counts, from
+# the same lists the embedded catalogue is made of, so they are edited in one
+# place only. The header is rewritten only when its text changes.
+include(${CMAKE_CURRENT_LIST_DIR}/write_if_changed.cmake)
+
+function(nalvu_write_builtin_names header skins images)
+    list(LENGTH skins skin_count)
+    list(LENGTH images image_count)
+    set(skin_names "")
+    foreach(skin IN LISTS skins)
+        string(APPEND skin_names "    \"${skin}\",\n")
+    endforeach()
+    set(image_rows "")
+    foreach(entry IN LISTS images)
+        string(REPLACE ":" ";" pair ${entry})
+        list(GET pair 0 image)
+        list(GET pair 1 count)
+        string(APPEND image_rows "    {\"${image}\", ${count}},\n")
+    endforeach()
+
+    set(text "// Generated from NALVU_BUILTIN_SKINS and NALVU_BUILTIN_IMAGES in src/assets/CMakeLists.txt;\n")
+    string(APPEND text "// edit those lists, not this file.\n#pragma once\n\n")
+    string(APPEND text "// One image name of the built-in skins and its number of frames, the same\n")
+    string(APPEND text "// in every built-in skin.\nstruct BuiltinImage {\n    const char* name;\n    int frameCount;\n};\n\n")
+    string(APPEND text "constexpr int BUILTIN_SKIN_COUNT = ${skin_count};\n")
+    string(APPEND text "// The built-in skins, in the order the settings menu offers them.\n")
+    string(APPEND text "constexpr const char* BUILTIN_SKIN_NAMES[BUILTIN_SKIN_COUNT] = {\n${skin_names}};\n\n")
+    string(APPEND text "constexpr int BUILTIN_IMAGE_COUNT = ${image_count};\n")
+    string(APPEND text "// In catalogue order: an image's place here is its index into a built-in\n")
+    string(APPEND text "// skin's frame lists.\n")
+    string(APPEND text "constexpr BuiltinImage BUILTIN_IMAGES[BUILTIN_IMAGE_COUNT] = {\n${image_rows}};\n")
+    nalvu_write_if_changed("${header}" "${text}")
+endfunction()
