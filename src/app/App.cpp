@@ -80,7 +80,8 @@ int App::startup()
     SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "Drawing at scale %d", scale.factor);
 
     menu = std::make_unique<DlgMainMenu>();
-    pet = std::make_unique<Pet>(menu->selectedSkin());
+    petSkin = menu->selectedSkin();
+    pet = std::make_unique<Pet>(petSkin);
     if (!placePetOnDisplays()) {
         return 1;
     }
@@ -294,8 +295,15 @@ void App::applyChangedKey()
     }
     // The audio thread may still be reading the old skin's clip.
     sound.stop();
-    pet->loadSkin(menu->selectedSkin());
-    companionView->invalidateShape();
+    // Reading the settings at start selects the saved skin, which the menu
+    // reports as a change: the Pet was just built from it, and decoding it
+    // again would only keep the first frame waiting.
+    const std::string skin = menu->selectedSkin();
+    if (!trayPending || skin != petSkin) {
+        petSkin = skin;
+        pet->loadSkin(skin);
+        companionView->invalidateShape();
+    }
     // The old icon goes before the new one is made; before the first frame
     // there is none yet, and the one made then shows this skin.
     if (!trayPending) {

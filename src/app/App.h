@@ -49,6 +49,8 @@ public:
 
     // Goes last, after SDL: its frames are plain memory.
     std::unique_ptr<Pet> pet;
+    // The skin the Pet was last built or loaded from.
+    std::string petSkin;
     // SDL_Quit, then TTF_Quit, once every window and the menu's fonts are gone.
     SdlSession sdl;
     // What the window system is; makes the companion window. Its own

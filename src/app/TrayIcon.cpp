@@ -2,7 +2,6 @@
 
 #include "menu/DlgMainMenu.h"
 #include "platform/Autostart.h"
-#include "platform/StatusNotifierTray.h"
 
 #include <SDL3/SDL_events.h>
 #include <SDL3/SDL_log.h>
@@ -22,12 +21,15 @@ TrayIcon::TrayIcon(SDL_Surface* icon, DlgMainMenu* menu)
     }
     // The menu's entries, in order. Starting at login is ticked from what is
     // set now: the user may have changed it elsewhere.
-    const std::vector<StatusNotifierTray::Entry> entries = {
-        {"Avaa valikko", openMenuCallback, menu},
-        {"Käynnistä kirjautuessa", nullptr, nullptr, true, autostartEnabled(), toggleAutostart},
-        {"Sulje Nalvu", quitCallback, nullptr}};
+    entries = {{"Avaa valikko", openMenuCallback, menu},
+               {"Käynnistä kirjautuessa", nullptr, nullptr, true, autostartEnabled(), toggleAutostart},
+               {"Sulje Nalvu", quitCallback, nullptr}};
     statusNotifier = StatusNotifierTray::create(icon, "Nalvu", entries);
     if (statusNotifier) {
+        return;
+    }
+    embedded = EmbeddedTray::create(icon, "Nalvu");
+    if (embedded) {
         return;
     }
     tray.reset(SDL_CreateTray(icon, "Nalvu"));
@@ -52,6 +54,59 @@ void TrayIcon::pump()
 {
     if (statusNotifier) {
         statusNotifier->pump();
+    }
+    if (embedded) {
+        followEmbedded();
+    }
+}
+
+void TrayIcon::followEmbedded()
+{
+    for (const EmbeddedTray::Input& input : embedded->pump()) {
+        if (input.kind == EmbeddedTray::Input::Kind::IconClick) {
+            std::vector<TrayMenu::Row> rows;
+            for (const StatusNotifierTray::Entry& entry : entries) {
+                rows.push_back({entry.label, entry.checkbox, entry.checked});
+            }
+            embeddedMenu = std::make_unique<TrayMenu>(std::move(rows));
+            embedded->showPopup(embeddedMenu->render().get());
+            continue;
+        }
+        if (!embeddedMenu) {
+            continue;
+        }
+        const TrayMenu::Outcome outcome = embeddedMenu->handle(input);
+        switch (outcome.kind) {
+        case TrayMenu::Outcome::Kind::None: break;
+        case TrayMenu::Outcome::Kind::Redraw: embedded->showPopup(embeddedMenu->render().get()); break;
+        case TrayMenu::Outcome::Kind::Close:
+        case TrayMenu::Outcome::Kind::Choose:
+            embedded->hidePopup();
+            embeddedMenu.reset();
+            if (outcome.kind == TrayMenu::Outcome::Kind::Choose) {
+                choose(static_cast<size_t>(outcome.row));
+            }
+            break;
+        }
+        if (!embeddedMenu) {
+            // The rest of this pass's input was meant for the closed menu.
+            break;
+        }
+    }
+}
+
+void TrayIcon::choose(size_t index)
+{
+    if (index >= entries.size()) {
+        return;
+    }
+    StatusNotifierTray::Entry& entry = entries[index];
+    if (entry.checkbox) {
+        if (entry.toggle) {
+            entry.checked = entry.toggle(!entry.checked);
+        }
+    } else if (entry.callback) {
+        entry.callback(entry.userData, nullptr);
     }
 }
 

@@ -1,24 +1,32 @@
 #pragma once
 
+#include "app/TrayMenu.h"
+#include "platform/EmbeddedTray.h"
+#include "platform/StatusNotifierTray.h"
 #include "sdl/SdlPtr.h"
 
 #include <SDL3/SDL_surface.h>
 #include <SDL3/SDL_tray.h>
 
 #include <memory>
+#include <vector>
 
 class DlgMainMenu;
-class StatusNotifierTray;
 
 // The notification-area icon: the skin's resting frame, the tooltip "Nalvu"
 // and a menu with "Avaa valikko", the switch "Käynnistä kirjautuessa" (start
 // at login) and "Sulje Nalvu". Made anew for every
 // skin, so the icon follows the skin. Owns neither the icon nor the menu.
 // Where the desktop's panel hosts status notifier items the icon is spoken
-// over the session bus directly; elsewhere it is SDL's tray, which loads GTK
-// (about 17 MB of the program's memory) to embed it.
+// over the session bus directly; where the panel embeds X windows it is a
+// window of the program's own with a menu the program draws; elsewhere it is
+// SDL's tray (on Linux through GTK, about 17 MB of the program's memory).
 struct TrayIcon {
-    std::unique_ptr<StatusNotifierTray> statusNotifier; // null: SDL's tray, if any
+    // The menu's entries, the same for every kind of tray.
+    std::vector<StatusNotifierTray::Entry> entries;
+    std::unique_ptr<StatusNotifierTray> statusNotifier; // null: another kind
+    std::unique_ptr<EmbeddedTray> embedded;             // null: another kind
+    std::unique_ptr<TrayMenu> embeddedMenu;             // while its pop-up is shown
     SdlTrayPtr tray;                                    // SDL destroys the menu and its entries with the tray
     SDL_TrayMenu* trayMenu = nullptr;
     SDL_TrayEntry* openEntry = nullptr;
@@ -34,8 +42,13 @@ struct TrayIcon {
     TrayIcon& operator=(const TrayIcon&) = delete;
 
     // Lets the entries' callbacks run: SDL's tray does so while events are
-    // polled; the bus's icon when this is called, once a pass before that.
+    // polled; the bus's and the embedded icon when this is called, once a
+    // pass before that.
     void pump();
+    // What the embedded icon and its pop-up menu were told since the last pass.
+    void followEmbedded();
+    // Runs entry `index` as a click on it.
+    void choose(size_t index);
 
     static void SDLCALL openMenuCallback(void* userdata, SDL_TrayEntry* entry);
     static void SDLCALL autostartCallback(void* userdata, SDL_TrayEntry* entry);

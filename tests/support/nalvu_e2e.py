@@ -351,9 +351,9 @@ TRAY_W, TRAY_H = 100, 32
 
 
 def start_tray_host(session):
-    """Starts a notification-area host (trayer) docked at the top right of
-    the session's screen and waits until it is up. Tray icons talk to it
-    through the session bus: run under dbus-run-session."""
+    """Starts a notification-area host (trayer, which embeds its icons' X
+    windows) docked at the top right of the session's screen and waits until
+    it is up; returns its process."""
     trayer = subprocess.Popen(
         ["trayer", "--edge", "top", "--align", "right", "--widthtype", "pixel", "--width", str(TRAY_W),
          "--height", str(TRAY_H), "--SetDockType", "true", "--transparent", "false"],
@@ -361,12 +361,13 @@ def start_tray_host(session):
     session.procs.append(trayer)
     wait_for(lambda: session.xdotool("search", "--class", "^trayer$", check=False), "the tray host",
              seen=session.describe_windows)
+    return trayer
 
 
 def find_tray_icon(session, pid):
-    """The window of process `pid`'s icon in the tray host, once viewable."""
+    """The window of process `pid`'s own icon in the tray host, once viewable."""
     def icon():
-        found = session.xdotool("search", "--all", "--pid", pid, "--classname", "^sdl-appindicator",
+        found = session.xdotool("search", "--all", "--pid", pid, "--classname", "^nalvu-tray$",
                                 check=False).split()
         return next((w for w in found if session.is_viewable(w)), None)
     return wait_for(icon, f"the tray icon of process {pid}", seen=session.describe_windows)

@@ -121,7 +121,8 @@ int main(int argc, char* argv[])
     step("the settings menu");
     printMenuBytes(*app.menu);
 
-    app.pet = std::make_unique<Pet>(app.menu->selectedSkin());
+    app.petSkin = app.menu->selectedSkin();
+    app.pet = std::make_unique<Pet>(app.petSkin);
     int count = 0;
     const SdlArray<SDL_DisplayID> displays(SDL_GetDisplays(&count));
     const SDL_DisplayMode* mode = (displays && count > 0) ? SDL_GetCurrentDisplayMode(displays[count - 1]) : nullptr;
@@ -146,6 +147,7 @@ int main(int argc, char* argv[])
     }
     step(!app.tray                  ? "the first pass, no tray icon"
          : app.tray->statusNotifier ? "the first pass + tray icon (bus item)"
+         : app.tray->embedded       ? "the first pass + tray icon (own window in the X tray)"
          : app.tray->tray           ? "the first pass + tray icon (GTK)"
                                     : "the first pass, no tray icon");
     if (!passes(app, 3000)) {

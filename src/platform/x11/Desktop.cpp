@@ -1,6 +1,7 @@
 #include "platform/Desktop.h"
 
 #include "platform/SoftwareRendering.h"
+#include "platform/x11/IgnoreXErrors.h"
 #include "platform/x11/X11Window.h"
 
 #include <SDL3/SDL_hints.h>
@@ -18,29 +19,6 @@ namespace {
 // When the companion window is mapped anew under XWayland, counted from when
 // it was first shown (see Desktop::Native::remap).
 constexpr Uint64 REMAP_AFTER_MS[] = {100, 200};
-
-int ignoreXError(Display*, XErrorEvent*)
-{
-    return 0;
-}
-
-// Windows come and go between a question and the next: an error about one
-// that is gone must not end the program (Xlib's default handler exits).
-class IgnoreXErrors {
-public:
-    explicit IgnoreXErrors(Display* display) : display(display), previous(XSetErrorHandler(ignoreXError)) { }
-    ~IgnoreXErrors()
-    {
-        XSync(display, False);
-        XSetErrorHandler(previous);
-    }
-    IgnoreXErrors(const IgnoreXErrors&) = delete;
-    IgnoreXErrors& operator=(const IgnoreXErrors&) = delete;
-
-private:
-    Display* display;
-    XErrorHandler previous;
-};
 } // namespace
 
 struct Desktop::Native {
