@@ -15,6 +15,9 @@ constexpr int INITIAL_WINDOW_SIZE = 10;
 // Motion bounds used when SDL reports no display at all.
 constexpr int FALLBACK_SCREEN_WIDTH = 1920;
 constexpr int FALLBACK_SCREEN_HEIGHT = 1080;
+// How long a replaced picture of the dog may still have been what the user
+// pressed on: a few passes of the main loop.
+constexpr Uint64 RECENTLY_REPLACED_MS = 100;
 
 // When the display is lost: the tray icon goes, and its temporary files with it.
 void dropTrayIcon(void* app)
@@ -89,6 +92,7 @@ int App::startup()
     reportDisplayLoss(dropTrayIcon, this);
     companionView = std::make_unique<CompanionView>(companionWindow.get(), companionRenderer.get(), desktop);
     companionView->scale = scale;
+    pressCatcher = std::make_unique<PressCatcher>(companionWindow.get());
     settingsView = std::make_unique<SettingsView>(settingsWindow.get(), settingsRenderer.get());
     settingsView->scale = scale;
 
@@ -133,6 +137,12 @@ int App::pass()
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         handleEvent(event);
+    }
+    if (pressCatcher) {
+        while (pressCatcher->next(event)) {
+            handleEvent(event);
+        }
+        pressCatcher->tend(SDL_GetTicks());
     }
 
     // A later start of Nalvu handed over to this one: show the settings, in
@@ -207,6 +217,9 @@ void App::handleEvent(const SDL_Event& event)
     case SDL_EVENT_MOUSE_BUTTON_UP:
     case SDL_EVENT_MOUSE_MOTION:
     case SDL_EVENT_MOUSE_WHEEL: {
+        if (event.type == SDL_EVENT_MOUSE_BUTTON_DOWN && event.button.windowID == companionId) {
+            armPressCatcher();
+        }
         const bool wasDragging = pointer.dragging;
         pointer.handle(event, *pet, *menu);
         if (wasDragging && !pointer.dragging) {
@@ -230,6 +243,24 @@ void App::followDisplays()
     if (home.follow(*pet, modelLayout(), pointer.dragging)) {
         SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "Display changed: screen w %d h %d", home.bounds.w, home.bounds.h);
     }
+}
+
+void App::armPressCatcher()
+{
+    if (!pressCatcher || !companionView || !companionView->placed) {
+        return;
+    }
+    // The window still shows what the user pressed on: the press changes
+    // the picture only when this pass shows the next frame. A picture
+    // replaced within the last few passes may have been on the screen when
+    // the user pressed, before the window system had the new one.
+    const Uint64 now = SDL_GetTicks();
+    SeenOutline seen;
+    seen.add(companionView->drawnFrame, companionView->placedX, companionView->placedY, scale.factor);
+    if (now - companionView->changedAt <= RECENTLY_REPLACED_MS) {
+        seen.add(companionView->replacedFrame, companionView->replacedX, companionView->replacedY, scale.factor);
+    }
+    pressCatcher->arm(seen, now + PointerInput::DOUBLE_CLICK_MS);
 }
 
 void App::dropOnDisplay()

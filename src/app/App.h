@@ -10,6 +10,7 @@
 #include "menu/DlgMainMenu.h"
 #include "pet/Pet.h"
 #include "platform/Desktop.h"
+#include "platform/PressCatcher.h"
 #include "platform/SingleInstance.h"
 #include "sdl/SdlPtr.h"
 #include "sound/SoundPlayer.h"
@@ -64,6 +65,8 @@ public:
     SDL_WindowID settingsId = 0;
     std::unique_ptr<SettingsView> settingsView;
     std::unique_ptr<CompanionView> companionView;
+    // The second press of a double-click where the dog was shown at the first.
+    std::unique_ptr<PressCatcher> pressCatcher;
     // Stopped before the clips that it plays and SDL's audio go.
     SoundPlayer sound;
     // Its widgets hold fonts, so it goes before the text engine.
@@ -87,6 +90,9 @@ private:
     bool placePetOnDisplays();
     // New motion bounds after a display was added, removed or changed.
     void followDisplays();
+    // A press on the dog: for a double-click's time, a second press where
+    // the user saw the dog counts, whatever the dog shows by then.
+    void armPressCatcher();
     // The dog was let go: the display under the pointer becomes its home.
     void dropOnDisplay();
     // The displays as the Pet counts: in its own pixels, at the drawing scale.

@@ -5,6 +5,7 @@
 #include "platform/WindowShape.h"
 
 #include <SDL3/SDL_log.h>
+#include <SDL3/SDL_timer.h>
 
 namespace {
 constexpr int PLACEHOLDER_SIZE = 16;
@@ -26,7 +27,7 @@ CompanionView::Requests CompanionView::pending(const SDL_Surface* frame, int x, 
     requests.position = !placed || scale.toScreen(x) != placedX || scale.toScreen(y) != placedY;
     requests.size = scale.toScreen(frame->w) != sizedW || scale.toScreen(frame->h) != sizedH;
     requests.shape = frame != shapedFrame;
-    requests.draw = frame != drawnFrame;
+    requests.draw = frame != drawnFrame || redrawNeeded;
     return requests;
 }
 
@@ -59,6 +60,12 @@ bool CompanionView::show(SDL_Surface* frame, int x, int y)
             return false;
         }
     }
+    if ((frame != drawnFrame || requests.position) && shown) {
+        replacedFrame = drawnFrame;
+        replacedX = placedX;
+        replacedY = placedY;
+        changedAt = SDL_GetTicks();
+    }
     if (requests.position) {
         placed = true;
         placedX = scale.toScreen(x);
@@ -89,6 +96,7 @@ bool CompanionView::show(SDL_Surface* frame, int x, int y)
     if (requests.draw) {
         presentSurface(renderer, std::move(texture), picture);
         drawnFrame = frame;
+        redrawNeeded = false;
     }
     if (requests.position || requests.size || requests.shape) {
         desktop.flush(window);

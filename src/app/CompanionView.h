@@ -4,6 +4,7 @@
 #include "sdl/SdlPtr.h"
 
 #include <SDL3/SDL_render.h>
+#include <SDL3/SDL_stdinc.h>
 #include <SDL3/SDL_video.h>
 
 class Desktop;
@@ -45,11 +46,13 @@ public:
         shapedFrame = nullptr;
         drawnFrame = nullptr;
         enlargedFrom = nullptr;
+        replacedFrame = nullptr;
     }
 
     // The window lost its pixels (exposed) or SDL caught up with a new size:
     // draw the frame again in the next pass.
-    void redraw() { drawnFrame = nullptr; }
+    // The frame on screen is still the one whose outline takes presses.
+    void redraw() { redrawNeeded = true; }
 
     SDL_Window* window;
     SDL_Renderer* renderer;
@@ -69,4 +72,12 @@ public:
     int sizedH = 0;
     const SDL_Surface* shapedFrame = nullptr; // frame whose outline the window has now
     const SDL_Surface* drawnFrame = nullptr;  // frame on screen now
+    bool redrawNeeded = false;                // ... but its pixels were lost
+    // What the screen showed before the last change of picture or place,
+    // and when (SDL_GetTicks) that change was sent: a press read just after
+    // it may have been made on what was shown before.
+    const SDL_Surface* replacedFrame = nullptr;
+    int replacedX = 0;
+    int replacedY = 0;
+    Uint64 changedAt = 0;
 };

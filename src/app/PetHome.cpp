@@ -51,10 +51,16 @@ bool PetHome::follow(Pet& pet, const DisplayLayout& layout, bool dragging)
         return false;
     }
     if (display) {
-        // Its display moved on the desktop: the dog moves with it.
+        // Its display moved on the desktop: the dog moves with it, and so
+        // do the old bounds it is fitted from, or its height above the old
+        // ground line would count the move a second time.
         if (!dragging) {
-            pet.x += display->bounds.x - bounds.x;
-            pet.y += display->bounds.y - bounds.y;
+            const int dx = display->bounds.x - bounds.x;
+            const int dy = display->bounds.y - bounds.y;
+            pet.x += dx;
+            pet.y += dy;
+            pet.screenX += dx;
+            pet.screenY += dy;
         }
     } else {
         // Its display is gone: onto the one nearest to where the dog is.

@@ -6,8 +6,10 @@
 // only when RandR reports a change of an output (one plugged in, unplugged,
 // or given new modes). Switching an output to another of its modes (a game,
 // a projector set-up, `xrandr --mode`) changes only the output's CRTC, and
-// SDL would go on reporting the old mode. Once installed, such CRTC changes
-// reach SDL as a change of the output the CRTC drives, so SDL refreshes its
+// SDL would go on reporting the old mode; an output switched off (`xrandr
+// --off`) stays connected, and SDL would go on listing it. Once installed,
+// such CRTC changes reach SDL as a change of the output the CRTC drives, and
+// an output that no CRTC drives as one unplugged, so SDL refreshes its
 // displays and sends its display events. Does nothing off X11, where SDL
 // sees such switches itself.
 void reportModeSwitches(SDL_Window* window);

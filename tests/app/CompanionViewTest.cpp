@@ -108,6 +108,15 @@ TEST_F(CompanionViewSends, AtTwiceTheScaleTheWindowIsComparedInTheScreensPixels)
     EXPECT_TRUE(moved.position && moved.size);
 }
 
+TEST_F(CompanionViewSends, AWindowThatLostItsPixelsStillShowsItsFrame)
+{
+    // Drawn again in the next pass; until then the frame shown (and shaped)
+    // is still the one a press on the dog was aimed at.
+    view.redraw();
+    EXPECT_EQ(view.drawnFrame, frames[0]);
+    EXPECT_TRUE(view.pending(frames[0], 10, 20).draw);
+}
+
 TEST(CompanionView, FirstPassSendsEverything)
 {
     SDL_Surface* frame = SDL_CreateSurface(120, 112, SDL_PIXELFORMAT_ABGR8888);

@@ -180,6 +180,7 @@ struct ChangeCase {
 const DisplayLayout LARGE_ONLY_MOVED = layoutOf({{2, {0, 0, 1920, 1080}}}, 2);
 const DisplayLayout SMALL_ONLY = layoutOf({{1, {0, 0, 1280, 720}}}, 1);
 const DisplayLayout SINGLE_SMALLER = layoutOf({{1, {0, 0, 1280, 720}}}, 1);
+const DisplayLayout LARGE_MOVED_DOWN = layoutOf({{1, {0, 0, 1280, 720}}, {2, {1280, 200, 1920, 1080}}}, 1);
 
 const ChangeCase changeCases[] = {
     {"one display, smaller mode: onto the new ground line",
@@ -206,6 +207,22 @@ const ChangeCase changeCases[] = {
      1220,
      930,
      {0, 0, 1920, 1080}},
+    {"its display moved down: on its ground line, not twice as far down",
+     &SMALL_LEFT_OF_LARGE,
+     2500,
+     930,
+     &LARGE_MOVED_DOWN,
+     2500,
+     1130,
+     {1280, 200, 1920, 1080}},
+    {"its display moved down, the dog in the air: as far above the ground",
+     &SMALL_LEFT_OF_LARGE,
+     2500,
+     400,
+     &LARGE_MOVED_DOWN,
+     2500,
+     600,
+     {1280, 200, 1920, 1080}},
 };
 
 TEST_F(PetHomeTest, FollowsTheDisplaysWhenTheyChange)

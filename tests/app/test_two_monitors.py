@@ -1,7 +1,9 @@
 """End to end on two monitors of different sizes (Xorg's dummy driver, two
 RandR outputs): the dog starts on the primary monitor, lands on its ground
 line and walks only as far as its right edge; dropped on the other monitor it
-lives there. Skipped where Xorg cannot run (not root)."""
+lives there; a monitor that moves, changes size or is switched off brings it
+onto the ground line of one that remains. Skipped where Xorg cannot run (not
+root)."""
 
 import os
 import sys
@@ -92,7 +94,30 @@ class TwoMonitorsTest(unittest.TestCase):
                 print(f"{name}: {found} of {SAMPLES} samples on the other monitor's ground", file=sys.stderr)
                 self.assertEqual(found, SAMPLES)
 
+                # The monitors change under it: it stands on the ground line
+                # of the one it lives on (or the one left) at its right edge.
+                for change, shown, home in self.changes(monitors):
+                    session.set_monitors(shown)
+                    samples = [session.geometry(dog)[:2]]
+                    for _ in range(8):
+                        time.sleep(0.1)
+                        samples.append(session.geometry(dog)[:2])
+                    print(f"{name}, {change}: the dog at {samples} in the first 0.8 s", file=sys.stderr)
+                    self.wait_standing(session, dog, home, f"the dog to stand on {home} after {change}")
+                    self.assertIs(session.monitor_of(session.geometry(dog)), home)
+
                 self.assertEqual(nalvu.terminate(), 0, nalvu.output())
+
+    @staticmethod
+    def changes(monitors):
+        """(what, the monitors shown after it, where the dog then lives), in
+        turn, from `monitors` with the dog on the second."""
+        primary, other = monitors
+        moved = Monitor(other.width, other.height, other.x, 200)
+        smaller = Monitor(1024, 768, 0, 0)
+        return [("the other monitor moved down 200 px", [primary, moved], moved),
+                ("the other monitor switched off", [primary], primary),
+                ("the primary monitor made smaller", [smaller], smaller)]
 
 
 if __name__ == "__main__":

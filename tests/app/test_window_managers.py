@@ -5,6 +5,7 @@ double-click on the dog opens the menu even though the first press changes
 the dog's picture; a fast flick carries the dog along and a release anywhere
 drops it."""
 
+import ctypes
 import json
 import os
 import subprocess
@@ -14,8 +15,8 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
-from nalvu_e2e import (WINDOW_MANAGERS, BusyLoops, Nalvu, ScreenReader, XSession, black_in_shots, blob_frame,  # noqa: E402
-                       resting_states, wait_for, write_skin)
+from nalvu_e2e import (WINDOW_MANAGERS, BusyLoops, EventWindow, Nalvu, ScreenReader, XSession,  # noqa: E402
+                       black_in_shots, blob_frame, resting_states, wait_for, write_skin)
 
 BINARY = os.environ.get("NALVU_BINARY", "nalvu")
 FRAME_W, FRAME_H = 60, 50
@@ -39,6 +40,36 @@ def menu_layout():
 LAYOUT = menu_layout()
 CLOSE_BUTTON = (LAYOUT["close_menu"][0] + LAYOUT["close_menu"][2] // 2,
                 LAYOUT["close_menu"][1] + LAYOUT["close_menu"][3] // 2)
+
+
+class RootButtonGrab:
+    """Another program's passive grab on the root window, as a window manager
+    takes one for Alt and the left button, held from its own connection."""
+
+    ANY_MODIFIER, MOD1, BUTTON1, GRAB_MODE_ASYNC = 1 << 15, 1 << 3, 1, 1
+
+    def __init__(self, display):
+        x11 = ctypes.CDLL("libX11.so.6")
+        x11.XOpenDisplay.restype = ctypes.c_void_p
+        x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x11.XDefaultRootWindow.restype = ctypes.c_ulong
+        x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        x11.XGrabButton.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_int,
+                                    ctypes.c_uint, ctypes.c_int, ctypes.c_int, ctypes.c_ulong, ctypes.c_ulong]
+        x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self.x11 = x11
+        self.display = x11.XOpenDisplay(display.encode())
+        if not self.display:
+            raise AssertionError(f"cannot open display {display}")
+        x11.XGrabButton(self.display, self.BUTTON1, self.MOD1, x11.XDefaultRootWindow(self.display), 1, 0x4 | 0x8,
+                        self.GRAB_MODE_ASYNC, self.GRAB_MODE_ASYNC, 0, 0)
+        x11.XSync(self.display, 0)
+
+    def close(self):
+        if self.display:
+            self.x11.XCloseDisplay(self.display)
+            self.display = None
 
 
 def fixture_folder(shifting=False):
@@ -126,10 +157,6 @@ class WindowManagerTest(unittest.TestCase):
         session.click(x + CENTRE[0], y + CENTRE[1], repeat=2)
         wait_for(lambda: session.is_viewable(menu), "the menu to open again", seen=session.describe_windows)
 
-    # Still fails: the input shape that would take the second press where the
-    # user saw the dog is clipped by the bounding shape, which must stay the
-    # frame shown now where no compositor makes transparent pixels clear.
-    @unittest.expectedFailure
     def test_double_click_on_the_dog_opens_the_menu(self):
         # The first press shows the hanging frame and the release the falling
         # and landing ones, all transparent where the second press falls.
@@ -154,6 +181,61 @@ class WindowManagerTest(unittest.TestCase):
                     wait_for(lambda: not session.is_viewable(menu), "the menu to close", seen=session.describe_windows)
                 print(f"{window_manager}: {opened} of 3 double-clicks opened the menu", file=sys.stderr)
                 self.assertEqual(opened, 3)
+                self.assertEqual(nalvu.terminate(), 0, nalvu.output())
+
+    def test_a_grab_held_by_another_program_leaves_the_plain_double_click(self):
+        # Only one program may grab a button on the root window: where one
+        # does, Nalvu goes without looking at the desktop's presses, quietly,
+        # and a double-click on the dog's window still opens the menu.
+        session = XSession(compositor=False)
+        self.addCleanup(session.close)
+        grab = RootButtonGrab(session.display)
+        self.addCleanup(grab.close)
+        nalvu = Nalvu(session, BINARY, settings=MENU_CLOSED, folder=fixture_folder())
+        self.addCleanup(nalvu.close)
+        dog = nalvu.find_window("Nalvu")
+        menu = nalvu.find_window("Nalvun asetukset", viewable=False)
+        x, y, _, _ = self.wait_resting(session, dog)
+        session.click(x + CENTRE[0], y + CENTRE[1], repeat=2)
+        wait_for(lambda: session.is_viewable(menu), "the menu to open", seen=session.describe_windows)
+        output = nalvu.output()
+        self.assertIn("Another program takes the desktop's presses first", output)
+        self.assertNotIn("X Error", output)
+        self.assertEqual(nalvu.terminate(), 0, nalvu.output())
+
+    def test_a_click_beside_the_dog_reaches_the_window_below(self):
+        # A click on the dog, then within a double-click's time one beside it
+        # on a user's window: the dog is picked up and let go once, the
+        # window gets its press, and no menu opens.
+        for window_manager in WINDOW_MANAGERS:
+            with self.subTest(window_manager=window_manager):
+                session = XSession(compositor=False, window_manager=window_manager)
+                self.addCleanup(session.close)
+                below = EventWindow(session.env, "userbelow", f"{session.width}x300+0+{session.height - 320}")
+                self.addCleanup(below.close)
+                below_rect = session.wait_geometry(below.window())
+                nalvu = Nalvu(session, BINARY, settings=MENU_CLOSED, folder=fixture_folder(shifting=True))
+                self.addCleanup(nalvu.close)
+                dog = nalvu.find_window("Nalvu")
+                menu = nalvu.find_window("Nalvun asetukset", viewable=False)
+                reader = ScreenReader(session.display)
+                self.addCleanup(reader.close)
+                on_dog = wait_for(lambda: self.standing_box_centre(session, reader, dog), "the dog to stand")
+                beside = (on_dog[0] - CENTRE[0] - 40, on_dog[1])
+                self.assertTrue(below_rect[0] <= beside[0] < below_rect[0] + below_rect[2]
+                                and below_rect[1] <= beside[1] < below_rect[1] + below_rect[3],
+                                f"{beside} is not on the window below at {below_rect}")
+                session.xdotool("mousemove", "--sync", *on_dog, "click", 1, "sleep", 0.1,
+                                "mousemove", "--sync", *beside, "click", 1)
+                wait_for(lambda: below.presses() == 1, "the window below to get its press",
+                         seen=below.presses)
+                time.sleep(0.5)
+                print(f"{window_manager}: the window below got {below.presses()} of 1 press beside the dog",
+                      file=sys.stderr)
+                self.assertEqual(below.presses(), 1)
+                self.assertFalse(session.is_viewable(menu), "a click beside the dog opened the menu")
+                output = nalvu.output()
+                self.assertEqual((output.count("btn down"), output.count("btn up")), (1, 1), output)
                 self.assertEqual(nalvu.terminate(), 0, nalvu.output())
 
     @staticmethod

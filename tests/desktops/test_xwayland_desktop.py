@@ -4,7 +4,8 @@ Xvfb. Input goes in through the Xvfb, as a user's would, and screenshots of
 the Xvfb show what the compositor drew. The dog appears, falls to the ground
 line where it asked to be, shows no box or shadow, lets clicks on its
 transparent pixels through to the window below and takes clicks on itself,
-opens the menu on a double-click, is carried and dropped while the
+opens the menu on a double-click (also when the first press changes the
+dog's picture under the second), is carried and dropped while the
 compositor stays responsive, stays above a window opened after it, and never
 takes the keyboard focus. Forced onto native Wayland, it says once what will
 not work there. Exits 77 (skipped) when the desktop is not installed."""
@@ -17,8 +18,8 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
 from nalvu_desktops import Desktop, missing_programs  # noqa: E402
-from nalvu_e2e import (EventWindow, Nalvu, blob_frame, count_colour, count_different, resting_states, rgb_at,  # noqa: E402
-                       wait_for, window_info, write_skin)
+from nalvu_e2e import (EventWindow, Nalvu, ScreenReader, blob_frame, count_colour, count_different,  # noqa: E402
+                       resting_states, rgb_at, wait_for, window_info, write_skin)
 
 BINARY = os.environ.get("NALVU_BINARY", "nalvu")
 KIND = os.environ.get("NALVU_DESKTOP", "weston")
@@ -173,6 +174,34 @@ class XWaylandDesktopTest(unittest.TestCase):
         self.assertEqual(dropped[0], carried[0], "it falls straight down from where it was let go")
         self.assertTrue(d.alive(), f"{KIND} ended")
 
+        self.assertEqual(nalvu.terminate(), 0, nalvu.output())
+
+    def test_double_click_where_the_dog_was(self):
+        # Only standing shows the box; hanging, falling and landing show a
+        # small one in the corner, so the second press falls where the dog's
+        # window is transparent by then.
+        folder = tempfile.mkdtemp(prefix="nalvu-e2e-")
+        corner = blob_frame(FRAME_W, FRAME_H, RED, (0, 0, 12, 10))
+        write_skin(folder, "Testi", resting_states(), {None: blob_frame(FRAME_W, FRAME_H, RED, BOX),
+                                                       "roikkuu": corner, "putoo": corner, "platsahtaa": corner})
+        d = self.desktop
+        nalvu = Nalvu(d, BINARY, settings=SETTINGS, folder=folder)
+        self.addCleanup(nalvu.close)
+        dog = d.companion_window(nalvu, (FRAME_W, FRAME_H))
+        menu = wait_for(lambda: next((w for w, _, _ in d.windows_of(nalvu.proc.pid) if w != dog), None),
+                        "the settings window", 10)
+        reader = ScreenReader(self.outer.display)
+        self.addCleanup(reader.close)
+
+        def standing():
+            g = d.geometry(dog)
+            if not g or g[1] < self.ground:
+                return None
+            x, y = g[0] + CENTRE[0], g[1] + CENTRE[1]
+            rows = reader.pixels((x, y, 1, 1))
+            return (x, y) if rows and rows[0][0] == (RED[0] << 16 | RED[1] << 8 | RED[2]) else None
+        d.click(*wait_for(standing, "the dog to stand", 20), repeat=2)
+        wait_for(lambda: window_info(d.env, menu)[1], "the settings window to open", 10)
         self.assertEqual(nalvu.terminate(), 0, nalvu.output())
 
     @unittest.skipUnless(KIND == "weston", "the same on every desktop: checked on weston")

@@ -1,5 +1,6 @@
 #include "platform/ModeSwitches.h"
 
+#include "platform/x11/X11EventHooks.h"
 #include "platform/x11/X11Window.h"
 
 #include <SDL3/SDL_system.h>
@@ -37,13 +38,24 @@ bool SDLCALL crtcChangeAsOutputChange(void*, XEvent* event)
         return true;
     }
     const auto* notify = reinterpret_cast<const XRRNotifyEvent*>(event);
+    if (notify->subtype == RRNotify_OutputChange) {
+        // An output switched off (`xrandr --off`, a laptop lid, a settings
+        // panel) stays connected, and SDL would go on listing it where it
+        // was: it shows nothing now, so it goes as if unplugged. Switched on
+        // again, it reports a change with a CRTC, and SDL adds it anew.
+        auto* output = reinterpret_cast<XRROutputChangeNotifyEvent*>(event);
+        if (output->crtc == None && output->connection == RR_Connected) {
+            output->connection = RR_Disconnected;
+        }
+        return true;
+    }
     if (notify->subtype != RRNotify_CrtcChange) {
         return true;
     }
     const auto* crtc = reinterpret_cast<const XRRCrtcChangeNotifyEvent*>(event);
     const RROutput output = outputOf(crtc->display, crtc->window, crtc->crtc);
     if (output == None) {
-        // A CRTC switched off: its output reports that change itself.
+        // A CRTC switched off: its output reports that change itself (above).
         return true;
     }
     XRROutputChangeNotifyEvent change;
@@ -80,5 +92,5 @@ void reportModeSwitches(SDL_Window* window)
         XRRSelectInput(display, root, 0);
         XRRSelectInput(display, root, RROutputChangeNotifyMask | RRCrtcChangeNotifyMask);
     }
-    SDL_SetX11EventHook(crtcChangeAsOutputChange, nullptr);
+    X11EventHooks::add(crtcChangeAsOutputChange, nullptr);
 }
