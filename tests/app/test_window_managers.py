@@ -16,7 +16,7 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
 from nalvu_e2e import (WINDOW_MANAGERS, BusyLoops, EventWindow, Nalvu, ScreenReader, XSession,  # noqa: E402
-                       black_in_shots, blob_frame, resting_states, wait_for, write_skin)
+                       black_in_shots, blob_frame, resting_states, wait_for, write_skin, xlib)
 
 BINARY = os.environ.get("NALVU_BINARY", "nalvu")
 FRAME_W, FRAME_H = 60, 50
@@ -49,15 +49,9 @@ class RootButtonGrab:
     ANY_MODIFIER, MOD1, BUTTON1, GRAB_MODE_ASYNC = 1 << 15, 1 << 3, 1, 1
 
     def __init__(self, display):
-        x11 = ctypes.CDLL("libX11.so.6")
-        x11.XOpenDisplay.restype = ctypes.c_void_p
-        x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-        x11.XDefaultRootWindow.restype = ctypes.c_ulong
-        x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        x11 = xlib()
         x11.XGrabButton.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_int,
                                     ctypes.c_uint, ctypes.c_int, ctypes.c_int, ctypes.c_ulong, ctypes.c_ulong]
-        x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
-        x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
         self.x11 = x11
         self.display = x11.XOpenDisplay(display.encode())
         if not self.display:

@@ -388,6 +388,19 @@ def tray_icon_drawn(session, icon, shot_path):
              seen=lambda: f"{counts[-1]} pixels unlike the panel's in the icon's {iw} x {ih}")
 
 
+def xlib():
+    """Xlib through ctypes, with the calls every helper here makes declared:
+    opening and closing a display, its root window, and a sync."""
+    x11 = ctypes.CDLL("libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XDefaultRootWindow.restype = ctypes.c_ulong
+    x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    return x11
+
+
 class _ModeInfo(ctypes.Structure):
     _fields_ = [("id", ctypes.c_ulong), ("width", ctypes.c_uint), ("height", ctypes.c_uint),
                 ("dotClock", ctypes.c_ulong), ("hSyncStart", ctypes.c_uint), ("hSyncEnd", ctypes.c_uint),
@@ -411,14 +424,9 @@ class ScreenModes:
     The start size is the largest the screen can take."""
 
     def __init__(self, display):
-        x11 = ctypes.CDLL("libX11.so.6")
+        x11 = xlib()
         xrr = ctypes.CDLL("libXrandr.so.2")
-        x11.XOpenDisplay.restype = ctypes.c_void_p
-        x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-        x11.XDefaultRootWindow.restype = ctypes.c_ulong
-        x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
         x11.XSynchronize.argtypes = [ctypes.c_void_p, ctypes.c_int]
-        x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
         x11.XDisplayWidth.argtypes = [ctypes.c_void_p, ctypes.c_int]
         x11.XDisplayHeight.argtypes = [ctypes.c_void_p, ctypes.c_int]
         xrr.XRRGetScreenResourcesCurrent.restype = ctypes.POINTER(_ScreenResources)
@@ -639,22 +647,16 @@ class ScreenReader:
     Z_PIXMAP = 2
 
     def __init__(self, display):
-        x11 = ctypes.CDLL("libX11.so.6")
-        x11.XOpenDisplay.restype = ctypes.c_void_p
-        x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-        x11.XDefaultRootWindow.restype = ctypes.c_ulong
-        x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        x11 = xlib()
         x11.XGetImage.restype = ctypes.POINTER(_XImage)
         x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
                                   ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
         x11.XFree.argtypes = [ctypes.c_void_p]
-        x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
         x11.XGetGeometry.argtypes = [ctypes.c_void_p, ctypes.c_ulong] + [ctypes.c_void_p] * 7
         x11.XGetGeometry.restype = ctypes.c_int
         x11.XTranslateCoordinates.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_int,
                                               ctypes.c_int] + [ctypes.c_void_p] * 3
         x11.XTranslateCoordinates.restype = ctypes.c_int
-        x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
         # A window that goes between two questions must not end the test
         # (Xlib's default handler exits): errors are noted, not fatal.
         self.errors = 0
