@@ -87,7 +87,13 @@ protected:
         pet.enterState(stay);
     }
 
-    SDL_Rect petBounds() const { return {pet.screenX, pet.screenY, pet.screenWidth, pet.screenHeight}; }
+    // The bounds the Pet walks in, compared whole and printed when they differ.
+    void expectBounds(const SDL_Rect& expected) const
+    {
+        const SDL_Rect bounds{pet.screenX, pet.screenY, pet.screenWidth, pet.screenHeight};
+        EXPECT_TRUE(SDL_RectsEqual(&bounds, &expected))
+            << bounds.x << ", " << bounds.y << ", " << bounds.w << " x " << bounds.h;
+    }
 
     Pet pet;
     PetHome home;
@@ -117,9 +123,7 @@ TEST_F(PetHomeTest, StartsInTheMiddleOfThePrimaryDisplay)
         EXPECT_EQ(home.id, c.home);
         EXPECT_EQ(pet.x, c.x);
         EXPECT_EQ(pet.y, c.y);
-        const SDL_Rect bounds = petBounds();
-        EXPECT_TRUE(SDL_RectsEqual(&bounds, &c.bounds))
-            << bounds.x << ", " << bounds.y << ", " << bounds.w << " x " << bounds.h;
+        expectBounds(c.bounds);
     }
 }
 
@@ -159,9 +163,7 @@ TEST_F(PetHomeTest, ADropMakesTheDisplayUnderThePointerHome)
         pet.x = c.pointerX - 60;
         pet.y = c.pointerY - 50;
         home.dropped(pet, *c.layout, c.pointerX, c.pointerY);
-        const SDL_Rect bounds = petBounds();
-        EXPECT_TRUE(SDL_RectsEqual(&bounds, &c.bounds))
-            << bounds.x << ", " << bounds.y << ", " << bounds.w << " x " << bounds.h;
+        expectBounds(c.bounds);
         // Let go where it was: the fall and the edges bring it inside.
         EXPECT_EQ(pet.x, c.pointerX - 60);
         EXPECT_EQ(pet.y, c.pointerY - 50);
@@ -237,9 +239,7 @@ TEST_F(PetHomeTest, FollowsTheDisplaysWhenTheyChange)
         EXPECT_TRUE(home.follow(pet, *c.after, false));
         EXPECT_EQ(pet.x, c.endX);
         EXPECT_EQ(pet.y, c.endY);
-        const SDL_Rect bounds = petBounds();
-        EXPECT_TRUE(SDL_RectsEqual(&bounds, &c.bounds))
-            << bounds.x << ", " << bounds.y << ", " << bounds.w << " x " << bounds.h;
+        expectBounds(c.bounds);
     }
 }
 
