@@ -107,26 +107,39 @@ TEST(SingleInstanceTest, ALaterStartHandsOverToTheRunningOne)
 }
 
 #ifndef _WIN32
-TEST(SingleInstanceTest, NoLockOutlivesAKilledProcess)
+// Claims `folder` in a child process that then does `afterClaim` and ends;
+// returns the child once it holds the lock, or -1 when it does not.
+pid_t claimInChild(const std::string& folder, void (*afterClaim)())
 {
-    TempFolder settings("nalvu-instance");
-    const std::string folder = folderOf(settings);
     int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
+    if (pipe(ready) != 0) {
+        return -1;
+    }
     const pid_t child = fork();
-    ASSERT_GE(child, 0);
     if (child == 0) {
         SingleInstance held;
         const char byte = held.claim(folder) == SingleInstance::Claim::FIRST ? 'y' : 'n';
         (void)!write(ready[1], &byte, 1);
-        pause();
+        afterClaim();
         _exit(0);
     }
     char byte = 0;
-    ASSERT_EQ(read(ready[0], &byte, 1), 1);
-    ASSERT_EQ(byte, 'y');
+    const bool held = child > 0 && read(ready[0], &byte, 1) == 1 && byte == 'y';
     close(ready[0]);
     close(ready[1]);
+    if (!held && child > 0) {
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+    }
+    return held ? child : -1;
+}
+
+TEST(SingleInstanceTest, NoLockOutlivesAKilledProcess)
+{
+    TempFolder settings("nalvu-instance");
+    const std::string folder = folderOf(settings);
+    const pid_t child = claimInChild(folder, [] { pause(); });
+    ASSERT_GT(child, 0) << "the child did not take the lock";
 
     kill(child, SIGKILL);
     int status = 0;
@@ -139,23 +152,9 @@ TEST(SingleInstanceTest, AStartWhileTheHolderEndsTakesItsPlace)
 {
     TempFolder settings("nalvu-instance");
     const std::string folder = folderOf(settings);
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        // Holds the lock without answering, then ends.
-        SingleInstance held;
-        const char byte = held.claim(folder) == SingleInstance::Claim::FIRST ? 'y' : 'n';
-        (void)!write(ready[1], &byte, 1);
-        SDL_Delay(300);
-        _exit(0);
-    }
-    char byte = 0;
-    ASSERT_EQ(read(ready[0], &byte, 1), 1);
-    ASSERT_EQ(byte, 'y');
-    close(ready[0]);
-    close(ready[1]);
+    // Holds the lock without answering, then ends.
+    const pid_t child = claimInChild(folder, [] { SDL_Delay(300); });
+    ASSERT_GT(child, 0) << "the child did not take the lock";
     SingleInstance next;
     EXPECT_EQ(next.claim(folder), SingleInstance::Claim::FIRST);
     int status = 0;
