@@ -14,6 +14,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 // When the companion window is mapped anew under XWayland, counted from when
@@ -42,6 +43,8 @@ struct Desktop::Native {
     Window coveredSinceLastPass(Window xwindow);
     bool normalWindowAbove(Window xwindow);
     bool stackedBelow(Window window, Window other);
+    // The root's children, bottom to top; empty when the server cannot say.
+    std::vector<Window> stackingOrder();
 
     Display* display = nullptr; // own connection: root events, raises, focus
     bool raised = false;        // the last pass left the window raised with the switch on
@@ -279,57 +282,51 @@ Window Desktop::Native::coveredSinceLastPass(Window xwindow)
     return covering;
 }
 
-bool Desktop::Native::stackedBelow(Window window, Window other)
+std::vector<Window> Desktop::Native::stackingOrder()
 {
     Window root = None;
     Window parent = None;
     Window* children = nullptr;
     unsigned int count = 0;
-    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
-        return false;
-    }
-    // Children come bottom to top.
-    bool below = false;
-    for (unsigned int i = 0; i < count; ++i) {
-        if (children[i] == other) {
-            break;
-        }
-        if (children[i] == window) {
-            XWindowAttributes attributes;
-            below = XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
-            break;
-        }
+    std::vector<Window> order;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) && children) {
+        order.assign(children, children + count);
     }
     if (children) {
         XFree(children);
     }
-    return below;
+    return order;
+}
+
+bool Desktop::Native::stackedBelow(Window window, Window other)
+{
+    // Children come bottom to top.
+    for (Window child : stackingOrder()) {
+        if (child == other) {
+            return false;
+        }
+        if (child == window) {
+            XWindowAttributes attributes;
+            return XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
+        }
+    }
+    return false;
 }
 
 bool Desktop::Native::normalWindowAbove(Window xwindow)
 {
-    Window root = None;
-    Window parent = None;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
-        return false;
-    }
     // Children come bottom to top: look at those above the companion.
-    bool above = false;
     bool seen = false;
-    for (unsigned int i = 0; i < count && !above; ++i) {
-        if (children[i] == xwindow) {
+    for (Window child : stackingOrder()) {
+        if (child == xwindow) {
             seen = true;
             continue;
         }
         XWindowAttributes attributes;
-        if (seen && XGetWindowAttributes(display, children[i], &attributes)) {
-            above = attributes.map_state == IsViewable && !attributes.override_redirect;
+        if (seen && XGetWindowAttributes(display, child, &attributes) && attributes.map_state == IsViewable &&
+            !attributes.override_redirect) {
+            return true;
         }
     }
-    if (children) {
-        XFree(children);
-    }
-    return above;
+    return false;
 }
