@@ -137,18 +137,24 @@ class XSession:
 
     def start_server(self):
         """Starts the X server; returns its display name."""
-        read_fd, write_fd = os.pipe()
-        xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", f"{self.width}x{self.height}x24", "-nolisten", "tcp",
-             "-noreset"],
-            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, preexec_fn=end_with_parent)
-        os.close(write_fd)
-        self.procs.append(xvfb)
-        with os.fdopen(read_fd) as pipe:
-            number = pipe.readline().strip()
+        number = self.spawn_server(["Xvfb", "-screen", "0", f"{self.width}x{self.height}x24", "-nolisten", "tcp",
+                                    "-noreset"])
         if not number:
             raise AssertionError("Xvfb did not start")
         return f":{number}"
+
+    def spawn_server(self, command):
+        """Starts an X server that picks a free display number and writes it
+        to a pipe (-displayfd, added here); returns the number, or "" when the
+        server ended without one."""
+        read_fd, write_fd = os.pipe()
+        server = subprocess.Popen(
+            [command[0], "-displayfd", str(write_fd)] + command[1:],
+            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, preexec_fn=end_with_parent)
+        os.close(write_fd)
+        self.procs.append(server)
+        with os.fdopen(read_fd) as pipe:
+            return pipe.readline().strip()
 
     def server_ready(self):
         """Called once the server runs, before any client starts."""

@@ -7,7 +7,7 @@ import os
 import shutil
 import subprocess
 
-from nalvu_e2e import XSession, end_with_parent, wait_for
+from nalvu_e2e import XSession, wait_for
 
 OUTPUTS = ("DUMMY0", "DUMMY1")
 DUMMY_DRIVER = "/usr/lib/xorg/modules/drivers/dummy_drv.so"
@@ -89,15 +89,8 @@ class MonitorSession(XSession):
         with open(config, "w") as f:
             f.write(CONFIG)
         self.server_log = os.path.join(self.folder, "xorg.log")
-        read_fd, write_fd = os.pipe()
-        xorg = subprocess.Popen(
-            ["Xorg", "-displayfd", str(write_fd), "-config", config, "-noreset", "-nolisten", "tcp", "-logfile",
-             self.server_log],
-            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, preexec_fn=end_with_parent)
-        os.close(write_fd)
-        self.procs.append(xorg)
-        with os.fdopen(read_fd) as pipe:
-            number = pipe.readline().strip()
+        number = self.spawn_server(["Xorg", "-config", config, "-noreset", "-nolisten", "tcp", "-logfile",
+                                    self.server_log])
         if not number:
             raise AssertionError(f"Xorg did not start; its log:\n{self.read_server_log()}")
         return f":{number}"
