@@ -46,7 +46,7 @@ class TrayTest(unittest.TestCase):
     def shown_menus(self):
         """Nalvu's viewable pop-up menu windows."""
         s = self.session
-        return [w for w in s.xdotool("search", "--pid", self.nalvu.pid, check=False).split()
+        return [w for w in s.search(pid=self.nalvu.pid)
                 if s.is_viewable(w) and "_NET_WM_WINDOW_TYPE_POPUP_MENU" in s.window_type(w)]
 
     def open_tray_menu(self, icon):
@@ -159,8 +159,8 @@ class AlphaTrayTest(unittest.TestCase):
         wait_for(lambda: coloured_pixels(s.screenshot(shot), (0, 0, 32, 32)) > 50, "the tray icon to show the dog",
                  interval=0.3)
         s.xdotool("mousemove", "--window", icon, 12, 12, "click", 1)
-        popup = wait_for(lambda: next(iter(s.xdotool("search", "--classname", "^nalvu-tray-menu$", check=False).split()),
-                                      None), "the tray icon's menu after a click", seen=s.describe_windows)
+        popup = wait_for(lambda: next(iter(s.search(instance="nalvu-tray-menu")), None),
+                         "the tray icon's menu after a click", seen=s.describe_windows)
         s.xdotool("key", "Escape")
         wait_for(lambda: not s.is_viewable(popup), "the tray icon's menu to close", seen=s.describe_windows)
         self.assertEqual(nalvu.terminate(), 0, nalvu.output())

@@ -14,7 +14,7 @@ import subprocess
 import tempfile
 import time
 
-from nalvu_e2e import XSession, end_with_parent, wait_for, window_info
+from nalvu_e2e import XSession, end_with_parent, find_windows, wait_for, window_info
 
 KINDS = ("weston", "mutter", "kwin")
 PROGRAMS = {"weston": "weston", "mutter": "mutter", "kwin": "kwin_wayland"}
@@ -280,7 +280,7 @@ class Desktop:
     def windows_of(self, pid):
         """XWayland windows of a process, as (id, (x, y, w, h) or None, viewable)."""
         found = []
-        for window in self.inner("xdotool", "search", "--pid", pid, check=False).split():
+        for window in find_windows(self.env, pid=pid):
             geometry, viewable = window_info(self.env, window)
             found.append((window, geometry, viewable))
         return found

@@ -3,7 +3,6 @@ small skin fixtures written from scratch. Standard library only."""
 
 import ctypes
 import os
-import re
 import shlex
 import shutil
 import signal
@@ -46,6 +45,102 @@ def wait_for(predicate, what, timeout=TIMEOUT, interval=0.05, seen=None):
                 message += f"; last seen: {seen()}"
             raise AssertionError(message)
         time.sleep(interval)
+
+
+class XWindow:
+    """A window as found by `x_windows`: its id (a decimal string, as xdotool
+    and xwininfo take it), name, owner's pid (or None) and WM_CLASS parts."""
+
+    def __init__(self, window, name, pid, instance, cls):
+        self.id, self.name, self.pid, self.instance, self.cls = window, name, pid, instance, cls
+
+
+_X_ERRORS_IGNORED = None
+# The WM_CLASS instances of the tray icon's own windows.
+TRAY_INSTANCES = ("nalvu-tray", "nalvu-tray-menu")
+
+
+def x_windows(env):
+    """Every window on the display of `env`, the whole tree, read with the
+    server grabbed. xdotool's search walks the tree while other clients go
+    on, and gives up printing nothing when a window goes away under it (as
+    happens whenever a toolkit starts up); no window can go away here."""
+    global _X_ERRORS_IGNORED
+    x11 = xlib()
+    if _X_ERRORS_IGNORED is None:
+        # Xlib's own handler ends the process on any error.
+        _X_ERRORS_IGNORED = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)(lambda d, e: 0)
+        x11.XSetErrorHandler(_X_ERRORS_IGNORED)
+    ulong_p = ctypes.POINTER(ctypes.c_ulong)
+    x11.XInternAtom.restype = ctypes.c_ulong
+    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x11.XQueryTree.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ulong_p, ulong_p, ctypes.POINTER(ulong_p),
+                               ctypes.POINTER(ctypes.c_uint)]
+    x11.XGetWindowProperty.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_long,
+                                       ctypes.c_long, ctypes.c_int, ctypes.c_ulong, ulong_p,
+                                       ctypes.POINTER(ctypes.c_int), ulong_p, ulong_p,
+                                       ctypes.POINTER(ctypes.POINTER(ctypes.c_ubyte))]
+    x11.XFree.argtypes = [ctypes.c_void_p]
+    x11.XGrabServer.argtypes = x11.XUngrabServer.argtypes = [ctypes.c_void_p]
+    # Xlib reads the server's cookie file from this process's environment.
+    saved = os.environ.get("XAUTHORITY")
+    os.environ.pop("XAUTHORITY", None)
+    os.environ.update({"XAUTHORITY": env["XAUTHORITY"]} if env.get("XAUTHORITY") else {})
+    try:
+        display = x11.XOpenDisplay(env["DISPLAY"].encode())
+    finally:
+        os.environ.pop("XAUTHORITY", None)
+        os.environ.update({"XAUTHORITY": saved} if saved is not None else {})
+    if not display:
+        raise AssertionError(f"cannot open display {env['DISPLAY']} to list its windows")
+
+    def prop(window, atom):
+        kind, fmt, count, after = ctypes.c_ulong(), ctypes.c_int(), ctypes.c_ulong(), ctypes.c_ulong()
+        data = ctypes.POINTER(ctypes.c_ubyte)()
+        if x11.XGetWindowProperty(display, window, atom, 0, 4096, 0, 0, ctypes.byref(kind), ctypes.byref(fmt),
+                                  ctypes.byref(count), ctypes.byref(after), ctypes.byref(data)) != 0 or not data:
+            return None
+        try:
+            if fmt.value == 32:  # longs, as Xlib hands them out
+                return [ctypes.cast(data, ulong_p)[i] for i in range(count.value)]
+            return bytes(data[:count.value * fmt.value // 8])
+        finally:
+            x11.XFree(data)
+
+    atoms = {name: x11.XInternAtom(display, name.encode(), 0) for name in ("_NET_WM_NAME", "_NET_WM_PID")}
+    wm_name, wm_class = 39, 67  # predefined atoms
+    found = []
+    x11.XGrabServer(display)
+    try:
+        # Depth first, each window before its children, siblings from the
+        # bottom of the stack up: the order xdotool lists them in.
+        pending = [x11.XDefaultRootWindow(display)]
+        while pending:
+            window = pending.pop()
+            root, parent, children, count = ctypes.c_ulong(), ctypes.c_ulong(), ulong_p(), ctypes.c_uint()
+            if x11.XQueryTree(display, window, ctypes.byref(root), ctypes.byref(parent), ctypes.byref(children),
+                              ctypes.byref(count)):
+                pending.extend(children[i] for i in reversed(range(count.value)))
+                if children:
+                    x11.XFree(children)
+            name = prop(window, atoms["_NET_WM_NAME"]) or prop(window, wm_name) or b""
+            pid = prop(window, atoms["_NET_WM_PID"])
+            parts = (prop(window, wm_class) or b"").split(b"\0")
+            found.append(XWindow(str(window), name.decode("utf-8", "replace"), pid[0] if pid else None,
+                                 parts[0].decode("utf-8", "replace"),
+                                 parts[1].decode("utf-8", "replace") if len(parts) > 1 else ""))
+    finally:
+        x11.XUngrabServer(display)
+        x11.XCloseDisplay(display)
+    return found
+
+
+def find_windows(env, name=None, pid=None, instance=None):
+    """Ids of the windows on the display of `env` with exactly that name,
+    owner's pid and WM_CLASS instance, each where given."""
+    return [w.id for w in x_windows(env)
+            if (name is None or w.name == name) and (pid is None or w.pid == int(pid))
+            and (instance is None or w.instance == instance)]
 
 
 def count_colour(shot, rect, rgb):
@@ -217,31 +312,30 @@ class XSession:
             raise AssertionError(f"xdotool {' '.join(map(str, args))} failed: {result.stderr.strip()}")
         return result.stdout.strip()
 
+    def search(self, name=None, pid=None, instance=None):
+        """Ids of the windows with exactly that name, owner's pid and WM_CLASS
+        instance, each where given."""
+        return find_windows(self.env, name, pid, instance)
+
     def windows(self, title, pid=None, viewable=True):
         """Ids of the windows titled exactly `title`, of process `pid` when
         given, that are viewable (mapped, as are their parents) when asked.
-        xdotool matches names without regard to case, so "nalvu" (the tray's
-        window) would also match "^Nalvu$": every name is checked again."""
-        args = ["search", "--all"] + (["--pid", pid] if pid else []) + ["--name", f"^{re.escape(title)}$"]
-        found = []
-        for window in self.xdotool(*args, check=False).split():
-            if self.xdotool("getwindowname", window, check=False) != title:
-                continue
-            if viewable and not self.is_viewable(window):
-                continue
-            found.append(window)
-        return found
+        The tray icon and its menu carry the program's name too; they are
+        found by their class (`find_tray_icon`), never here."""
+        return [w.id for w in x_windows(self.env)
+                if w.name == title and (pid is None or w.pid == int(pid)) and w.instance not in TRAY_INSTANCES
+                and (not viewable or self.is_viewable(w.id))]
 
     def describe_windows(self):
         """Every named window: id, name, owner's pid, type and map state, for
         failure messages."""
         lines = []
-        for window in self.xdotool("search", "--name", ".", check=False).split():
-            name = self.xdotool("getwindowname", window, check=False)
-            pid = self.xdotool("getwindowpid", window, check=False) or "?"
-            kind = self.window_type(window).partition("= _NET_WM_WINDOW_TYPE_")[2].strip() or "no type"
-            state = "viewable" if self.is_viewable(window) else "not viewable"
-            lines.append(f"{window} {name!r} pid {pid} {kind} {state}")
+        for window in x_windows(self.env):
+            if not window.name:
+                continue
+            kind = self.window_type(window.id).partition("= _NET_WM_WINDOW_TYPE_")[2].strip() or "no type"
+            state = "viewable" if self.is_viewable(window.id) else "not viewable"
+            lines.append(f"{window.id} {window.name!r} pid {window.pid or '?'} {kind} {state}")
         return "windows: " + ("; ".join(lines) if lines else "none") + "; " + self.describe_helpers()
 
     def find_window(self, title, pid=None, viewable=True, timeout=TIMEOUT):
@@ -373,8 +467,7 @@ def start_tray_host(session):
 def find_tray_icon(session, pid):
     """The window of process `pid`'s own icon in the tray host, once viewable."""
     def icon():
-        found = session.xdotool("search", "--all", "--pid", pid, "--classname", "^nalvu-tray$",
-                                check=False).split()
+        found = session.search(pid=pid, instance="nalvu-tray")
         return next((w for w in found if session.is_viewable(w)), None)
     return wait_for(icon, f"the tray icon of process {pid}", seen=session.describe_windows)
 
