@@ -86,8 +86,17 @@ class TwoMonitorsTest(unittest.TestCase):
                 x, y, _, _ = session.geometry(dog)
                 session.xdotool("mousemove", "--sync", x + CENTRE[0], y + CENTRE[1])
                 session.xdotool("mousedown", 1)
-                session.xdotool("mousemove", "--sync", other.x + other.width // 3, other.y + other.height // 3)
+                px, py = other.x + other.width // 3, other.y + other.height // 3
+                session.xdotool("mousemove", "--sync", px, py)
+                where = (px - CENTRE[0], py - CENTRE[1])
+                session.wait_geometry(dog, lambda g: g[:2] == where,
+                                      "the dog to follow the pointer onto the other monitor")
+                releases = nalvu.output().count("btn up")
                 session.xdotool("mouseup", 1)
+                # The dog is let go where the pointer is when Nalvu takes the
+                # release: the pointer leaves only after that.
+                wait_for(lambda: nalvu.output().count("btn up") > releases, "Nalvu to take the release",
+                         seen=nalvu.output)
                 session.xdotool("mousemove", "--sync", primary.x + 5, primary.y + 5)
                 self.wait_standing(session, dog, other, "the dog to stand at the other monitor's right edge")
                 found = self.samples_on(session, dog, other)
