@@ -54,6 +54,12 @@ class XWindow:
     def __init__(self, window, name, pid, instance, cls):
         self.id, self.name, self.pid, self.instance, self.cls = window, name, pid, instance, cls
 
+    def matches(self, name=None, pid=None, instance=None):
+        """Whether it has exactly that name, owner's pid and WM_CLASS
+        instance, each where given."""
+        return ((name is None or self.name == name) and (pid is None or self.pid == int(pid))
+                and (instance is None or self.instance == instance))
+
 
 _X_ERRORS_IGNORED = None
 # The WM_CLASS instances of the tray icon's own windows.
@@ -138,9 +144,7 @@ def x_windows(env):
 def find_windows(env, name=None, pid=None, instance=None):
     """Ids of the windows on the display of `env` with exactly that name,
     owner's pid and WM_CLASS instance, each where given."""
-    return [w.id for w in x_windows(env)
-            if (name is None or w.name == name) and (pid is None or w.pid == int(pid))
-            and (instance is None or w.instance == instance)]
+    return [w.id for w in x_windows(env) if w.matches(name, pid, instance)]
 
 
 def count_colour(shot, rect, rgb):
@@ -323,7 +327,7 @@ class XSession:
         The tray icon and its menu carry the program's name too; they are
         found by their class (`find_tray_icon`), never here."""
         return [w.id for w in x_windows(self.env)
-                if w.name == title and (pid is None or w.pid == int(pid)) and w.instance not in TRAY_INSTANCES
+                if w.matches(title, pid) and w.instance not in TRAY_INSTANCES
                 and (not viewable or self.is_viewable(w.id))]
 
     def describe_windows(self):
