@@ -5,6 +5,7 @@
 
 #include "CheckReport.h"
 #include "ContactSheet.h"
+#include "PetImport.h"
 #include "SkinCheck.h"
 #include "SkinExport.h"
 #include "SkinFolderView.h"
@@ -20,6 +21,7 @@
 #include <SDL3_ttf/SDL_ttf.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
@@ -50,6 +52,10 @@ const char* const USAGE_COMMANDS = "Usage:\n"
                                    "                                   (DIR/ and DIR.nvk beside it) to start from\n"
                                    "  nalvu-skin install [--force] PATH  check a skin and install it into your own\n"
                                    "                                   skin folder; PATH may be a .zip holding it\n"
+                                   "  nalvu-skin import SOURCE [--name NAME] [--scale F] [--install [--force]] [DEST]\n"
+                                   "                                   make a skin of a Shimeji-style image set or an\n"
+                                   "                                   eSheep-style pet (folder, .xml or .zip) in DEST\n"
+                                   "                                   (default: here) or in your own skin folder\n"
                                    "  nalvu-skin remove NAME           take skin NAME out of your own skin folder\n"
                                    "  nalvu-skin list                  every skin Nalvu offers, and where it is\n"
                                    "\n"
@@ -242,7 +248,59 @@ int install(const std::vector<std::string>& args)
     if (path.empty()) {
         return usage("install needs a PATH");
     }
+    const std::string foreign = PetImport::foreignPetAt(path);
+    if (!foreign.empty()) {
+        return fail(path + " is " + foreign + ", not a Nalvu skin: use `nalvu-skin import " + path +
+                        " --install`, which makes a skin of it and installs that",
+                    SkinInstaller::REFUSED);
+    }
     return SkinInstaller().install(path, force, std::cout, std::cerr);
+}
+
+int importPet(const std::vector<std::string>& args)
+{
+    PetImport pet;
+    std::vector<std::string> rest;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--install") {
+            pet.install = true;
+        } else if (arg == "--force") {
+            pet.force = true;
+        } else if (arg == "--name" || arg == "--scale") {
+            if (i + 1 >= args.size()) {
+                return usage((arg + " needs a value").c_str());
+            }
+            const std::string value = args[++i];
+            if (arg == "--name") {
+                pet.name = value;
+            } else {
+                char* end = nullptr;
+                pet.scale = std::strtod(value.c_str(), &end);
+                if (value.empty() || *end != '\0' || !(pet.scale > 0)) {
+                    return usage("--scale takes a factor above 0, such as 2 or 0.5");
+                }
+            }
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            return usage(("import has no option " + arg).c_str());
+        } else {
+            rest.push_back(arg);
+        }
+    }
+    if (rest.empty() || rest.size() > 2) {
+        return usage("import takes SOURCE and, without --install, an optional DEST");
+    }
+    if (pet.force && !pet.install) {
+        return usage("--force goes with --install");
+    }
+    if (rest.size() == 2 && pet.install) {
+        return usage("import --install takes no DEST: it installs into your own skin folder");
+    }
+    pet.source = rest[0];
+    if (rest.size() == 2) {
+        pet.dest = rest[1];
+    }
+    return pet.run(std::cout, std::cerr);
 }
 
 int removeSkin(const std::vector<std::string>& args)
@@ -284,6 +342,9 @@ int main(int argc, char* argv[])
     }
     if (command == "install") {
         return install(args);
+    }
+    if (command == "import") {
+        return importPet(args);
     }
     if (command == "remove") {
         return removeSkin(args);
