@@ -24,6 +24,6 @@ public:
     bool read(const std::filesystem::path& folder, const std::string& shown, SkinDraft& draft);
 
     std::string problem;
-    int frameCount = 0;      // frames in the set
+    int frameCount = 0;         // frames in the set
     bool colourProfile = false; // some frame carries an iCCP or sRGB chunk
 };

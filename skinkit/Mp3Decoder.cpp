@@ -73,8 +73,7 @@ bool Mp3Decoder::toWav(const std::vector<uint8_t>& mp3, std::vector<uint8_t>& wa
     for (size_t i = 0; i < rateCount; ++i) {
         mpg123_format(handle.get(), rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
     }
-    if (mpg123_open_feed(handle.get()) != MPG123_OK ||
-        mpg123_feed(handle.get(), mp3.data(), mp3.size()) != MPG123_OK) {
+    if (mpg123_open_feed(handle.get()) != MPG123_OK || mpg123_feed(handle.get(), mp3.data(), mp3.size()) != MPG123_OK) {
         problem = std::string("the MP3 decoder cannot read it: ") + mpg123_strerror(handle.get());
         return false;
     }

@@ -193,7 +193,7 @@ bool PetImport::findPets(const fs::path& root, const std::string& shownRoot, con
             std::string name = p.stem().u8string();
             if (lower(name) == "animations") {
                 name = p.parent_path() == root && !archiveStem.empty() ? archiveStem
-                                                                        : p.parent_path().filename().u8string();
+                                                                       : p.parent_path().filename().u8string();
             }
             found.push_back(Found{true, p, shownOf(p), name});
         }
@@ -340,9 +340,8 @@ int PetImport::run(std::ostream& out, std::ostream& err)
         fs::create_directories(unpacked.folder, ec);
         SkinArchive zip;
         if (ec || !zip.unpack(at, unpacked.folder)) {
-            err << "nalvu-skin: " << (ec ? "cannot make " + unpacked.folder.u8string() + ": " + ec.message()
-                                         : zip.problem)
-                << "\n";
+            err << "nalvu-skin: "
+                << (ec ? "cannot make " + unpacked.folder.u8string() + ": " + ec.message() : zip.problem) << "\n";
             return REFUSED;
         }
         if (!findPets(unpacked.folder, shownRoot, at.stem().u8string(), found, err)) {
@@ -474,8 +473,8 @@ int PetImport::run(std::ostream& out, std::ostream& err)
                 fs::rename(stage.folder / fs::u8path(skin), destination / fs::u8path(skin), ec);
             }
             if (ec) {
-                err << "nalvu-skin: cannot move " << skin << " into " << destination.u8string() << ": "
-                    << ec.message() << "\n";
+                err << "nalvu-skin: cannot move " << skin << " into " << destination.u8string() << ": " << ec.message()
+                    << "\n";
                 fs::remove(destination / fs::u8path(skin + ".nvk"), ec);
                 return REFUSED;
             }

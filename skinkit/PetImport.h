@@ -22,11 +22,11 @@ public:
     static constexpr int REFUSED = 1;
 
     std::string source;
-    std::string name;         // the skin's name; empty: from the set's folder or the pet's name
-    std::string dest = ".";   // where NAME.nvk and NAME/ go
-    bool install = false;     // into the user's skin folder instead
-    bool force = false;       // with install: replace an installed skin of that name
-    double scale = 0;         // 0: chosen to stand on the ground line
+    std::string name;       // the skin's name; empty: from the set's folder or the pet's name
+    std::string dest = "."; // where NAME.nvk and NAME/ go
+    bool install = false;   // into the user's skin folder instead
+    bool force = false;     // with install: replace an installed skin of that name
+    double scale = 0;       // 0: chosen to stand on the ground line
 
     int run(std::ostream& out, std::ostream& err);
 
@@ -40,10 +40,10 @@ public:
 
     // One pet found in SOURCE.
     struct Found {
-        bool sheet = false;           // an XML pet; otherwise an image set
-        std::filesystem::path path;   // the set's folder or the XML file
-        std::string shown;            // as the user sees it
-        std::string name;             // the name it suggests
+        bool sheet = false;         // an XML pet; otherwise an image set
+        std::filesystem::path path; // the set's folder or the XML file
+        std::string shown;          // as the user sees it
+        std::string name;           // the name it suggests
     };
 
 private:

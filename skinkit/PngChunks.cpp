@@ -14,8 +14,8 @@ bool hasColourProfile(const std::filesystem::path& file)
     // The chunks before the picture data: a length, a type, the data and a CRC each.
     unsigned char head[8];
     while (in.read(reinterpret_cast<char*>(head), 8)) {
-        const uint32_t length = (uint32_t{head[0]} << 24) | (uint32_t{head[1]} << 16) | (uint32_t{head[2]} << 8) |
-                                uint32_t{head[3]};
+        const uint32_t length =
+            (uint32_t{head[0]} << 24) | (uint32_t{head[1]} << 16) | (uint32_t{head[2]} << 8) | uint32_t{head[3]};
         const char* type = reinterpret_cast<const char*>(head + 4);
         if (std::memcmp(type, "iCCP", 4) == 0 || std::memcmp(type, "sRGB", 4) == 0) {
             return true;

@@ -289,8 +289,8 @@ bool Reader::readSheet(const XMLElement* image)
     }
     if (raw->w % tilesX != 0 || raw->h % tilesY != 0) {
         return fail("its sprite sheet is " + std::to_string(raw->w) + "x" + std::to_string(raw->h) +
-                    " pixels, which does not divide into the " + std::to_string(tilesX) + "x" +
-                    std::to_string(tilesY) + " tiles it claims");
+                    " pixels, which does not divide into the " + std::to_string(tilesX) + "x" + std::to_string(tilesY) +
+                    " tiles it claims");
     }
     sheet.reset(SDL_ConvertSurface(raw.get(), SDL_PIXELFORMAT_RGBA32));
     if (!sheet) {
@@ -419,8 +419,8 @@ std::vector<SkinDraft::Pose> Reader::poses(const Animation& a)
 
 std::string Reader::freeName(const std::string& wanted, int id)
 {
-    static const std::set<std::string> roles = {"stay",   "drop", "jump",       "jump_end",
-                                                "flop",   "hang", "fast_right", "fast_left"};
+    static const std::set<std::string> roles = {"stay", "drop", "jump",       "jump_end",
+                                                "flop", "hang", "fast_right", "fast_left"};
     std::string name = wanted.empty() ? "pose_" + std::to_string(id) : wanted;
     if (roles.count(name) || names.count(name)) {
         name += "_" + std::to_string(id);
@@ -714,7 +714,8 @@ void Reader::readSounds(const XMLElement* sounds)
         } else if (Mp3Decoder::looksLikeMp3(bytes)) {
             Mp3Decoder decoder;
             if (!Mp3Decoder::available()) {
-                draft.leftOut.push_back("the sound of \"" + a.name + "\": it is MP3, and this nalvu-skin has no MP3 "
+                draft.leftOut.push_back("the sound of \"" + a.name +
+                                        "\": it is MP3, and this nalvu-skin has no MP3 "
                                         "decoder");
                 continue;
             }
@@ -820,8 +821,8 @@ bool SheetPetImport::read(const fs::path& file, const std::string& shown, SkinDr
     std::error_code ec;
     const uintmax_t size = fs::file_size(file, ec);
     if (ec || size > MAX_FILE_BYTES) {
-        problem = shown + (ec ? ": cannot be read: " + ec.message() : ": too large for a pet (" +
-                                                                          std::to_string(size >> 20) + " MB)");
+        problem = shown + (ec ? ": cannot be read: " + ec.message()
+                              : ": too large for a pet (" + std::to_string(size >> 20) + " MB)");
         return false;
     }
     std::ifstream in(file, std::ios::binary);
@@ -837,8 +838,7 @@ bool SheetPetImport::read(const fs::path& file, const std::string& shown, SkinDr
     }
     const XMLElement* root = document.root.get();
     if (root->name != "animations") {
-        problem = shown + ": it is not an eSheep-style pet: its root element is <" + root->name +
-                  ">, not <animations>";
+        problem = shown + ": it is not an eSheep-style pet: its root element is <" + root->name + ">, not <animations>";
         return false;
     }
     return Reader(shown, draft, *this).read(root);

@@ -252,9 +252,8 @@ bool SkinDraft::write(const fs::path& into, std::string& problem)
                 written.emplace(picture, file);
             }
         }
-        if (!state.sound.empty() &&
-            !writeBytes(folder / fs::u8path(state.image) / fs::u8path(state.name + ".wav"), state.sound.data(),
-                        state.sound.size(), problem)) {
+        if (!state.sound.empty() && !writeBytes(folder / fs::u8path(state.image) / fs::u8path(state.name + ".wav"),
+                                                state.sound.data(), state.sound.size(), problem)) {
             return false;
         }
         writeRecord(text, state);

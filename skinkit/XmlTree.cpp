@@ -45,10 +45,7 @@ struct Builder {
         b.open.push_back(raw);
     }
 
-    static void end(void* data, const XML_Char*)
-    {
-        static_cast<Builder*>(data)->open.pop_back();
-    }
+    static void end(void* data, const XML_Char*) { static_cast<Builder*>(data)->open.pop_back(); }
 
     static void text(void* data, const XML_Char* chars, int length)
     {
