@@ -13,6 +13,7 @@
 #include <SDL3/SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <random>
 #include <set>
@@ -97,7 +98,7 @@ std::string joined(const std::vector<std::string>& items)
 std::string setName(const fs::path& folder, const fs::path& root, const std::string& archiveStem)
 {
     fs::path named = folder;
-    if (lower(named.filename().u8string()) == "img" && named != root) {
+    if (lower(named.filename().u8string()) == "img" && named.has_relative_path()) {
         named = named.parent_path();
     }
     if (named == root && !archiveStem.empty()) {
@@ -264,10 +265,14 @@ void PetImport::describe(const Made& made, std::ostream& out) const
     size_t frames = 0;
     std::vector<std::string> states;
     size_t sounds = 0;
+    std::vector<std::string> mirrored;
     for (const SkinDraft::DraftState& state : draft.states) {
         frames += state.frames.size();
         states.push_back(state.name);
         sounds += state.sound.empty() ? 0 : 1;
+        if (state.mirrored) {
+            mirrored.push_back(state.name);
+        }
     }
     out << "  from the " << made.kind << " " << made.found.shown;
     if (made.sourceFrames > 0) {
@@ -285,12 +290,19 @@ void PetImport::describe(const Made& made, std::ostream& out) const
         }
         out << ")";
     }
-    out << "; right-moving States show the art mirrored, as in the source\n";
+    out << "\n";
+    if (!mirrored.empty()) {
+        out << "  mirrored from the left-facing art: " << joined(mirrored) << "\n";
+    }
     if (draft.frameHeight > SkinDraft::MAX_FRAME_HEIGHT) {
         out << "  frames taller than " << SkinDraft::MAX_FRAME_HEIGHT
             << " pixels: on the ground the pet's feet are below the screen's bottom\n";
     }
-    out << "  " << sounds << (sounds == 1 ? " sound" : " sounds") << (sounds > 0 ? " (as WAV)" : "") << "\n";
+    if (sounds > 0) {
+        out << "  " << sounds << (sounds == 1 ? " sound" : " sounds") << " (as WAV)\n";
+    } else {
+        out << "  no sounds" << (made.found.sheet ? "" : " (a set has none)") << "\n";
+    }
     if (made.colourProfile) {
         out << "  the frames' colour profiles (iCCP/sRGB chunks) are left out: they only make the PNG library warn\n";
     }
@@ -306,6 +318,51 @@ void PetImport::describe(const Made& made, std::ostream& out) const
             out << "    - " << line << "\n";
         }
     }
+}
+
+std::string PetImport::parse(const std::vector<std::string>& args)
+{
+    std::vector<std::string> rest;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--install") {
+            install = true;
+        } else if (arg == "--force") {
+            force = true;
+        } else if (arg == "--name" || arg == "--scale") {
+            if (i + 1 >= args.size()) {
+                return arg + " needs a value";
+            }
+            const std::string value = args[++i];
+            if (arg == "--name") {
+                name = value;
+                continue;
+            }
+            char* end = nullptr;
+            scale = std::strtod(value.c_str(), &end);
+            if (value.empty() || *end != '\0' || !(scale > 0)) {
+                return "--scale takes a factor above 0, such as 2 or 0.5";
+            }
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            return "import has no option " + arg;
+        } else {
+            rest.push_back(arg);
+        }
+    }
+    if (rest.empty() || rest.size() > 2) {
+        return "import takes SOURCE and, without --install, an optional DEST";
+    }
+    if (force && !install) {
+        return "--force goes with --install";
+    }
+    if (rest.size() == 2 && install) {
+        return "import --install takes no DEST: it installs into your own skin folder";
+    }
+    source = rest[0];
+    if (rest.size() == 2) {
+        dest = rest[1];
+    }
+    return "";
 }
 
 int PetImport::run(std::ostream& out, std::ostream& err)

@@ -28,6 +28,9 @@ public:
     bool force = false;     // with install: replace an installed skin of that name
     double scale = 0;       // 0: chosen to stand on the ground line
 
+    // Takes the command's arguments (SOURCE [DEST] and the options); the
+    // problem with them, or empty when they make sense.
+    std::string parse(const std::vector<std::string>& args);
     int run(std::ostream& out, std::ostream& err);
 
     // What kind of pet PATH is or holds, in words ("a Shimeji-style image

@@ -697,8 +697,9 @@ void Reader::readSounds(const XMLElement* sounds)
         plainNumber(field(sound, "animationid"), id);
         const auto owner = byId.find(static_cast<int>(id));
         if (owner == byId.end() || owner->second->states.empty()) {
-            draft.leftOut.push_back("a sound of animation " + field(sound, "animationid") +
-                                    ", which has no State here");
+            draft.leftOut.push_back(owner == byId.end()
+                                        ? "a sound of animation " + field(sound, "animationid") + ", which it lacks"
+                                        : "the sound of \"" + owner->second->name + "\", which has no State here");
             continue;
         }
         const Animation& a = *owner->second;

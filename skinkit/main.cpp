@@ -21,7 +21,6 @@
 #include <SDL3_ttf/SDL_ttf.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
@@ -44,24 +43,24 @@ std::string builtinNames(const char* last)
     return names;
 }
 
-const char* const USAGE_COMMANDS =
-    "Usage:\n"
-    "  nalvu-skin check [--json] PATH   check a skin as Nalvu loads it\n"
-    "  nalvu-skin sheet PATH OUT.png    draw every State and frame into one picture\n"
-    "  nalvu-skin preview PATH          play each State in a window, with its sound\n"
-    "  nalvu-skin export BUILTIN DIR    write a built-in skin as the folder skin DIR\n"
-    "                                   (DIR/ and DIR.nvk beside it) to start from\n"
-    "  nalvu-skin install [--force] PATH  check a skin and install it into your own\n"
-    "                                   skin folder; PATH may be a .zip holding it\n"
-    "  nalvu-skin import SOURCE [--name NAME] [--scale F] [--install [--force]] [DEST]\n"
-    "                                   make a skin of a Shimeji-style image set or an\n"
-    "                                   eSheep-style pet (folder, .xml or .zip) in DEST\n"
-    "                                   (default: here) or in your own skin folder\n"
-    "  nalvu-skin remove NAME           take skin NAME out of your own skin folder\n"
-    "  nalvu-skin list                  every skin Nalvu offers, and where it is\n"
-    "\n"
-    "PATH is a skin's definition file (Foo.nvk), its folder (Foo), or the name of a\n"
-    "built-in skin (";
+const char* const USAGE_COMMANDS = "Usage:\n"
+                                   "  nalvu-skin check [--json] PATH   check a skin as Nalvu loads it\n"
+                                   "  nalvu-skin sheet PATH OUT.png    draw every State and frame into one picture\n"
+                                   "  nalvu-skin preview PATH          play each State in a window, with its sound\n"
+                                   "  nalvu-skin export BUILTIN DIR    write a built-in skin as the folder skin DIR\n"
+                                   "                                   (DIR/ and DIR.nvk beside it) to start from\n"
+                                   "  nalvu-skin install [--force] PATH  check a skin and install it into your own\n"
+                                   "                                   skin folder; PATH may be a .zip holding it\n"
+                                   "  nalvu-skin import SOURCE [DEST]  make a skin of a Shimeji-style image set or an\n"
+                                   "                                   eSheep-style pet (a folder, .xml or .zip) in\n"
+                                   "                                   DEST (default: here); --install [--force] puts\n"
+                                   "                                   it into your own skin folder instead; --name\n"
+                                   "                                   NAME names it, --scale F sizes its frames\n"
+                                   "  nalvu-skin remove NAME           take skin NAME out of your own skin folder\n"
+                                   "  nalvu-skin list                  every skin Nalvu offers, and where it is\n"
+                                   "\n"
+                                   "PATH is a skin's definition file (Foo.nvk), its folder (Foo), or the name of a\n"
+                                   "built-in skin (";
 const char* const USAGE_DETAILS = ").\n"
                                   "check exits with 0 when Nalvu shows every State of the skin, 1 when it finds\n"
                                   "errors, 2 when PATH cannot be read; --json writes its findings as JSON.\n"
@@ -261,45 +260,9 @@ int install(const std::vector<std::string>& args)
 int importPet(const std::vector<std::string>& args)
 {
     PetImport pet;
-    std::vector<std::string> rest;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg == "--install") {
-            pet.install = true;
-        } else if (arg == "--force") {
-            pet.force = true;
-        } else if (arg == "--name" || arg == "--scale") {
-            if (i + 1 >= args.size()) {
-                return usage((arg + " needs a value").c_str());
-            }
-            const std::string value = args[++i];
-            if (arg == "--name") {
-                pet.name = value;
-            } else {
-                char* end = nullptr;
-                pet.scale = std::strtod(value.c_str(), &end);
-                if (value.empty() || *end != '\0' || !(pet.scale > 0)) {
-                    return usage("--scale takes a factor above 0, such as 2 or 0.5");
-                }
-            }
-        } else if (arg.size() > 1 && arg[0] == '-') {
-            return usage(("import has no option " + arg).c_str());
-        } else {
-            rest.push_back(arg);
-        }
-    }
-    if (rest.empty() || rest.size() > 2) {
-        return usage("import takes SOURCE and, without --install, an optional DEST");
-    }
-    if (pet.force && !pet.install) {
-        return usage("--force goes with --install");
-    }
-    if (rest.size() == 2 && pet.install) {
-        return usage("import --install takes no DEST: it installs into your own skin folder");
-    }
-    pet.source = rest[0];
-    if (rest.size() == 2) {
-        pet.dest = rest[1];
+    const std::string problem = pet.parse(args);
+    if (!problem.empty()) {
+        return usage(problem.c_str());
     }
     return pet.run(std::cout, std::cerr);
 }
