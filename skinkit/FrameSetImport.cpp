@@ -2,8 +2,10 @@
 
 #include "PngChunks.h"
 
+#include "skin/RegularFile.h"
+#include "skin/SkinLoader.h"
+
 #include <SDL3/SDL.h>
-#include <SDL3_image/SDL_image.h>
 
 #include <algorithm>
 #include <map>
@@ -15,6 +17,8 @@ namespace {
 
 // A set has a few dozen frames; numbers beyond this are no frame of one.
 constexpr int MAX_FRAME_NUMBER = 500;
+// Nalvu shows no larger frame either.
+constexpr int MAX_SIDE = SkinLoader::MAX_FRAME_SIDE;
 
 // The frame number of "shime12.png" (any letter case), or 0.
 int frameNumber(const std::string& file)
@@ -106,10 +110,10 @@ bool FrameSetImport::read(const fs::path& folder, const std::string& shown, Skin
     for (int number = 1; number <= frameCount; ++number) {
         const fs::path& file = files.at(number);
         colourProfile = colourProfile || hasColourProfile(file);
-        SdlSurfacePtr raw(IMG_Load(file.u8string().c_str()));
-        SdlSurfacePtr rgba(raw ? SDL_ConvertSurface(raw.get(), SDL_PIXELFORMAT_RGBA32) : nullptr);
+        std::string why;
+        SdlSurfacePtr rgba = SkinDraft::readPicture(openRegularFile(file.u8string()).get(), MAX_SIDE, why);
         if (!rgba) {
-            problem = shownFile(number) + " cannot be read as a picture: " + SDL_GetError();
+            problem = shownFile(number) + " " + why;
             return false;
         }
         if (!draft.pictures.empty() && (rgba->w != draft.pictures[0]->w || rgba->h != draft.pictures[0]->h)) {

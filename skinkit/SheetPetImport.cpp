@@ -4,7 +4,6 @@
 #include "Mp3Decoder.h"
 
 #include <SDL3/SDL.h>
-#include <SDL3_image/SDL_image.h>
 
 #include "XmlTree.h"
 
@@ -25,8 +24,10 @@ using XMLElement = XmlTree::Node;
 
 // A sheet larger than this is no pet's (public ones are under 1000 pixels
 // a side); its pixels would take gigabytes.
-constexpr int MAX_SHEET_SIDE = 16384;
+constexpr int MAX_SHEET_SIDE = 8192;
 constexpr int MAX_TILES = 10000;
+// Public pets have 8 to 54 animations; each becomes a State or two.
+constexpr size_t MAX_ANIMATIONS = 1000;
 // An animation's frames after its repeats are unrolled; Nalvu loops every
 // State anyway, so more repeats add nothing.
 constexpr size_t MAX_SEQUENCE = 240;
@@ -278,23 +279,16 @@ bool Reader::readSheet(const XMLElement* image)
     if (!decodeBase64(textOf(child(image, "png")), png) || png.empty()) {
         return fail("its <image><png> holds no base64 picture");
     }
-    SDL_IOStream* io = SDL_IOFromConstMem(png.data(), png.size());
-    SdlSurfacePtr raw(io ? IMG_Load_IO(io, true) : nullptr);
-    if (!raw) {
-        return fail(std::string("its sprite sheet cannot be read as a picture: ") + SDL_GetError());
+    std::string why;
+    SdlIOStreamPtr io(SDL_IOFromConstMem(png.data(), png.size()));
+    sheet = SkinDraft::readPicture(io.get(), MAX_SHEET_SIDE, why);
+    if (!sheet) {
+        return fail("its sprite sheet " + why);
     }
-    if (raw->w > MAX_SHEET_SIDE || raw->h > MAX_SHEET_SIDE) {
-        return fail("its sprite sheet is " + std::to_string(raw->w) + "x" + std::to_string(raw->h) +
-                    " pixels, more than a pet's sheet can be");
-    }
-    if (raw->w % tilesX != 0 || raw->h % tilesY != 0) {
-        return fail("its sprite sheet is " + std::to_string(raw->w) + "x" + std::to_string(raw->h) +
+    if (sheet->w % tilesX != 0 || sheet->h % tilesY != 0) {
+        return fail("its sprite sheet is " + std::to_string(sheet->w) + "x" + std::to_string(sheet->h) +
                     " pixels, which does not divide into the " + std::to_string(tilesX) + "x" + std::to_string(tilesY) +
                     " tiles it claims");
-    }
-    sheet.reset(SDL_ConvertSurface(raw.get(), SDL_PIXELFORMAT_RGBA32));
-    if (!sheet) {
-        return fail(std::string("its sprite sheet cannot be turned into 32-bit colour: ") + SDL_GetError());
     }
     result.tileWidth = sheet->w / tilesX;
     result.tileHeight = sheet->h / tilesY;
@@ -765,7 +759,12 @@ bool Reader::read(const XMLElement* root)
     if (!readSheet(image)) {
         return false;
     }
-    for (const XMLElement* element : children(list, "animation")) {
+    const std::vector<const XMLElement*> elements = children(list, "animation");
+    if (elements.size() > MAX_ANIMATIONS) {
+        return fail("it has " + std::to_string(elements.size()) + " animations, more than the " +
+                    std::to_string(MAX_ANIMATIONS) + " a pet can have here");
+    }
+    for (const XMLElement* element : elements) {
         Animation a;
         if (!readAnimation(element, a)) {
             return false;
@@ -774,7 +773,7 @@ bool Reader::read(const XMLElement* root)
             animations.push_back(std::move(a));
         }
     }
-    result.animationCount = static_cast<int>(children(list, "animation").size());
+    result.animationCount = static_cast<int>(elements.size());
     if (animations.empty()) {
         return fail("it has no animation with frames");
     }
@@ -819,6 +818,10 @@ bool SheetPetImport::isPet(const fs::path& file)
 
 bool SheetPetImport::read(const fs::path& file, const std::string& shown, SkinDraft& draft)
 {
+    if (!XmlTree::available()) {
+        problem = shown + ": this nalvu-skin reads no eSheep-style pets (it was built without an XML reader)";
+        return false;
+    }
     std::error_code ec;
     const uintmax_t size = fs::file_size(file, ec);
     if (ec || size > MAX_FILE_BYTES) {

@@ -1,5 +1,7 @@
 #include "SkinDraft.h"
 
+#include "skin/FramePicture.h"
+
 #include <SDL3_image/SDL_image.h>
 
 #include <algorithm>
@@ -134,6 +136,26 @@ SkinDraft::DraftState& SkinDraft::addMirror(const DraftState& of, const std::str
 bool SkinDraft::hasState(const std::string& stateName) const
 {
     return std::any_of(states.begin(), states.end(), [&](const DraftState& s) { return s.name == stateName; });
+}
+
+SdlSurfacePtr SkinDraft::readPicture(SDL_IOStream* io, int maxSide, std::string& problem)
+{
+    FrameHeader header;
+    if (!io || !readFrameHeader(io, "", header)) {
+        problem = std::string("is no picture Nalvu reads (PNG, BMP, JPEG or WebP): ") + SDL_GetError();
+        return nullptr;
+    }
+    if (header.width > static_cast<uint32_t>(maxSide) || header.height > static_cast<uint32_t>(maxSide)) {
+        problem = "is " + std::to_string(header.width) + "x" + std::to_string(header.height) +
+                  " pixels, more than the " + std::to_string(maxSide) + " a side it may have";
+        return nullptr;
+    }
+    SdlSurfacePtr raw(decodeFramePicture(io, header.format));
+    SdlSurfacePtr rgba(raw ? SDL_ConvertSurface(raw.get(), SDL_PIXELFORMAT_RGBA32) : nullptr);
+    if (!rgba) {
+        problem = std::string("cannot be read as a picture: ") + SDL_GetError();
+    }
+    return rgba;
 }
 
 double SkinDraft::autoScale(int height)

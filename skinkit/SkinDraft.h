@@ -74,6 +74,11 @@ public:
     // Writes NAME.nvk and the folder NAME into the existing folder `into`.
     bool write(const std::filesystem::path& into, std::string& problem);
 
+    // Decodes a picture (PNG, BMP, JPEG or WebP, told by its contents, no
+    // larger than `maxSide` a side, as its header says before anything is
+    // decoded) into RGBA; null with `problem` set.
+    static SdlSurfacePtr readPicture(SDL_IOStream* io, int maxSide, std::string& problem);
+
     // The whole factor that brings `height` closest to MAX_FRAME_HEIGHT from
     // below, or the fraction that brings it down to it.
     static double autoScale(int height);

@@ -93,6 +93,11 @@ const std::string* XmlTree::Node::attribute(const char* attributeName) const
 
 #ifdef NALVU_HAVE_EXPAT
 
+bool XmlTree::available()
+{
+    return true;
+}
+
 bool XmlTree::parse(const std::string& text)
 {
     root.reset();
@@ -128,6 +133,11 @@ bool XmlTree::parse(const std::string& text)
 }
 
 #else
+
+bool XmlTree::available()
+{
+    return false;
+}
 
 bool XmlTree::parse(const std::string&)
 {

@@ -28,6 +28,9 @@ public:
         const std::string* attribute(const char* attributeName) const;
     };
 
+    // False where the kit was built without expat.
+    static bool available();
+
     // False, with `problem` and `line` set, when the text is no
     // well-formed XML.
     bool parse(const std::string& text);
