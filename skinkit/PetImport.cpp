@@ -17,6 +17,7 @@
 #include <map>
 #include <random>
 #include <set>
+#include <sstream>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -138,22 +139,17 @@ std::string PetImport::foreignPetAt(const std::string& path)
 {
     const fs::path at = fs::u8path(path);
     std::error_code ec;
+    std::vector<Found> found;
+    std::ostringstream ignored;
     if (fs::is_directory(at, ec)) {
-        if (FrameSetImport::isFrameSet(at) || FrameSetImport::isFrameSet(at / "img")) {
-            return "a Shimeji-style image set";
-        }
-        for (fs::directory_iterator it(at, ec), end; !ec && it != end; it.increment(ec)) {
-            if (it->is_regular_file(ec) && endsWithNoCase(it->path().filename().u8string(), ".xml") &&
-                SheetPetImport::isPet(it->path())) {
-                return "an eSheep-style pet";
-            }
-        }
-        return "";
-    }
-    if (fs::is_regular_file(at, ec) && endsWithNoCase(path, ".xml") && SheetPetImport::isPet(at)) {
+        findPets(at, path, "", found, ignored);
+    } else if (fs::is_regular_file(at, ec) && SheetPetImport::isPet(at)) {
         return "an eSheep-style pet";
     }
-    return "";
+    if (found.empty()) {
+        return "";
+    }
+    return found[0].sheet ? "an eSheep-style pet" : "a Shimeji-style image set";
 }
 
 bool PetImport::findPets(const fs::path& root, const std::string& shownRoot, const std::string& archiveStem,

@@ -33,8 +33,9 @@ public:
     std::string parse(const std::vector<std::string>& args);
     int run(std::ostream& out, std::ostream& err);
 
-    // What kind of pet PATH is or holds, in words ("a Shimeji-style image
-    // set"), or empty when it is none: `install` points such a path here.
+    // What kind of pet PATH is or holds (a few folders down), in words ("a
+    // Shimeji-style image set"), or empty when it is none: `install` points
+    // such a path here.
     static std::string foreignPetAt(const std::string& path);
 
     // A skin name made of `wanted`: letters, digits, "-" and "_" (other
@@ -60,8 +61,8 @@ private:
         bool colourProfile = false;
     };
 
-    bool findPets(const std::filesystem::path& root, const std::string& shownRoot, const std::string& archiveStem,
-                  std::vector<Found>& found, std::ostream& err);
+    static bool findPets(const std::filesystem::path& root, const std::string& shownRoot,
+                         const std::string& archiveStem, std::vector<Found>& found, std::ostream& err);
     bool readPet(Made& made, std::ostream& err);
     bool writeSkin(Made& made, const std::filesystem::path& stage, std::ostream& out, std::ostream& err);
     void describe(const Made& made, std::ostream& out) const;

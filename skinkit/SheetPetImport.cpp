@@ -798,8 +798,14 @@ bool SheetPetImport::isPet(const fs::path& file)
     std::string head(4096, '\0');
     in.read(&head[0], static_cast<std::streamsize>(head.size()));
     head.resize(static_cast<size_t>(in.gcount()));
-    // The first element that is not a declaration, comment or doctype.
-    size_t at = 0;
+    // An XML text starts with markup, after a byte order mark and blanks;
+    // its first element that is not a declaration, comment or doctype is
+    // the root.
+    size_t at = head.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    at = head.find_first_not_of(" \t\r\n", at);
+    if (at == std::string::npos || head[at] != '<') {
+        return false;
+    }
     while ((at = head.find('<', at)) != std::string::npos) {
         if (at + 1 < head.size() && (head[at + 1] == '?' || head[at + 1] == '!')) {
             ++at;

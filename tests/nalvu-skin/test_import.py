@@ -170,6 +170,12 @@ class ImportTest(unittest.TestCase):
         result = self.run_tool("install", "pet.xml")
         self.assertEqual(result.returncode, 1)
         self.assertIn("is an eSheep-style pet", result.stderr)
+        with zipfile.ZipFile(self.path("pet.zip"), "w") as zf:
+            zf.write(self.path("pet.xml"), "Lammas/animations.xml")
+        result = self.run_tool("install", "pet.zip")
+        self.assertEqual(result.returncode, 1)
+        self.assertIn("holds an eSheep-style pet, not a Nalvu skin: use `nalvu-skin import pet.zip --install`",
+                      result.stderr)
 
         # A built-in skin's name is never taken.
         result = self.run_tool("import", "img/Chibi", "--install")
