@@ -6,6 +6,17 @@
 
 #include <memory>
 
+bool Mp3Decoder::looksLikeMp3(const std::vector<uint8_t>& bytes)
+{
+    if (bytes.size() >= 3 && bytes[0] == 'I' && bytes[1] == 'D' && bytes[2] == '3') {
+        return true;
+    }
+    // Eleven set bits of frame sync.
+    return bytes.size() >= 2 && bytes[0] == 0xFF && (bytes[1] & 0xE0) == 0xE0;
+}
+
+#ifdef NALVU_HAVE_MPG123
+
 namespace {
 
 void putLe(std::vector<uint8_t>& out, uint32_t value, int bytes)
@@ -37,17 +48,6 @@ std::vector<uint8_t> wavFile(const std::vector<uint8_t>& samples, long rate, int
 }
 
 } // namespace
-
-bool Mp3Decoder::looksLikeMp3(const std::vector<uint8_t>& bytes)
-{
-    if (bytes.size() >= 3 && bytes[0] == 'I' && bytes[1] == 'D' && bytes[2] == '3') {
-        return true;
-    }
-    // Eleven set bits of frame sync.
-    return bytes.size() >= 2 && bytes[0] == 0xFF && (bytes[1] & 0xE0) == 0xE0;
-}
-
-#ifdef NALVU_HAVE_MPG123
 
 bool Mp3Decoder::available()
 {
