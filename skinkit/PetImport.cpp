@@ -288,7 +288,7 @@ void PetImport::describe(const Made& made, std::ostream& out) const
     }
     out << "\n";
     if (!mirrored.empty()) {
-        out << "  mirrored from the left-facing art: " << joined(mirrored) << "\n";
+        out << "  drawn facing the other way, shown mirrored: " << joined(mirrored) << "\n";
     }
     if (draft.frameHeight > SkinDraft::MAX_FRAME_HEIGHT) {
         out << "  frames taller than " << SkinDraft::MAX_FRAME_HEIGHT
