@@ -1,6 +1,7 @@
 #include "SkinInstaller.h"
 
 #include "CheckReport.h"
+#include "PetImport.h"
 #include "SkinArchive.h"
 #include "SkinCheck.h"
 #include "SkinSource.h"
@@ -217,6 +218,10 @@ int SkinInstaller::install(const std::string& path, bool force, std::ostream& ou
         std::string name;
         std::string problem;
         if (!findSkin(unpacked, inner, name, problem)) {
+            const std::string foreign = PetImport::foreignPetAt(shown(unpacked));
+            if (!foreign.empty()) {
+                problem = "holds " + foreign + ", not a Nalvu skin: use `nalvu-skin import " + path + " --install`";
+            }
             err << "nalvu-skin: " << path << " " << problem << "; nothing installed\n";
             return REFUSED;
         }

@@ -5,6 +5,7 @@
 
 #include "CheckReport.h"
 #include "ContactSheet.h"
+#include "PetImport.h"
 #include "SkinCheck.h"
 #include "SkinExport.h"
 #include "SkinFolderView.h"
@@ -50,6 +51,11 @@ const char* const USAGE_COMMANDS = "Usage:\n"
                                    "                                   (DIR/ and DIR.nvk beside it) to start from\n"
                                    "  nalvu-skin install [--force] PATH  check a skin and install it into your own\n"
                                    "                                   skin folder; PATH may be a .zip holding it\n"
+                                   "  nalvu-skin import SOURCE [DEST]  make a skin of a Shimeji-style image set or an\n"
+                                   "                                   eSheep-style pet (a folder, .xml or .zip) in\n"
+                                   "                                   DEST (default: here); --install [--force] puts\n"
+                                   "                                   it into your own skin folder instead; --name\n"
+                                   "                                   NAME names it, --scale F sizes its frames\n"
                                    "  nalvu-skin remove NAME           take skin NAME out of your own skin folder\n"
                                    "  nalvu-skin list                  every skin Nalvu offers, and where it is\n"
                                    "\n"
@@ -242,7 +248,23 @@ int install(const std::vector<std::string>& args)
     if (path.empty()) {
         return usage("install needs a PATH");
     }
+    const std::string foreign = PetImport::foreignPetAt(path);
+    if (!foreign.empty()) {
+        return fail(path + " is " + foreign + ", not a Nalvu skin: use `nalvu-skin import " + path +
+                        " --install`, which makes a skin of it and installs that",
+                    SkinInstaller::REFUSED);
+    }
     return SkinInstaller().install(path, force, std::cout, std::cerr);
+}
+
+int importPet(const std::vector<std::string>& args)
+{
+    PetImport pet;
+    const std::string problem = pet.parse(args);
+    if (!problem.empty()) {
+        return usage(problem.c_str());
+    }
+    return pet.run(std::cout, std::cerr);
 }
 
 int removeSkin(const std::vector<std::string>& args)
@@ -284,6 +306,9 @@ int main(int argc, char* argv[])
     }
     if (command == "install") {
         return install(args);
+    }
+    if (command == "import") {
+        return importPet(args);
     }
     if (command == "remove") {
         return removeSkin(args);

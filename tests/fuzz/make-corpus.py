@@ -11,6 +11,7 @@ and so were the bytes of the two WebP seeds below
 import os
 import shutil
 import struct
+import sys
 import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -135,8 +136,22 @@ def sounds():
     put(out, "empty-data.wav", wav(8000, 8, 1, b""))
 
 
+def pets():
+    """Pet files that `nalvu-skin import` reads, drawn by the kit's own test
+    fixtures: small sheets, so that mutations reach the animations."""
+    sys.path.insert(0, os.path.join(ROOT, "tests", "nalvu-skin"))
+    import petfixtures
+
+    out = target("fuzz_pet_xml")
+    put(out, "pet.xml", petfixtures.pet_xml(tiles=(8, 4), tile=8, sound=False))
+    put(out, "pet-sound.xml", petfixtures.pet_xml(tiles=(8, 4), tile=8))
+    put(out, "one-animation.xml", petfixtures.pet_xml(tiles=(2, 1), tile=8, sound=False,
+                                                      animations=[petfixtures.animation(1, "walk", [0, 1], x=-2)]))
+
+
 if __name__ == "__main__":
     definitions()
     settings()
     frames()
     sounds()
+    pets()
