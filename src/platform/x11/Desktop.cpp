@@ -2,6 +2,7 @@
 
 #include "platform/SoftwareRendering.h"
 #include "platform/x11/IgnoreXErrors.h"
+#include "platform/x11/X11EventHooks.h"
 #include "platform/x11/X11Window.h"
 
 #include <SDL3/SDL_hints.h>
@@ -26,6 +27,9 @@ struct Desktop::Native {
     Native() = default;
     ~Native()
     {
+        if (companion != None) {
+            X11EventHooks::remove(absoluteMoves, this);
+        }
         if (display) {
             XCloseDisplay(display);
         }
@@ -46,10 +50,16 @@ struct Desktop::Native {
     // The root's children, bottom to top; empty when the server cannot say.
     std::vector<Window> stackingOrder();
 
+    // SDL's own view of the companion's moves, answered from the event.
+    static bool SDLCALL absoluteMoves(void* data, XEvent* event);
+
     Display* display = nullptr; // own connection: root events, raises, focus
-    bool raised = false;        // the last pass left the window raised with the switch on
-    Uint64 shownAt = 0;         // SDL_GetTicks when the window was first shown
-    int remaps = 0;             // how many of the remaps after showing were done
+    Display* sdlDisplay = nullptr;
+    Window companion = None;  // the companion's X window, once shown
+    bool parentIsRoot = true; // override-redirect: no manager reparents it
+    bool raised = false;      // the last pass left the window raised with the switch on
+    Uint64 shownAt = 0;       // SDL_GetTicks when the window was first shown
+    int remaps = 0;           // how many of the remaps after showing were done
 };
 
 Desktop::Desktop() : native(std::make_unique<Native>()) { }
@@ -179,6 +189,10 @@ void Desktop::showCompanion(SDL_Window* window)
     if (display) {
         XGetInputFocus(display, &before, &revert);
     }
+    if (native->companion == None && (native->companion = sdlX11Window(window)) != None) {
+        native->sdlDisplay = sdlX11Display(window);
+        X11EventHooks::add(Native::absoluteMoves, native.get());
+    }
     SDL_ShowWindow(window);
     if (display) {
         Window now = None;
@@ -190,6 +204,24 @@ void Desktop::showCompanion(SDL_Window* window)
         }
     }
     native->shownAt = SDL_GetTicks();
+}
+
+bool SDLCALL Desktop::Native::absoluteMoves(void* data, XEvent* event)
+{
+    auto* self = static_cast<Native*>(data);
+    if (event->xany.display != self->sdlDisplay || event->xany.window != self->companion) {
+        return true;
+    }
+    if (event->type == ReparentNotify) {
+        self->parentIsRoot = event->xreparent.parent == DefaultRootWindow(self->sdlDisplay);
+    } else if (event->type == ConfigureNotify && self->parentIsRoot) {
+        // SDL asks the server for the parent and translates a real event's
+        // place to the root's: two round trips at every step the dog takes.
+        // A child of the root has its place in the root's coordinates
+        // already, which SDL takes as it is from a synthetic event.
+        event->xconfigure.send_event = True;
+    }
+    return true;
 }
 
 void Desktop::flush(SDL_Window* window) const
@@ -230,7 +262,8 @@ void Desktop::Native::remap(SDL_Window* window, bool xwayland)
 
 void Desktop::Native::keepOnTop(SDL_Window* window, bool onTop)
 {
-    const Window xwindow = sdlX11Window(window);
+    // Known since it was shown: SDL's window properties are looked up by name.
+    const Window xwindow = companion != None ? companion : sdlX11Window(window);
     if (!display || xwindow == None) {
         // Not X11: SDL asks the window system, only on a change.
         SDL_SetWindowAlwaysOnTop(window, onTop);
