@@ -15,6 +15,7 @@
 
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -59,7 +60,10 @@ struct Desktop::Native {
     bool parentIsRoot = true; // override-redirect: no manager reparents it
     bool raised = false;      // the last pass left the window raised with the switch on
     Uint64 shownAt = 0;       // SDL_GetTicks when the window was first shown
-    int remaps = 0;           // how many of the remaps after showing were done
+    // Each managed window's sibling below it, as its last ConfigureNotify
+    // said: a move or resize keeps it, a restack changes it.
+    std::unordered_map<Window, Window> siblingBelow;
+    int remaps = 0; // how many of the remaps after showing were done
 };
 
 Desktop::Desktop() : native(std::make_unique<Native>()) { }
@@ -309,7 +313,16 @@ Window Desktop::Native::coveredSinceLastPass(Window xwindow)
             covering = event.xmap.window;
         } else if (event.type == ConfigureNotify && !event.xconfigure.override_redirect &&
                    event.xconfigure.window != xwindow) {
-            covering = event.xconfigure.window;
+            // A window moved or resized where it is in the stack cannot
+            // have come above the dog: no need to ask the server (a window
+            // being dragged or animated sends one at every step).
+            const auto known = siblingBelow.find(event.xconfigure.window);
+            if (known == siblingBelow.end() || known->second != event.xconfigure.above) {
+                covering = event.xconfigure.window;
+            }
+            siblingBelow[event.xconfigure.window] = event.xconfigure.above;
+        } else if (event.type == DestroyNotify) {
+            siblingBelow.erase(event.xdestroywindow.window);
         }
     }
     return covering;
