@@ -16,11 +16,11 @@ requests below 128, extensions' above), the most frequent first.
 
 import collections
 import os
-import selectors
 import signal
 import socket
 import struct
 import sys
+import threading
 
 X11_UNIX = "/tmp/.X11-unix"
 
@@ -110,39 +110,25 @@ def main():
     listener.listen(16)
     totals = {"requests": 0, "replies": 0}
     opcodes = collections.Counter()
+    lock = threading.Lock()
     by_opcode = "--opcodes" in sys.argv[3:]
 
     def report(*_):
-        print(f"requests {totals['requests']} replies {totals['replies']}", flush=True)
-        if by_opcode:
-            print("opcodes " + " ".join(f"{op}:{n}" for op, n in opcodes.most_common()), flush=True)
+        with lock:
+            print(f"requests {totals['requests']} replies {totals['replies']}", flush=True)
+            if by_opcode:
+                print("opcodes " + " ".join(f"{op}:{n}" for op, n in opcodes.most_common()), flush=True)
 
     def leave(*_):
         os.unlink(path)
-        sys.exit(0)
+        os._exit(0)
 
-    signal.signal(signal.SIGUSR1, report)
-    signal.signal(signal.SIGTERM, leave)
-    sel = selectors.DefaultSelector()
-    sel.register(listener, selectors.EVENT_READ, None)
-    print("ready", flush=True)
-    while True:
-        try:
-            events = sel.select()
-        except InterruptedError:
-            continue
-        for key, _ in events:
-            if key.data is None:
-                client, _ = listener.accept()
-                server = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
-                server.connect(os.path.join(X11_UNIX, "X" + server_display))
-                conn = Connection(client, server, opcodes)
-                sel.register(client, selectors.EVENT_READ, (conn, True))
-                sel.register(server, selectors.EVENT_READ, (conn, False))
-                continue
-            conn, from_client = key.data
-            source = conn.client if from_client else conn.server
-            target = conn.server if from_client else conn.client
+    def pump(conn, from_client):
+        """One direction of one connection; a thread each, so that neither
+        side waits for the other to read (an X client may be writing a long
+        request while the server's events pile up for it)."""
+        source, target = (conn.client, conn.server) if from_client else (conn.server, conn.client)
+        while True:
             try:
                 data = source.recv(1 << 16)
             except OSError:
@@ -150,16 +136,33 @@ def main():
             if not data:
                 for s in (conn.client, conn.server):
                     try:
-                        sel.unregister(s)
-                    except (KeyError, ValueError):
+                        s.shutdown(socket.SHUT_RDWR)
+                    except OSError:
                         pass
-                    s.close()
-                continue
-            if from_client:
-                totals["requests"] += conn.requests(data)
-            else:
-                totals["replies"] += conn.replies(data)
-            target.sendall(data)
+                return
+            with lock:
+                if from_client:
+                    totals["requests"] += conn.requests(data)
+                else:
+                    totals["replies"] += conn.replies(data)
+            try:
+                target.sendall(data)
+            except OSError:
+                return
+
+    signal.signal(signal.SIGUSR1, report)
+    signal.signal(signal.SIGTERM, leave)
+    print("ready", flush=True)
+    while True:
+        try:
+            client, _ = listener.accept()
+        except InterruptedError:
+            continue
+        server = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        server.connect(os.path.join(X11_UNIX, "X" + server_display))
+        conn = Connection(client, server, opcodes)
+        for from_client in (True, False):
+            threading.Thread(target=pump, args=(conn, from_client), daemon=True).start()
 
 
 if __name__ == "__main__":
