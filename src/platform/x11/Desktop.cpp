@@ -48,6 +48,13 @@ struct Desktop::Native {
     Window coveredSinceLastPass(Window xwindow);
     bool normalWindowAbove(Window xwindow);
     bool stackedBelow(Window window, Window other);
+    // What a root child is, as its events said or the server answered once.
+    struct Kind {
+        bool viewable = false;
+        bool overrideRedirect = false;
+    };
+    Kind kindOf(Window window);
+    void note(const XEvent& event);
     // The root's children, bottom to top; empty when the server cannot say.
     std::vector<Window> stackingOrder();
 
@@ -63,6 +70,9 @@ struct Desktop::Native {
     // Each managed window's sibling below it, as its last ConfigureNotify
     // said: a move or resize keeps it, a restack changes it.
     std::unordered_map<Window, Window> siblingBelow;
+    // The root's children seen so far: a check of the stack asks the server
+    // for the order alone, not for every window above the dog again.
+    std::unordered_map<Window, Kind> kinds;
     int remaps = 0; // how many of the remaps after showing were done
 };
 
@@ -309,6 +319,7 @@ Window Desktop::Native::coveredSinceLastPass(Window xwindow)
     while (XPending(display) > 0) {
         XEvent event;
         XNextEvent(display, &event);
+        note(event);
         if (event.type == MapNotify && !event.xmap.override_redirect && event.xmap.window != xwindow) {
             covering = event.xmap.window;
         } else if (event.type == ConfigureNotify && !event.xconfigure.override_redirect &&
@@ -344,6 +355,47 @@ std::vector<Window> Desktop::Native::stackingOrder()
     return order;
 }
 
+void Desktop::Native::note(const XEvent& event)
+{
+    // The root's substructure events: every child made, mapped, unmapped,
+    // reconfigured, reparented away or destroyed.
+    switch (event.type) {
+    case CreateNotify: kinds[event.xcreatewindow.window] = {false, event.xcreatewindow.override_redirect != 0}; break;
+    case MapNotify: kinds[event.xmap.window] = {true, event.xmap.override_redirect != 0}; break;
+    case UnmapNotify:
+        if (auto known = kinds.find(event.xunmap.window); known != kinds.end()) {
+            known->second.viewable = false;
+        }
+        break;
+    case ConfigureNotify:
+        if (auto known = kinds.find(event.xconfigure.window); known != kinds.end()) {
+            known->second.overrideRedirect = event.xconfigure.override_redirect != 0;
+        }
+        break;
+    case ReparentNotify:
+        // Into a manager's frame, or back: asked again when it matters.
+        kinds.erase(event.xreparent.window);
+        break;
+    case DestroyNotify: kinds.erase(event.xdestroywindow.window); break;
+    default: break;
+    }
+}
+
+Desktop::Native::Kind Desktop::Native::kindOf(Window window)
+{
+    if (auto known = kinds.find(window); known != kinds.end()) {
+        return known->second;
+    }
+    // A window from before the program started: asked once.
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, window, &attributes)) {
+        return Kind{};
+    }
+    const Kind kind{attributes.map_state == IsViewable, attributes.override_redirect != 0};
+    kinds[window] = kind;
+    return kind;
+}
+
 bool Desktop::Native::stackedBelow(Window window, Window other)
 {
     // Children come bottom to top.
@@ -352,8 +404,7 @@ bool Desktop::Native::stackedBelow(Window window, Window other)
             return false;
         }
         if (child == window) {
-            XWindowAttributes attributes;
-            return XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
+            return kindOf(window).viewable;
         }
     }
     return false;
@@ -368,10 +419,11 @@ bool Desktop::Native::normalWindowAbove(Window xwindow)
             seen = true;
             continue;
         }
-        XWindowAttributes attributes;
-        if (seen && XGetWindowAttributes(display, child, &attributes) && attributes.map_state == IsViewable &&
-            !attributes.override_redirect) {
-            return true;
+        if (seen) {
+            const Kind kind = kindOf(child);
+            if (kind.viewable && !kind.overrideRedirect) {
+                return true;
+            }
         }
     }
     return false;
