@@ -40,7 +40,8 @@ int App::startup()
 {
     Desktop::prepare();
     sdl.start();
-    if (!SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO)) {
+    // Audio follows the first frame (see pass()).
+    if (!SDL_Init(SDL_INIT_VIDEO)) {
         SDL_Log("Could not init SDL %s", SDL_GetError());
     }
     quitOnHangUp();
@@ -162,6 +163,15 @@ int App::pass()
 
     if (!companionView->show(pet->currentFrame(), pet->x, pet->y)) {
         return 1;
+    }
+    if (audioPending) {
+        // Finding the sound server takes tens of milliseconds, and the dog
+        // starts with a silent fall: started once the dog is on screen,
+        // before the first sound in this pass.
+        audioPending = false;
+        if (!SDL_InitSubSystem(SDL_INIT_AUDIO)) {
+            SDL_Log("Could not init SDL %s", SDL_GetError());
+        }
     }
     if (trayPending) {
         // Made once the dog is on screen: the tray's toolkit and the

@@ -75,6 +75,8 @@ public:
     std::unique_ptr<TrayIcon> tray;
     // The tray icon is still to be made, after the first frame is shown.
     bool trayPending = true;
+    // SDL's audio is still to be started, after the first frame is shown.
+    bool audioPending = true;
     PointerInput pointer;
     // The dog and the menu on a dense screen: the Pet's position and bounds
     // are in its own pixels, the displays' sizes divided by this.

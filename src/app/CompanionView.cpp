@@ -51,8 +51,11 @@ bool CompanionView::show(SDL_Surface* frame, int x, int y)
             picture = enlarged.get();
         }
     }
-    SdlTexturePtr texture;
-    if (requests.draw) {
+    // The frames of a skin share a size and format: one texture takes each
+    // new picture in turn. Making one zeroes it and the renderer's copy in
+    // the window's format, which cost more than the frame's own copy.
+    if (requests.draw &&
+        (!texture || texture->w != picture->w || texture->h != picture->h || texture->format != picture->format)) {
         texture.reset(
             SDL_CreateTexture(renderer, picture->format, SDL_TEXTUREACCESS_STREAMING, picture->w, picture->h));
         if (!texture) {
@@ -94,7 +97,7 @@ bool CompanionView::show(SDL_Surface* frame, int x, int y)
         shown = true;
     }
     if (requests.draw) {
-        presentSurface(renderer, std::move(texture), picture);
+        presentSurface(renderer, texture.get(), picture);
         drawnFrame = frame;
         redrawNeeded = false;
     }

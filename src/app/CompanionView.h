@@ -10,11 +10,11 @@
 class Desktop;
 
 // Shows one frame in the companion window: moved, sized and shaped to the
-// frame, drawn through a fresh streaming texture that is destroyed after the
-// present. Only what changed since the last pass reaches the window system:
-// every request makes the window manager or compositor work (and SDL turns
-// even an unchanged size into a hints round trip, a resize, a move and a
-// raise), which idles a desktop at a good share of a core for nothing.
+// frame, drawn through a streaming texture kept while frames keep its size.
+// Only what changed since the last pass reaches the window system: every
+// request makes the window manager or compositor work (and SDL turns even an
+// unchanged size into a hints round trip, a resize, a move and a raise), which
+// idles a desktop at a good share of a core for nothing.
 class CompanionView {
 public:
     // The window starts hidden; `desktop` shows it with the first frame.
@@ -58,6 +58,7 @@ public:
     SDL_Renderer* renderer;
     Desktop& desktop;
     SdlSurfacePtr placeholder; // fully transparent
+    SdlTexturePtr texture;     // the picture's pixels on their way to the window
     PixelScale scale;
     SdlSurfacePtr enlarged;                    // the frame as the screen shows it, when scaled
     const SDL_Surface* enlargedFrom = nullptr; // and which frame that is

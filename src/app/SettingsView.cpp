@@ -66,7 +66,7 @@ bool SettingsView::show(DlgMainMenu& menu, SDL_Surface* preview)
         menuWidth = picture->w;
         menuHeight = picture->h;
     }
-    presentSurface(renderer, std::move(texture), picture);
+    presentSurface(renderer, texture.get(), picture);
     keepPicture(surface, shown);
     shownWidth = surface->w;
     reveal();

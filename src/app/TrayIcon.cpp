@@ -12,9 +12,11 @@ namespace {
 // retries its toolkit set-up on every call, and a second set-up after a
 // failed one crashes inside that toolkit).
 bool trayUnavailable = false;
+// The wait for a panel is reported once, not at every skin change.
+bool waitReported = false;
 } // namespace
 
-TrayIcon::TrayIcon(SDL_Surface* icon, DlgMainMenu* menu)
+TrayIcon::TrayIcon(SDL_Surface* icon, DlgMainMenu* menu) : icon(icon)
 {
     if (trayUnavailable) {
         return;
@@ -24,12 +26,18 @@ TrayIcon::TrayIcon(SDL_Surface* icon, DlgMainMenu* menu)
     entries = {{"Avaa valikko", openMenuCallback, menu},
                {"Käynnistä kirjautuessa", nullptr, nullptr, true, autostartEnabled(), toggleAutostart},
                {"Sulje Nalvu", quitCallback, nullptr}};
-    statusNotifier = StatusNotifierTray::create(icon, "Nalvu", entries);
-    if (statusNotifier) {
+    if (placeOnPanel()) {
         return;
     }
-    embedded = EmbeddedTray::create(icon, "Nalvu");
-    if (embedded) {
+    // No panel shows icons now. On a desktop without one, a toolkit's tray
+    // would load about 17 MB (and wake the accessibility bus) for an icon
+    // nobody sees: wait for a panel to start instead.
+    watch = TrayWatch::create();
+    if (watch) {
+        if (!waitReported) {
+            waitReported = true;
+            SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "No panel shows tray icons: waiting for one to start");
+        }
         return;
     }
     tray.reset(SDL_CreateTray(icon, "Nalvu"));
@@ -48,10 +56,24 @@ TrayIcon::TrayIcon(SDL_Surface* icon, DlgMainMenu* menu)
     SDL_SetTrayEntryCallback(quitEntry, entries[2].callback, entries[2].userData);
 }
 
+bool TrayIcon::placeOnPanel()
+{
+    statusNotifier = StatusNotifierTray::create(icon, "Nalvu", entries);
+    if (statusNotifier) {
+        return true;
+    }
+    embedded = EmbeddedTray::create(icon, "Nalvu");
+    return embedded != nullptr;
+}
+
 TrayIcon::~TrayIcon() = default;
 
 void TrayIcon::pump()
 {
+    if (watch && watch->appeared() && placeOnPanel()) {
+        SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "A panel started: the tray icon is shown there");
+        watch.reset();
+    }
     if (statusNotifier) {
         statusNotifier->pump();
     }

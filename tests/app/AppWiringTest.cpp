@@ -11,6 +11,8 @@
 
 #include <SDL3_ttf/SDL_ttf.h>
 #include <csignal>
+#include <fstream>
+#include <string>
 
 namespace {
 
@@ -152,6 +154,49 @@ TEST_F(AppWiringTest, QuitButtonEndsTheProgramWithoutSaving)
     EXPECT_FALSE(std::filesystem::exists(dataHome / "Kivikorento" / "Nalvu" / "mem.nvk"));
 }
 
+#ifndef _WIN32
+// Whether a library whose file name contains `name` is mapped into this process.
+bool mapped(const std::string& name)
+{
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line)) {
+        if (line.find(name) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST_F(AppWiringTest, NoTrayWhereTheDesktopHasNoneLoadsNoToolkitAndWaits)
+{
+    // No display to reach: no desktop, so no notification area.
+    setEnvironment("DISPLAY", nullptr);
+    setEnvironment("WAYLAND_DISPLAY", nullptr);
+    start();
+    // The tray icon is made after the first frame is shown, not before.
+    EXPECT_EQ(app.tray, nullptr);
+    ASSERT_EQ(pass(), -1);
+    ASSERT_NE(app.tray, nullptr);
+    for (int i = 0; i < 4; ++i) {
+        if (i > 0) {
+            app.menu->skinList->setSelected(i % 3);
+            app.applyChangedKey();
+            EXPECT_EQ(app.pet->current->role, ROLE_DROP); // the skin change went on without a tray
+            ASSERT_EQ(pass(), -1);
+        }
+        ASSERT_NE(app.tray, nullptr);
+        EXPECT_EQ(app.tray->tray, nullptr);
+        EXPECT_EQ(app.tray->statusNotifier, nullptr);
+        EXPECT_EQ(app.tray->embedded, nullptr);
+        EXPECT_NE(app.tray->watch, nullptr) << "a panel that starts later should be watched for";
+    }
+    EXPECT_EQ(log.countStartingWith("No tray icon: "), 0) << log.text();
+    for (const char* library : {"libgtk-3", "libgdk-3", "libayatana-appindicator", "libatk-bridge"}) {
+        EXPECT_FALSE(mapped(library)) << library << " should not be loaded for a tray nobody shows";
+    }
+}
+#else
 TEST_F(AppWiringTest, NoTrayWhereTheDesktopHasNoneIsReportedOnce)
 {
     // No display to reach: no desktop, so no notification area.
@@ -164,7 +209,6 @@ TEST_F(AppWiringTest, NoTrayWhereTheDesktopHasNoneIsReportedOnce)
     ASSERT_EQ(pass(), -1);
     ASSERT_NE(app.tray, nullptr);
     EXPECT_EQ(app.tray->tray, nullptr);
-    EXPECT_EQ(app.tray->statusNotifier, nullptr);
     EXPECT_EQ(log.countStartingWith("No tray icon: "), 1) << log.text();
     for (int i = 0; i < 3; ++i) {
         app.menu->skinList->setSelected(i % 3);
@@ -176,6 +220,7 @@ TEST_F(AppWiringTest, NoTrayWhereTheDesktopHasNoneIsReportedOnce)
     EXPECT_EQ(log.countStartingWith("No tray icon: "), 1) << log.text();
     EXPECT_EQ(pass(), -1);
 }
+#endif
 
 TEST_F(AppWiringTest, DisplayEventsBringTheDogInsideTheNewBounds)
 {

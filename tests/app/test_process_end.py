@@ -1,8 +1,9 @@
 """End to end: how Nalvu ends when the terminal it was started from hangs up
 (SIGHUP), and when its X server goes away. A hang-up ends it like SIGTERM:
 status 0, the settings as last saved, no temporary files left. A lost display
-ends it with status 1 after one line in the log saying so, also without
-leaving the tray icon's temporary files behind."""
+ends it with status 1 after one line in the log saying so, also while it
+watches for a tray to start on that display, and without temporary files
+left behind (a toolkit's tray would keep its icon in one)."""
 
 import glob
 import os
@@ -42,18 +43,19 @@ class ProcessEndTest(unittest.TestCase):
         self.addCleanup(self.session.close)
         folder = tempfile.mkdtemp(prefix="nalvu-e2e-")
         write_skin(folder, "Testi", resting_states(), blob_frame(FRAME_W, FRAME_H, (220, 30, 40), (5, 5, 50, 37)))
-        before = tray_folders()
+        self.before = tray_folders()
         self.nalvu = Nalvu(self.session, BINARY, settings=SETTINGS, folder=folder)
         self.addCleanup(self.nalvu.close)
         self.nalvu.find_window("Nalvu")
-        new = wait_for(lambda: tray_folders() - before, "the tray icon's temporary folder")
-        self.assertEqual(len(new), 1, new)
-        self.tray_folder = new.pop()
+        # Past the pass that makes the tray icon: with no tray on this
+        # display, Nalvu watches for one.
+        wait_for(lambda: "waiting for one to start" in self.nalvu.output(), "the watch for a tray",
+                 seen=self.nalvu.output)
 
     def test_hang_up_ends_it_like_terminate(self):
         self.nalvu.proc.send_signal(signal.SIGHUP)
         self.assertEqual(self.nalvu.wait(10), 0, self.nalvu.output())
-        self.assertFalse(os.path.exists(self.tray_folder), "the tray icon's temporary folder is left behind")
+        self.assertEqual(tray_folders() - self.before, set(), "a tray icon's temporary folder is left behind")
         self.assertEqual(self.nalvu.settings(), SETTINGS)
         # Nothing half-written; the lock file stays, empty, for the next start.
         self.assertEqual(sorted(os.listdir(self.nalvu.storage)), ["mem.nvk", "nalvu.lock"])
@@ -68,7 +70,7 @@ class ProcessEndTest(unittest.TestCase):
         self.assertEqual(status, 1, output)
         lines = [line for line in output.splitlines() if "Lost the connection to the display" in line]
         self.assertEqual(lines, [f"Lost the connection to the display {self.session.display}"], output)
-        self.assertFalse(os.path.exists(self.tray_folder), "the tray icon's temporary folder is left behind")
+        self.assertEqual(tray_folders() - self.before, set(), "a tray icon's temporary folder is left behind")
         self.assertEqual(self.nalvu.settings(), SETTINGS)
 
 

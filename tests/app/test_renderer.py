@@ -1,5 +1,6 @@
 """End to end: on X11 the program draws without a 3D driver. With the menu
-open and the tray icon made, nothing of Mesa or OpenGL is mapped into the
+open and a pass past the one that makes the tray icon, nothing of Mesa or
+OpenGL (nor, with no tray on the screen, a toolkit) is mapped into the
 process; SDL_RENDER_DRIVER=opengl in the environment still brings the OpenGL
 renderer back; and both renderers put the same pixels on screen, for the
 companion (with partly transparent pixels, with and without a compositing
@@ -92,7 +93,7 @@ class RendererTest(unittest.TestCase):
         self.wait_shown(session, nalvu, (120, 112))
         time.sleep(0.5)  # a few passes with both windows drawn
         pid = nalvu.proc.pid
-        self.assertTrue(mapped(pid, "libgtk-3"), "the tray icon should have loaded GTK")
+        self.assertFalse(mapped(pid, "libgtk-3"), "with no tray on the screen no toolkit should be loaded")
         self.assertEqual(mapped_3d(pid), [], "no part of an OpenGL stack should be mapped")
         self.assertEqual(nalvu.terminate(), 0, nalvu.output())
 

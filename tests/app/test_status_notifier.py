@@ -4,12 +4,14 @@ panel (here a minimal watcher) reads the icon, the tooltip and the menu from
 the item; "Avaa valikko" opens the settings window, "Käynnistä
 kirjautuessa" ticks itself and writes the autostart entry, a panel that
 starts again gets the item again, and "Sulje Nalvu" ends the program with
-status 0."""
+status 0. A panel that starts after Nalvu gets the item, and until then no
+toolkit is loaded for it."""
 
 import os
 import shutil
 import sys
 import tempfile
+import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
@@ -27,12 +29,16 @@ MENU = "com.canonical.dbusmenu"
 
 
 class StatusNotifierTest(unittest.TestCase):
+    PANEL_FIRST = True  # the panel runs before Nalvu starts
+
     def setUp(self):
         if not os.environ.get("DBUS_SESSION_BUS_ADDRESS"):
             self.skipTest("needs a D-Bus session: run under dbus-run-session")
         DBusGMainLoop(set_as_default=True)
         self.bus = dbus.SessionBus()
-        self.watcher = Watcher(self.bus)
+        self.watcher = Watcher(self.bus) if self.PANEL_FIRST else None
+        # The bus connection outlives the test: its panel goes with the test.
+        self.addCleanup(lambda: self.watcher and self.watcher.release())
         self.session = XSession(compositor=False)
         self.addCleanup(self.session.close)
         self.config = tempfile.mkdtemp(prefix="nalvu-config-")
@@ -110,12 +116,27 @@ class StatusNotifierTest(unittest.TestCase):
         # A panel that quits and starts again gets the item again.
         self.watcher.release()
         self.serve()
-        again = Watcher(self.bus)
-        self.assertEqual(self.registered(again), item_name)
+        self.watcher = Watcher(self.bus)
+        self.assertEqual(self.registered(self.watcher), item_name)
 
         # "Sulje Nalvu" ends the program.
         menu.Event(3, "clicked", *click, dbus_interface=MENU)
         self.assertEqual(self.nalvu.wait(10), 0, self.nalvu.output())
+
+
+class LatePanelTest(StatusNotifierTest):
+    PANEL_FIRST = False
+
+    def test_item_icon_menu_and_entries(self):
+        self.nalvu.find_window("Nalvu")
+        time.sleep(1)  # passes after the first, where the icon would be made
+        with open(f"/proc/{self.nalvu.pid}/maps") as f:
+            maps = f.read()
+        for library in ("libgtk-3", "libayatana-appindicator", "libatk-bridge"):
+            self.assertNotIn(library, maps, "no toolkit should be loaded while no panel runs")
+
+        self.watcher = Watcher(self.bus)
+        super().test_item_icon_menu_and_entries()
 
 
 if __name__ == "__main__":

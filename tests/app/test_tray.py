@@ -5,7 +5,9 @@ valikko" entry opens the settings window, its "Käynnistä kirjautuessa" entry
 turns starting at login on and off, and its "Sulje Nalvu" entry ends the
 program with status 0. The pop-up closes on Escape and on a press outside it,
 and the icon docks again into a tray host that restarts. A tray that offers
-a visual with alpha gets an icon window of that visual."""
+a visual with alpha gets an icon window of that visual. On a desktop with no
+tray at all no toolkit is loaded, and a tray host that starts later gets the
+icon."""
 
 import os
 import subprocess
@@ -138,6 +140,37 @@ class TrayTest(unittest.TestCase):
         tray_icon_drawn(s, icon, os.path.join(self.nalvu.folder, "tray-again.png"))
         self.choose(icon, "Down", "Return")
         wait_for(lambda: s.is_viewable(menu), "'Avaa valikko' after the tray's restart", seen=s.describe_windows)
+
+
+class LateTrayTest(unittest.TestCase):
+    # What a toolkit's tray would bring into the process.
+    TOOLKIT = ("libgtk-3", "libgdk-3", "libayatana-appindicator", "libatk-bridge", "libatspi")
+
+    def test_no_toolkit_without_a_tray_and_the_icon_in_one_that_starts_later(self):
+        s = XSession(compositor=False)
+        self.addCleanup(s.close)
+        nalvu = Nalvu(s, BINARY, settings=b"1\n0\n0\n0\nTavallinen\n")
+        self.addCleanup(nalvu.close)
+        nalvu.find_window("Nalvu")
+        menu = nalvu.find_window("Nalvun asetukset", viewable=False)
+        time.sleep(1)  # passes after the first, where the icon would be made
+        for library in self.TOOLKIT:
+            self.assertFalse(mapped(nalvu.pid, library), f"{library} should not be loaded without a tray")
+        self.assertEqual(s.search(pid=nalvu.pid, instance="nalvu-tray"), [])
+
+        start_tray_host(s)
+        icon = find_tray_icon(s, nalvu.pid)
+        tray_icon_drawn(s, icon, os.path.join(nalvu.folder, "tray-late.png"))
+        s.xdotool("mousemove", "--window", icon, 12, 12, "click", 1)
+        popup = wait_for(lambda: next(iter(s.search(instance="nalvu-tray-menu")), None),
+                         "the tray icon's menu after a click", seen=s.describe_windows)
+        s.xdotool("key", "Down", "Return")
+        wait_for(lambda: not s.is_viewable(popup), "the tray icon's menu to close", seen=s.describe_windows)
+        wait_for(lambda: s.is_viewable(menu), "'Avaa valikko' in the tray that started later",
+                 seen=s.describe_windows)
+        for library in self.TOOLKIT:
+            self.assertFalse(mapped(nalvu.pid, library), f"{library} should not be loaded for the own icon")
+        self.assertEqual(nalvu.terminate(), 0, nalvu.output())
 
 
 class AlphaTrayTest(unittest.TestCase):

@@ -252,7 +252,8 @@ int main(int argc, char** argv)
         } else if (opt.shape == "sdl") {
             SDL_SetWindowShape(window, frame);
         }
-        presentSurface(renderer, SdlTexturePtr(texture), frame);
+        const SdlTexturePtr fresh(texture);
+        presentSurface(renderer, fresh.get(), frame);
 
         if (opt.settings == "open") {
             SDL_Texture* menu = SDL_CreateTexture(settingsRenderer, picture->format, SDL_TEXTUREACCESS_STREAMING,

@@ -88,12 +88,12 @@ int main(int argc, char* argv[])
 
     Desktop::prepare();
     app.sdl.start();
-    if (!SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO)) {
+    if (!SDL_Init(SDL_INIT_VIDEO)) {
         std::printf("SDL_Init: %s\n", SDL_GetError());
         return 1;
     }
     app.desktop.detect();
-    step("SDL_Init (audio, video)");
+    step("SDL_Init (video; audio follows the first frame)");
     if (!TTF_Init()) {
         return 1;
     }
@@ -148,7 +148,8 @@ int main(int argc, char* argv[])
     step(!app.tray                  ? "the first pass, no tray icon"
          : app.tray->statusNotifier ? "the first pass + tray icon (bus item)"
          : app.tray->embedded       ? "the first pass + tray icon (own window in the X tray)"
-         : app.tray->tray           ? "the first pass + tray icon (GTK)"
+         : app.tray->watch          ? "the first pass, no panel: watching for one"
+         : app.tray->tray           ? "the first pass + tray icon (SDL's)"
                                     : "the first pass, no tray icon");
     if (!passes(app, 3000)) {
         return 1;

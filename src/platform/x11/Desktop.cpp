@@ -2,6 +2,7 @@
 
 #include "platform/SoftwareRendering.h"
 #include "platform/x11/IgnoreXErrors.h"
+#include "platform/x11/X11EventHooks.h"
 #include "platform/x11/X11Window.h"
 
 #include <SDL3/SDL_hints.h>
@@ -14,6 +15,7 @@
 
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -26,6 +28,9 @@ struct Desktop::Native {
     Native() = default;
     ~Native()
     {
+        if (companion != None) {
+            X11EventHooks::remove(absoluteMoves, this);
+        }
         if (display) {
             XCloseDisplay(display);
         }
@@ -43,13 +48,32 @@ struct Desktop::Native {
     Window coveredSinceLastPass(Window xwindow);
     bool normalWindowAbove(Window xwindow);
     bool stackedBelow(Window window, Window other);
+    // What a root child is, as its events said or the server answered once.
+    struct Kind {
+        bool viewable = false;
+        bool overrideRedirect = false;
+    };
+    Kind kindOf(Window window);
+    void note(const XEvent& event);
     // The root's children, bottom to top; empty when the server cannot say.
     std::vector<Window> stackingOrder();
 
+    // SDL's own view of the companion's moves, answered from the event.
+    static bool SDLCALL absoluteMoves(void* data, XEvent* event);
+
     Display* display = nullptr; // own connection: root events, raises, focus
-    bool raised = false;        // the last pass left the window raised with the switch on
-    Uint64 shownAt = 0;         // SDL_GetTicks when the window was first shown
-    int remaps = 0;             // how many of the remaps after showing were done
+    Display* sdlDisplay = nullptr;
+    Window companion = None;  // the companion's X window, once shown
+    bool parentIsRoot = true; // override-redirect: no manager reparents it
+    bool raised = false;      // the last pass left the window raised with the switch on
+    Uint64 shownAt = 0;       // SDL_GetTicks when the window was first shown
+    // Each managed window's sibling below it, as its last ConfigureNotify
+    // said: a move or resize keeps it, a restack changes it.
+    std::unordered_map<Window, Window> siblingBelow;
+    // The root's children seen so far: a check of the stack asks the server
+    // for the order alone, not for every window above the dog again.
+    std::unordered_map<Window, Kind> kinds;
+    int remaps = 0; // how many of the remaps after showing were done
 };
 
 Desktop::Desktop() : native(std::make_unique<Native>()) { }
@@ -179,6 +203,10 @@ void Desktop::showCompanion(SDL_Window* window)
     if (display) {
         XGetInputFocus(display, &before, &revert);
     }
+    if (native->companion == None && (native->companion = sdlX11Window(window)) != None) {
+        native->sdlDisplay = sdlX11Display(window);
+        X11EventHooks::add(Native::absoluteMoves, native.get());
+    }
     SDL_ShowWindow(window);
     if (display) {
         Window now = None;
@@ -190,6 +218,24 @@ void Desktop::showCompanion(SDL_Window* window)
         }
     }
     native->shownAt = SDL_GetTicks();
+}
+
+bool SDLCALL Desktop::Native::absoluteMoves(void* data, XEvent* event)
+{
+    auto* self = static_cast<Native*>(data);
+    if (event->xany.display != self->sdlDisplay || event->xany.window != self->companion) {
+        return true;
+    }
+    if (event->type == ReparentNotify) {
+        self->parentIsRoot = event->xreparent.parent == DefaultRootWindow(self->sdlDisplay);
+    } else if (event->type == ConfigureNotify && self->parentIsRoot) {
+        // SDL asks the server for the parent and translates a real event's
+        // place to the root's: two round trips at every step the dog takes.
+        // A child of the root has its place in the root's coordinates
+        // already, which SDL takes as it is from a synthetic event.
+        event->xconfigure.send_event = True;
+    }
+    return true;
 }
 
 void Desktop::flush(SDL_Window* window) const
@@ -230,7 +276,8 @@ void Desktop::Native::remap(SDL_Window* window, bool xwayland)
 
 void Desktop::Native::keepOnTop(SDL_Window* window, bool onTop)
 {
-    const Window xwindow = sdlX11Window(window);
+    // Known since it was shown: SDL's window properties are looked up by name.
+    const Window xwindow = companion != None ? companion : sdlX11Window(window);
     if (!display || xwindow == None) {
         // Not X11: SDL asks the window system, only on a change.
         SDL_SetWindowAlwaysOnTop(window, onTop);
@@ -272,11 +319,21 @@ Window Desktop::Native::coveredSinceLastPass(Window xwindow)
     while (XPending(display) > 0) {
         XEvent event;
         XNextEvent(display, &event);
+        note(event);
         if (event.type == MapNotify && !event.xmap.override_redirect && event.xmap.window != xwindow) {
             covering = event.xmap.window;
         } else if (event.type == ConfigureNotify && !event.xconfigure.override_redirect &&
                    event.xconfigure.window != xwindow) {
-            covering = event.xconfigure.window;
+            // A window moved or resized where it is in the stack cannot
+            // have come above the dog: no need to ask the server (a window
+            // being dragged or animated sends one at every step).
+            const auto known = siblingBelow.find(event.xconfigure.window);
+            if (known == siblingBelow.end() || known->second != event.xconfigure.above) {
+                covering = event.xconfigure.window;
+            }
+            siblingBelow[event.xconfigure.window] = event.xconfigure.above;
+        } else if (event.type == DestroyNotify) {
+            siblingBelow.erase(event.xdestroywindow.window);
         }
     }
     return covering;
@@ -298,6 +355,47 @@ std::vector<Window> Desktop::Native::stackingOrder()
     return order;
 }
 
+void Desktop::Native::note(const XEvent& event)
+{
+    // The root's substructure events: every child made, mapped, unmapped,
+    // reconfigured, reparented away or destroyed.
+    switch (event.type) {
+    case CreateNotify: kinds[event.xcreatewindow.window] = {false, event.xcreatewindow.override_redirect != 0}; break;
+    case MapNotify: kinds[event.xmap.window] = {true, event.xmap.override_redirect != 0}; break;
+    case UnmapNotify:
+        if (auto known = kinds.find(event.xunmap.window); known != kinds.end()) {
+            known->second.viewable = false;
+        }
+        break;
+    case ConfigureNotify:
+        if (auto known = kinds.find(event.xconfigure.window); known != kinds.end()) {
+            known->second.overrideRedirect = event.xconfigure.override_redirect != 0;
+        }
+        break;
+    case ReparentNotify:
+        // Into a manager's frame, or back: asked again when it matters.
+        kinds.erase(event.xreparent.window);
+        break;
+    case DestroyNotify: kinds.erase(event.xdestroywindow.window); break;
+    default: break;
+    }
+}
+
+Desktop::Native::Kind Desktop::Native::kindOf(Window window)
+{
+    if (auto known = kinds.find(window); known != kinds.end()) {
+        return known->second;
+    }
+    // A window from before the program started: asked once.
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, window, &attributes)) {
+        return Kind{};
+    }
+    const Kind kind{attributes.map_state == IsViewable, attributes.override_redirect != 0};
+    kinds[window] = kind;
+    return kind;
+}
+
 bool Desktop::Native::stackedBelow(Window window, Window other)
 {
     // Children come bottom to top.
@@ -306,8 +404,7 @@ bool Desktop::Native::stackedBelow(Window window, Window other)
             return false;
         }
         if (child == window) {
-            XWindowAttributes attributes;
-            return XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
+            return kindOf(window).viewable;
         }
     }
     return false;
@@ -322,10 +419,11 @@ bool Desktop::Native::normalWindowAbove(Window xwindow)
             seen = true;
             continue;
         }
-        XWindowAttributes attributes;
-        if (seen && XGetWindowAttributes(display, child, &attributes) && attributes.map_state == IsViewable &&
-            !attributes.override_redirect) {
-            return true;
+        if (seen) {
+            const Kind kind = kindOf(child);
+            if (kind.viewable && !kind.overrideRedirect) {
+                return true;
+            }
         }
     }
     return false;

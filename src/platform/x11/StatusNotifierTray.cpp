@@ -3,6 +3,7 @@
 #include "sdl/SdlPtr.h"
 
 #include <dbus/dbus.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -734,6 +735,16 @@ void StatusNotifierTray::pump()
 {
     if (!connection) {
         return;
+    }
+    // In most passes the panel said nothing: one poll of the socket answers
+    // that without the library's locks and bookkeeping.
+    int fd = -1;
+    if (dbus_connection_get_dispatch_status(connection) != DBUS_DISPATCH_DATA_REMAINS &&
+        !dbus_connection_has_messages_to_send(connection) && dbus_connection_get_unix_fd(connection, &fd)) {
+        pollfd socket = {fd, POLLIN, 0};
+        if (poll(&socket, 1, 0) == 0) {
+            return;
+        }
     }
     dbus_connection_read_write(connection, 0);
     while (dbus_connection_dispatch(connection) == DBUS_DISPATCH_DATA_REMAINS) {

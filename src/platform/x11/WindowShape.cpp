@@ -21,24 +21,34 @@ bool WindowShape::apply(SDL_Window* window, SDL_Surface* surface, bool bounding)
     Display* display = sdlX11Display(window);
     const Window xwindow = sdlX11Window(window);
 
-    // Converting resolves colour keys and indexed formats to plain alpha.
-    const SdlSurfacePtr rgba(SDL_ConvertSurface(surface, SDL_PIXELFORMAT_RGBA32));
-    if (!rgba) {
-        return false;
+    // 32-bit pixels with alpha are read as they are (skin frames are);
+    // converting resolves colour keys and indexed formats to plain alpha.
+    const SDL_PixelFormatDetails* details = SDL_GetPixelFormatDetails(surface->format);
+    const bool direct = details && details->bytes_per_pixel == 4 && details->Amask != 0 &&
+                        !SDL_SurfaceHasColorKey(surface) && !SDL_MUSTLOCK(surface);
+    SdlSurfacePtr converted;
+    if (!direct) {
+        converted.reset(SDL_ConvertSurface(surface, SDL_PIXELFORMAT_RGBA32));
+        if (!converted) {
+            return false;
+        }
     }
+    const SDL_Surface* pixels = direct ? surface : converted.get();
+    const Uint32 alpha = direct ? details->Amask : SDL_GetPixelFormatDetails(SDL_PIXELFORMAT_RGBA32)->Amask;
     // One rectangle per horizontal run of opaque pixels: no server-side
     // pixmap to create and free on every frame.
     std::vector<XRectangle> runs;
-    runs.reserve(static_cast<size_t>(rgba->h) * 2);
-    for (int y = 0; y < rgba->h; ++y) {
-        const auto* row = static_cast<const Uint8*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch;
+    runs.reserve(static_cast<size_t>(pixels->h) * 2);
+    for (int y = 0; y < pixels->h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels->pixels) +
+                                                          static_cast<size_t>(y) * pixels->pitch);
         int x = 0;
-        while (x < rgba->w) {
-            while (x < rgba->w && row[x * 4 + 3] == 0) {
+        while (x < pixels->w) {
+            while (x < pixels->w && (row[x] & alpha) == 0) {
                 ++x;
             }
             const int start = x;
-            while (x < rgba->w && row[x * 4 + 3] != 0) {
+            while (x < pixels->w && (row[x] & alpha) != 0) {
                 ++x;
             }
             if (x > start) {
