@@ -17,6 +17,7 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
 from nalvu_e2e import Nalvu, XSession, blob_frame, resting_states, wait_for, write_skin, xlib  # noqa: E402
+from alpha_tray import CLIENT_MESSAGE, Event  # noqa: E402  (the X event structure, declared once)
 
 BINARY = os.environ.get("NALVU_BINARY", "nalvu")
 # An odd frame size, so that the tray's temporary icon (a 32-bit BMP of the
@@ -38,19 +39,6 @@ def tray_folders():
     return found
 
 
-class _ClientMessage(ctypes.Structure):
-    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
-                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
-                ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
-
-
-class _Event(ctypes.Union):
-    _fields_ = [("type", ctypes.c_int), ("client", _ClientMessage), ("pad", ctypes.c_long * 24)]
-
-
-CLIENT_MESSAGE = 33
-
-
 def close_window(display, window):
     """Sends `window` the close request (WM_PROTOCOLS / WM_DELETE_WINDOW)
     that window managers and tools send for a close. The dog's window is
@@ -64,7 +52,7 @@ def close_window(display, window):
     if not dpy:
         raise AssertionError(f"cannot open display {display}")
     try:
-        event = _Event()
+        event = Event()
         event.client.type = CLIENT_MESSAGE
         event.client.window = window
         event.client.format = 32
