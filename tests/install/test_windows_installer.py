@@ -11,6 +11,7 @@ install and uninstall and each quit take is printed, not asserted."""
 import getpass
 import os
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
@@ -127,12 +128,16 @@ class WindowsInstallerTest(unittest.TestCase):
         listed = subprocess.run(["wrestool", "-l", path], capture_output=True, text=True, check=True).stdout
         for kind in ("type=14", "type=16", "type=24"):  # group icon, version, manifest
             self.assertIn(kind, listed, f"{program}: {listed}")
-        sizes = subprocess.run(["wrestool", "-l", "-t14", path], capture_output=True, text=True).stdout
-        self.assertTrue(sizes, program)
-        version = subprocess.run(["wrestool", "-x", "-t16", path], capture_output=True, check=True).stdout
+        # The icon group's directory: a 6-byte head with the count, then 14
+        # bytes for each picture, whose first byte is its width (0 for 256).
+        group = subprocess.run(["wrestool", "-x", "--raw", "-t14", path], capture_output=True, check=True).stdout
+        count = struct.unpack_from("<H", group, 4)[0]
+        widths = {group[6 + 14 * i] or 256 for i in range(count)}
+        self.assertTrue({16, 32, 48, 256} <= widths, f"{program}'s icon sizes: {sorted(widths)}")
+        version = subprocess.run(["wrestool", "-x", "--raw", "-t16", path], capture_output=True, check=True).stdout
         for text in ("Kivikorento", "Nalvu", VERSION):
             self.assertIn(text.encode("utf-16-le"), version, f"{program}'s version information lacks {text}")
-        manifest = subprocess.run(["wrestool", "-x", "-t24", path], capture_output=True, check=True).stdout
+        manifest = subprocess.run(["wrestool", "-x", "--raw", "-t24", path], capture_output=True, check=True).stdout
         for text in (b'level="asInvoker"', b"PerMonitorV2", b"<ws2019:activeCodePage>UTF-8", b"8e0f7a12"):
             self.assertIn(text, manifest, f"{program}'s manifest")
 
@@ -163,6 +168,14 @@ class WindowsInstallerTest(unittest.TestCase):
         run = self.reg_query(RUN_KEY, "Nalvu")
         self.assertIsNotNone(run, "no login entry though it was asked for")
         self.assertIn("nalvu.exe", run.lower())
+
+        # What starting a command under Wine costs by itself, for the timings
+        # below; and the help, printed where it was asked for.
+        started = time.monotonic()
+        shown = self.wine(os.path.join(self.installed, "nalvu.exe"), "--help")
+        timing("wine nalvu.exe --help (Wine's own start)", time.monotonic() - started)
+        self.assertEqual(shown.returncode, 0)
+        self.assertIn(b"--quit", shown.stdout)
 
         # nalvu --quit, typed in a console.
         second = self.start_installed()
