@@ -22,6 +22,9 @@ sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
 from nalvu_e2e import XSession, wait_for  # noqa: E402
 
 SETUP = os.environ.get("NALVU_WINDOWS_SETUP", "")
+# A Wine prefix to share with the zip's test (scripts/build-windows makes
+# one for both); otherwise one of the test's own.
+SHARED_PREFIX = os.environ.get("NALVU_WINE_PREFIX", "")
 VERSION = os.environ.get("NALVU_VERSION", "")
 DOG_SIZE = (120, 112)
 # On top, no sound, menu closed, the first built-in skin.
@@ -42,24 +45,29 @@ class WindowsInstallerTest(unittest.TestCase):
             self.skipTest("set NALVU_WINDOWS_SETUP to the installer scripts/build-windows made")
         self.folder = tempfile.mkdtemp(prefix="nalvu-setup-")
         self.addCleanup(shutil.rmtree, self.folder, True)
-        self.session = XSession()
+        # A window manager, as every Windows desktop has: without one, Wine
+        # waits two seconds for each window to be withdrawn as it goes.
+        self.session = XSession(window_manager=True)
         self.addCleanup(self.session.close)
-        self.prefix = os.path.join(self.folder, "wineprefix")
+        self.prefix = SHARED_PREFIX or os.path.join(self.folder, "wineprefix")
         self.env = dict(self.session.env, WINEPREFIX=self.prefix, WINEDEBUG="-all",
                         WINEDLLOVERRIDES="mscoree,mshtml=", SDL_AUDIO_DRIVER="dummy")
         self.env.pop("WINEPATH", None)
-        started = time.monotonic()
-        subprocess.run(["wineboot", "-i"], env=self.env, capture_output=True, check=True)
-        timing("Wine prefix", time.monotonic() - started)
+        if not SHARED_PREFIX:
+            started = time.monotonic()
+            subprocess.run(["wineboot", "-i"], env=self.env, capture_output=True, check=True)
+            timing("Wine prefix", time.monotonic() - started)
         self.addCleanup(subprocess.run, ["wineserver", "-k"], env=self.env, capture_output=True)
         user = os.path.join(self.prefix, "drive_c", "users", getpass.getuser())
         self.installed = os.path.join(user, "AppData", "Local", "Programs", "Nalvu")
         self.shortcut = os.path.join(user, "AppData", "Roaming", "Microsoft", "Windows", "Start Menu", "Programs",
                                      "Nalvu.lnk")
         self.storage = os.path.join(user, "AppData", "Roaming", "Kivikorento", "Nalvu")
-        os.makedirs(self.storage)
+        os.makedirs(self.storage, exist_ok=True)
         with open(os.path.join(self.storage, "mem.nvk"), "wb") as f:
             f.write(SETTINGS)
+        # The user's own files, which no install or uninstall may touch.
+        self.users_files = self.listing(self.storage)
         self.log = open(os.path.join(self.folder, "wine.log"), "w+b")
         self.addCleanup(self.log.close)
         self.running = []
@@ -112,6 +120,11 @@ class WindowsInstallerTest(unittest.TestCase):
         wait_for(lambda: not self.session.windows("Nalvu"), f"the dog to go after {what}", timeout=30,
                  seen=self.session.describe_windows)
         self.assertEqual(self.settings(), SETTINGS, f"{what} changed the settings")
+
+    @staticmethod
+    def listing(folder):
+        return sorted(os.path.relpath(os.path.join(base, name), folder)
+                      for base, folders, files in os.walk(folder) for name in folders + files)
 
     def settings(self):
         with open(os.path.join(self.storage, "mem.nvk"), "rb") as f:
@@ -206,7 +219,7 @@ class WindowsInstallerTest(unittest.TestCase):
         self.assertFalse(os.path.exists(self.shortcut), "the shortcut is left behind")
         self.assertIsNone(self.reg_query(UNINSTALL_KEY), "the Apps & features entry is left behind")
         self.assertIsNone(self.reg_query(RUN_KEY, "Nalvu"), "the login entry is left behind")
-        self.assertEqual(sorted(os.listdir(self.storage)), ["mem.nvk"], "only the settings stay")
+        self.assertEqual(self.listing(self.storage), self.users_files, "the user's settings and skins stay as they were")
 
 
 if __name__ == "__main__":

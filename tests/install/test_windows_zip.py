@@ -23,6 +23,9 @@ from nalvu_e2e import XSession, drawn_pixels, wait_for  # noqa: E402
 
 ZIP = os.environ.get("NALVU_WINDOWS_ZIP", "dist/nalvu-1.0.0-windows-x64.zip")
 FOLDER = os.environ.get("NALVU_WINDOWS_FOLDER", "nalvu-1.0.0-windows-x64")
+# A fresh Wine prefix to share with the installer's test (scripts/build-windows
+# makes one for both); otherwise one of the test's own.
+SHARED_PREFIX = os.environ.get("NALVU_WINE_PREFIX", "")
 DOG_SIZE = (120, 112)
 # On top, no sound, menu closed, the first built-in skin.
 SETTINGS = b"1\n0\n0\n0\nTavallinen\n"
@@ -42,11 +45,12 @@ class WindowsZipTest(unittest.TestCase):
 
         session = XSession()
         self.addCleanup(session.close)
-        prefix = os.path.join(folder, "wineprefix")
+        prefix = SHARED_PREFIX or os.path.join(folder, "wineprefix")
         env = dict(session.env, WINEPREFIX=prefix, WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=",
                    SDL_AUDIO_DRIVER="dummy")
         env.pop("WINEPATH", None)  # the DLLs must come from the zip
-        subprocess.run(["wineboot", "-i"], env=env, capture_output=True, check=True)
+        if not SHARED_PREFIX:
+            subprocess.run(["wineboot", "-i"], env=env, capture_output=True, check=True)
         # Settings live in the user's roaming application data.
         roaming = os.path.join(prefix, "drive_c", "users", getpass.getuser(), "AppData", "Roaming")
         self.assertTrue(os.path.isdir(roaming), roaming)
