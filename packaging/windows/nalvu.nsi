@@ -1,5 +1,6 @@
 ; The Windows installer of Nalvu, made by scripts/build-windows with NSIS:
-;   makensis -DVERSION=1.0.0 -DSTAGE=<folder of the zip's files> -DOUTFILE=<setup.exe> -DICON=<nalvu.ico> nalvu.nsi
+;   makensis -DVERSION=1.0.0 -DSTAGE=<folder of the zip's files> -DOUTFILE=<setup.exe> -DICON=<nalvu.ico>
+;            -DWIZARD=<164 x 314 picture, BMP> nalvu.nsi
 ; Per user, no administrator: into %LOCALAPPDATA%\Programs\Nalvu, a Start-menu
 ; shortcut and an entry in Apps & features. The user's settings and skins
 ; (%APPDATA%\Kivikorento\Nalvu) are never touched: an update keeps them and
@@ -38,10 +39,11 @@ VIAddVersionKey /LANG=0 "LegalCopyright" "2026 ${PUBLISHER}"
 
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
+!define MUI_WELCOMEFINISHPAGE_BITMAP "${WIZARD}"
+!define MUI_UNWELCOMEFINISHPAGE_BITMAP "${WIZARD}"
 !define MUI_ABORTWARNING
 !define MUI_COMPONENTSPAGE_NODESC
 !define MUI_FINISHPAGE_RUN "$INSTDIR\nalvu.exe"
-!define MUI_UNFINISHPAGE_NOAUTOCLOSE
 
 !insertmacro MUI_PAGE_COMPONENTS
 !insertmacro MUI_PAGE_INSTFILES

@@ -85,7 +85,7 @@ SingleInstance::~SingleInstance() = default;
 namespace {
 
 // A later start: asks the lock's holder to show its settings (or to quit:
-// `request` and its `answer`) and waits for its answer until `deadline`.
+// `request`, and the `expected` answer) and waits for its answer until `deadline`.
 // NO_ANSWER when it cannot be reached (it may be starting and not listen
 // yet, or ending) or does not answer.
 SingleInstance::Claim askHolder(int lockFd, Uint64 deadline, const char* request = HandOverMessage::REQUEST,
