@@ -20,15 +20,10 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
 from nalvu_e2e import XSession, wait_for  # noqa: E402
+from test_windows_zip import DOG_SIZE, SETTINGS, wine_env  # noqa: E402
 
 SETUP = os.environ.get("NALVU_WINDOWS_SETUP", "")
-# A Wine prefix to share with the zip's test (scripts/build-windows makes
-# one for both); otherwise one of the test's own.
-SHARED_PREFIX = os.environ.get("NALVU_WINE_PREFIX", "")
 VERSION = os.environ.get("NALVU_VERSION", "")
-DOG_SIZE = (120, 112)
-# On top, no sound, menu closed, the first built-in skin.
-SETTINGS = b"1\n0\n0\n0\nTavallinen\n"
 UNINSTALL_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Nalvu"
 RUN_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Run"
 PROGRAM_FILES = ["nalvu.exe", "nalvu-skin.exe", "SDL3.dll", "SDL3_ttf.dll", "SDL3_image.dll", "README.txt",
@@ -49,14 +44,8 @@ class WindowsInstallerTest(unittest.TestCase):
         # waits two seconds for each window to be withdrawn as it goes.
         self.session = XSession(window_manager=True)
         self.addCleanup(self.session.close)
-        self.prefix = SHARED_PREFIX or os.path.join(self.folder, "wineprefix")
-        self.env = dict(self.session.env, WINEPREFIX=self.prefix, WINEDEBUG="-all",
-                        WINEDLLOVERRIDES="mscoree,mshtml=", SDL_AUDIO_DRIVER="dummy")
-        self.env.pop("WINEPATH", None)
-        if not SHARED_PREFIX:
-            started = time.monotonic()
-            subprocess.run(["wineboot", "-i"], env=self.env, capture_output=True, check=True)
-            timing("Wine prefix", time.monotonic() - started)
+        self.env = wine_env(self.session, self.folder)
+        self.prefix = self.env["WINEPREFIX"]
         self.addCleanup(subprocess.run, ["wineserver", "-k"], env=self.env, capture_output=True)
         user = os.path.join(self.prefix, "drive_c", "users", getpass.getuser())
         self.installed = os.path.join(user, "AppData", "Local", "Programs", "Nalvu")

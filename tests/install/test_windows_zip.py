@@ -31,6 +31,19 @@ DOG_SIZE = (120, 112)
 SETTINGS = b"1\n0\n0\n0\nTavallinen\n"
 
 
+def wine_env(session, scratch):
+    """Wine's environment for a test on `session`: the shared prefix, or a
+    new one in the folder `scratch`, quiet, with no sound device and no DLL
+    from elsewhere (only what the zip or the installer brings)."""
+    prefix = SHARED_PREFIX or os.path.join(scratch, "wineprefix")
+    env = dict(session.env, WINEPREFIX=prefix, WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=",
+               SDL_AUDIO_DRIVER="dummy")
+    env.pop("WINEPATH", None)
+    if not SHARED_PREFIX:
+        subprocess.run(["wineboot", "-i"], env=env, capture_output=True, check=True)
+    return env
+
+
 class WindowsZipTest(unittest.TestCase):
     def test_nalvu_exe_shows_the_dog_under_wine(self):
         unpacked = tempfile.mkdtemp(prefix="nalvu-zip-")
@@ -45,12 +58,8 @@ class WindowsZipTest(unittest.TestCase):
 
         session = XSession()
         self.addCleanup(session.close)
-        prefix = SHARED_PREFIX or os.path.join(folder, "wineprefix")
-        env = dict(session.env, WINEPREFIX=prefix, WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=",
-                   SDL_AUDIO_DRIVER="dummy")
-        env.pop("WINEPATH", None)  # the DLLs must come from the zip
-        if not SHARED_PREFIX:
-            subprocess.run(["wineboot", "-i"], env=env, capture_output=True, check=True)
+        env = wine_env(session, folder)
+        prefix = env["WINEPREFIX"]
         # Settings live in the user's roaming application data.
         roaming = os.path.join(prefix, "drive_c", "users", getpass.getuser(), "AppData", "Roaming")
         self.assertTrue(os.path.isdir(roaming), roaming)
