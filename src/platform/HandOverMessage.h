@@ -29,6 +29,7 @@ public:
     // Awaits one of the lines `expected` (REQUEST and QUIT_REQUEST, or one
     // answer); `received` tells which came.
     HandOverMessage(std::initializer_list<const char*> expected) : expected(expected.begin(), expected.end()) { }
+    explicit HandOverMessage(const char* expected) : HandOverMessage({expected}) { }
 
     // Adds bytes as they arrive; the verdict holds from the first complete
     // line (or the first refusal) on, whatever follows.
