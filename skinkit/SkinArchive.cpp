@@ -1,7 +1,5 @@
 #include "SkinArchive.h"
 
-#ifdef NALVU_HAVE_MINIZIP
-
 #include <minizip/unzip.h>
 
 #include <fstream>
@@ -191,13 +189,3 @@ bool SkinArchive::unpack(const fs::path& zipPath, const fs::path& into)
     }
     return true;
 }
-
-#else
-
-bool SkinArchive::unpack(const std::filesystem::path& zipPath, const std::filesystem::path&)
-{
-    problem = zipPath.string() + ": this nalvu-skin reads no .zip archives; unpack it and install its folder";
-    return false;
-}
-
-#endif

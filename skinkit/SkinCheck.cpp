@@ -100,7 +100,7 @@ int SkinCheck::run(CheckReport& out)
     // Nalvu reads a folder skin from "skin/<name>" of its working directory.
     std::unique_ptr<SkinFolderView> view;
     if (!source.builtin) {
-        view = std::make_unique<SkinFolderView>(source.folder);
+        view = std::make_unique<SkinFolderView>(source.folder, source.name);
         if (!view->ok) {
             out.add(Level::ERROR, context.definitionFile, 0, view->problem);
             return UNREADABLE;

@@ -95,7 +95,7 @@ bool loadSkin(const std::string& path, SkinSource& source, LoadedSkin& skin, int
     }
     std::unique_ptr<SkinFolderView> view;
     if (!source.builtin) {
-        view = std::make_unique<SkinFolderView>(source.folder);
+        view = std::make_unique<SkinFolderView>(source.folder, source.name);
         if (!view->ok) {
             fail(view->problem, 0);
             return false;

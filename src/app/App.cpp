@@ -94,6 +94,7 @@ int App::startup()
     companionView = std::make_unique<CompanionView>(companionWindow.get(), companionRenderer.get(), desktop);
     companionView->scale = scale;
     pressCatcher = std::make_unique<PressCatcher>(companionWindow.get());
+    closeWatch = std::make_unique<CloseWatch>(companionWindow.get());
     settingsView = std::make_unique<SettingsView>(settingsWindow.get(), settingsRenderer.get());
     settingsView->scale = scale;
 
@@ -147,10 +148,19 @@ int App::pass()
     }
 
     // A later start of Nalvu handed over to this one: show the settings, in
-    // front, as that start would have.
-    const bool showSettings = instance && instance->showRequested();
+    // front, as that start would have; `nalvu --quit` ends it as the menu's
+    // quit does, and so does a close of the dog's window.
+    const SingleInstance::Request request = instance ? instance->takeRequest() : SingleInstance::Request::NONE;
+    const bool showSettings = request == SingleInstance::Request::SHOW_SETTINGS;
     if (showSettings) {
         menu->setClosed(false);
+    }
+    if (request == SingleInstance::Request::QUIT) {
+        SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "Asked to quit by nalvu --quit");
+        menu->setQuitRequested(true);
+    }
+    if (closeWatch && closeWatch->endRequested()) {
+        menu->setQuitRequested(true);
     }
 
     applyChangedKey();
@@ -209,8 +219,14 @@ void App::handleEvent(const SDL_Event& event)
         menu->setQuitRequested(true);
         break;
     case SDL_EVENT_WINDOW_CLOSE_REQUESTED:
-        if (event.window.windowID == settingsId) {
+    case SDL_EVENT_WINDOW_DESTROYED:
+        if (event.window.windowID == settingsId && event.type == SDL_EVENT_WINDOW_CLOSE_REQUESTED) {
             menu->setClosed(true);
+        } else if (event.window.windowID == companionId) {
+            // Nalvu is its dog: a close of the dog's window by any means
+            // ends it as the menu's quit does, never leaving it running unseen.
+            SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "The dog's window was closed: quitting");
+            menu->setQuitRequested(true);
         }
         break;
     case SDL_EVENT_WINDOW_EXPOSED:

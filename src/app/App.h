@@ -9,6 +9,7 @@
 #include "app/TrayIcon.h"
 #include "menu/DlgMainMenu.h"
 #include "pet/Pet.h"
+#include "platform/CloseWatch.h"
 #include "platform/Desktop.h"
 #include "platform/PressCatcher.h"
 #include "platform/SingleInstance.h"
@@ -67,6 +68,8 @@ public:
     std::unique_ptr<CompanionView> companionView;
     // The second press of a double-click where the dog was shown at the first.
     std::unique_ptr<PressCatcher> pressCatcher;
+    // Closes of the dog's window that SDL does not report as such.
+    std::unique_ptr<CloseWatch> closeWatch;
     // Stopped before the clips that it plays and SDL's audio go.
     SoundPlayer sound;
     // Its widgets hold fonts, so it goes before the text engine.
@@ -81,7 +84,8 @@ public:
     // The dog and the menu on a dense screen: the Pet's position and bounds
     // are in its own pixels, the displays' sizes divided by this.
     PixelScale scale;
-    // Asks whether a later start of Nalvu wants the settings shown; none in tests.
+    // Asks whether a later start of Nalvu wants the settings shown, or
+    // `nalvu --quit` wants Nalvu to end; none in tests.
     SingleInstance* instance = nullptr;
     // The display the dog lives on.
     PetHome home;

@@ -1,8 +1,9 @@
 #include "app/CommandLine.h"
 
-const char* const CommandLine::USAGE = "Usage: nalvu [--verbose] [--autostart on|off]\n"
+const char* const CommandLine::USAGE = "Usage: nalvu [--verbose] [--autostart on|off] [--quit]\n"
                                        "  --verbose          also log what Nalvu does, not only what goes wrong\n"
                                        "  --autostart on|off start Nalvu at login, or no longer, and exit\n"
+                                       "  --quit             end the Nalvu that runs, as its menu's quit does\n"
                                        "  --help             show this text\n";
 
 CommandLine CommandLine::parse(int argc, const char* const* argv)
@@ -15,6 +16,8 @@ CommandLine CommandLine::parse(int argc, const char* const* argv)
             line.verbose = true;
         } else if (arg == "--help" || arg == "-h") {
             line.help = true;
+        } else if (arg == "--quit") {
+            line.quit = true;
         } else if (arg == autostartOption || arg.compare(0, autostartOption.size() + 1, autostartOption + "=") == 0) {
             std::string value;
             if (arg == autostartOption) {

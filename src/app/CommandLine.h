@@ -18,6 +18,7 @@ public:
 
     bool verbose = false; // diagnostics too, not only warnings and errors
     bool help = false;
+    bool quit = false; // ask the running Nalvu to end, and exit
     Autostart autostart = Autostart::UNCHANGED;
     std::string error; // what could not be understood; empty when all was
 };

@@ -2,6 +2,7 @@
 #include "app/CommandLine.h"
 #include "menu/SettingsStorage.h"
 #include "platform/Autostart.h"
+#include "platform/Console.h"
 #include "platform/SingleInstance.h"
 
 #include <SDL3/SDL_error.h>
@@ -32,10 +33,32 @@ int switchAutostart(bool on)
     return 0;
 }
 
+// `nalvu --quit`: the Nalvu that runs ends as its menu's quit ends it; this
+// returns once it has, so its files may be replaced or removed right after.
+int quitRunning()
+{
+    const std::string folder = settingsFolder();
+    if (folder.empty()) {
+        std::fprintf(stderr, "nalvu: no settings folder to find a running Nalvu by: %s\n", SDL_GetError());
+        return 1;
+    }
+    switch (SingleInstance::quit(folder)) {
+    case SingleInstance::Quit::NOT_RUNNING: std::printf("Nalvu is not running\n"); return 0;
+    case SingleInstance::Quit::ENDED: std::printf("Nalvu has quit\n"); return 0;
+    case SingleInstance::Quit::NO_ANSWER: break;
+    }
+    std::fprintf(stderr, "nalvu: Nalvu runs but did not quit\n");
+    return 1;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
+    if (argc > 1) {
+        // Options print what they did, or why not, where they were typed.
+        attachParentConsole();
+    }
     const CommandLine line = CommandLine::parse(argc, argv);
     if (!line.error.empty()) {
         std::fprintf(stderr, "nalvu: %s\n%s", line.error.c_str(), CommandLine::USAGE);
@@ -50,8 +73,12 @@ int main(int argc, char* argv[])
         // which SDL leaves out unless asked (also by SDL_LOGGING=app=debug).
         SDL_SetLogPriority(SDL_LOG_CATEGORY_APPLICATION, SDL_LOG_PRIORITY_DEBUG);
     }
-    if (line.autostart != CommandLine::Autostart::UNCHANGED) {
-        return switchAutostart(line.autostart == CommandLine::Autostart::ON);
+    if (line.autostart != CommandLine::Autostart::UNCHANGED || line.quit) {
+        int status = 0;
+        if (line.autostart != CommandLine::Autostart::UNCHANGED) {
+            status = switchAutostart(line.autostart == CommandLine::Autostart::ON);
+        }
+        return status == 0 && line.quit ? quitRunning() : status;
     }
 
     // Two dogs on one settings file would undo each other's saves.

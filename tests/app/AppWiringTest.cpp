@@ -116,11 +116,24 @@ TEST_F(AppWiringTest, SettingsWindowFollowsTheMenu)
     ASSERT_EQ(pass(), -1);
     EXPECT_TRUE(app.menu->isClosed());
     EXPECT_TRUE(SDL_GetWindowFlags(app.settingsWindow.get()) & SDL_WINDOW_HIDDEN);
+    EXPECT_FALSE(app.menu->quitRequested()) << "closing the settings only hides them";
+}
 
-    // A close request for the companion window is ignored.
-    close.window.windowID = app.companionId;
-    SDL_PushEvent(&close);
-    EXPECT_EQ(pass(), -1);
+TEST_F(AppWiringTest, ClosingTheDogsWindowQuitsAfterOneMorePass)
+{
+    // However the window system takes the dog's window away, Nalvu ends as
+    // its menu's quit ends it, never running on without its dog.
+    for (const SDL_EventType type : {SDL_EVENT_WINDOW_CLOSE_REQUESTED, SDL_EVENT_WINDOW_DESTROYED}) {
+        App nalvu;
+        ASSERT_EQ(nalvu.startup(), -1) << log.text();
+        SDL_Event close{};
+        close.type = type;
+        close.window.windowID = nalvu.companionId;
+        SDL_PushEvent(&close);
+        EXPECT_EQ(nalvu.pass(), -1) << type;
+        EXPECT_TRUE(nalvu.menu->quitRequested()) << type;
+        EXPECT_EQ(nalvu.pass(), 0) << type;
+    }
 }
 
 TEST_F(AppWiringTest, QuitTakesEffectAfterOneMorePass)

@@ -52,4 +52,27 @@ TEST(CommandLineTest, ReadsEachOptionAndRefusesTheRest)
     }
 }
 
+TEST(CommandLineTest, QuitIsReadBesideTheOtherOptions)
+{
+    const struct {
+        std::vector<const char*> args;
+        bool quit;
+        bool refused;
+    } cases[] = {
+        {{"--quit"}, true, false},
+        {{"--verbose", "--quit"}, true, false},
+        {{"--autostart", "off", "--quit"}, true, false},
+        {{"--verbose"}, false, false},
+        {{"--quit=now"}, false, true},
+        {{"quit"}, false, true},
+    };
+    for (const auto& c : cases) {
+        std::vector<const char*> argv = {"nalvu"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        const CommandLine line = CommandLine::parse(static_cast<int>(argv.size()), argv.data());
+        EXPECT_EQ(!line.error.empty(), c.refused) << c.args.back() << ": " << line.error;
+        EXPECT_EQ(line.quit, c.quit) << c.args.back();
+    }
+}
+
 } // namespace

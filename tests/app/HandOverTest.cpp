@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -46,7 +47,7 @@ TEST(HandOverMessageTest, AcceptsOnlyTheExpectedLineInAnyPieces)
         {"a zero byte", {std::string("nalvu\0show-settings\n", 20)}, false, Verdict::REFUSED},
     };
     for (const auto& c : cases) {
-        HandOverMessage message(HandOverMessage::REQUEST);
+        HandOverMessage message{HandOverMessage::REQUEST};
         for (const std::string& piece : c.pieces) {
             message.add(piece.data(), piece.size());
         }
@@ -74,7 +75,7 @@ SingleInstance::Claim startAgainWhileRunning(SingleInstance& running, const std:
         done = true;
     });
     while (!done) {
-        shows += running.showRequested() ? 1 : 0;
+        shows += running.takeRequest() == SingleInstance::Request::SHOW_SETTINGS ? 1 : 0;
         SDL_Delay(5);
     }
     later.join();
@@ -89,7 +90,7 @@ TEST(SingleInstanceTest, ALaterStartHandsOverToTheRunningOne)
 
     auto first = std::make_unique<SingleInstance>();
     ASSERT_EQ(first->claim(folder), SingleInstance::Claim::FIRST);
-    EXPECT_FALSE(first->showRequested()) << "nobody asked yet";
+    EXPECT_EQ(first->takeRequest(), SingleInstance::Request::NONE) << "nobody asked yet";
 
     int shows = 0;
     EXPECT_EQ(startAgainWhileRunning(*first, folder, shows), SingleInstance::Claim::HANDED_OVER);
@@ -104,6 +105,72 @@ TEST(SingleInstanceTest, ALaterStartHandsOverToTheRunningOne)
     first.reset();
     SingleInstance next;
     EXPECT_EQ(next.claim(folder), SingleInstance::Claim::FIRST) << "the lock went with the one that held it";
+}
+
+TEST(HandOverMessageTest, TheRunningOneTellsTheTwoRequestsApart)
+{
+    const struct {
+        const char* line;
+        Verdict verdict;
+    } cases[] = {
+        {HandOverMessage::REQUEST, Verdict::ACCEPTED},
+        {HandOverMessage::QUIT_REQUEST, Verdict::ACCEPTED},
+        {HandOverMessage::QUIT_ANSWER, Verdict::REFUSED},
+        {"nalvu quit now\n", Verdict::REFUSED},
+    };
+    for (const auto& c : cases) {
+        HandOverMessage message{HandOverMessage::REQUEST, HandOverMessage::QUIT_REQUEST};
+        message.add(c.line, std::string(c.line).size());
+        EXPECT_EQ(message.verdict, c.verdict) << c.line;
+        if (c.verdict == Verdict::ACCEPTED) {
+            EXPECT_EQ(message.received, c.line);
+        }
+    }
+}
+
+// `nalvu --quit` from another thread; the running one answers from its main
+// loop, here this thread, and ends (lets its lock go) when asked.
+SingleInstance::Quit quitWhileRunning(std::unique_ptr<SingleInstance>& running, const std::string& folder,
+                                      std::vector<SingleInstance::Request>& seen)
+{
+    std::atomic<bool> done{false};
+    SingleInstance::Quit result = SingleInstance::Quit::NO_ANSWER;
+    std::thread quitter([&] {
+        result = SingleInstance::quit(folder);
+        done = true;
+    });
+    while (!done) {
+        const SingleInstance::Request request = running ? running->takeRequest() : SingleInstance::Request::NONE;
+        if (request != SingleInstance::Request::NONE) {
+            seen.push_back(request);
+        }
+        if (request == SingleInstance::Request::QUIT) {
+            running.reset();
+        }
+        SDL_Delay(5);
+    }
+    quitter.join();
+    return result;
+}
+
+TEST(SingleInstanceTest, QuitEndsTheRunningOneAndWaitsForIt)
+{
+    TempFolder settings("nalvu-instance");
+    const std::string folder = folderOf(settings);
+    EXPECT_EQ(SingleInstance::quit(folder), SingleInstance::Quit::NOT_RUNNING) << "nothing ran here yet";
+
+    auto running = std::make_unique<SingleInstance>();
+    ASSERT_EQ(running->claim(folder), SingleInstance::Claim::FIRST);
+    std::vector<SingleInstance::Request> seen;
+    EXPECT_EQ(quitWhileRunning(running, folder, seen), SingleInstance::Quit::ENDED);
+    EXPECT_EQ(seen, std::vector<SingleInstance::Request>{SingleInstance::Request::QUIT});
+    EXPECT_EQ(running, nullptr);
+
+    seen.clear();
+    EXPECT_EQ(quitWhileRunning(running, folder, seen), SingleInstance::Quit::NOT_RUNNING) << "it has ended";
+    EXPECT_TRUE(seen.empty());
+    SingleInstance next;
+    EXPECT_EQ(next.claim(folder), SingleInstance::Claim::FIRST) << "quitting left no lock behind";
 }
 
 #ifndef _WIN32
@@ -170,6 +237,7 @@ TEST(SingleInstanceTest, AHolderThatNeverAnswersIsReported)
     // Never polled, as a hung Nalvu would not.
     SingleInstance later;
     EXPECT_EQ(later.claim(folder), SingleInstance::Claim::NO_ANSWER);
+    EXPECT_EQ(SingleInstance::quit(folder), SingleInstance::Quit::NO_ANSWER);
 }
 #endif
 

@@ -1,19 +1,24 @@
 """End to end: how Nalvu ends when the terminal it was started from hangs up
-(SIGHUP), and when its X server goes away. A hang-up ends it like SIGTERM:
-status 0, the settings as last saved, no temporary files left. A lost display
-ends it with status 1 after one line in the log saying so, also while it
-watches for a tray to start on that display, and without temporary files
-left behind (a toolkit's tray would keep its icon in one)."""
+(SIGHUP), when `nalvu --quit` asks it to, when its window is closed, and
+when its X server goes away. A hang-up, `nalvu --quit` and a close of the
+dog's window end it like SIGTERM: status 0, the settings as last saved, no
+temporary files left. A lost display ends it with status 1 after one line in
+the log saying so, also while it watches for a tray to start on that display,
+and without temporary files left behind (a toolkit's tray would keep its icon
+in one)."""
 
+import ctypes
 import glob
 import os
 import signal
+import subprocess
 import sys
 import tempfile
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
-from nalvu_e2e import Nalvu, XSession, blob_frame, resting_states, wait_for, write_skin  # noqa: E402
+from nalvu_e2e import Nalvu, XSession, blob_frame, resting_states, wait_for, write_skin, xlib  # noqa: E402
+from alpha_tray import CLIENT_MESSAGE, Event  # noqa: E402  (the X event structure, declared once)
 
 BINARY = os.environ.get("NALVU_BINARY", "nalvu")
 # An odd frame size, so that the tray's temporary icon (a 32-bit BMP of the
@@ -33,6 +38,31 @@ def tray_folders():
         except OSError:
             pass  # another program's folder, going away
     return found
+
+
+def close_window(display, window):
+    """Sends `window` the close request (WM_PROTOCOLS / WM_DELETE_WINDOW)
+    that window managers and tools send for a close. The dog's window is
+    override-redirect, so no window manager offers a close of it itself
+    (_NET_CLOSE_WINDOW), but any client may send it this."""
+    x11 = xlib()
+    x11.XInternAtom.restype = ctypes.c_ulong
+    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+    dpy = x11.XOpenDisplay(display.encode())
+    if not dpy:
+        raise AssertionError(f"cannot open display {display}")
+    try:
+        event = Event()
+        event.client.type = CLIENT_MESSAGE
+        event.client.window = window
+        event.client.format = 32
+        event.client.message_type = x11.XInternAtom(dpy, b"WM_PROTOCOLS", 0)
+        event.client.data[:] = [x11.XInternAtom(dpy, b"WM_DELETE_WINDOW", 0), 0, 0, 0, 0]
+        x11.XSendEvent(dpy, window, 0, 0, ctypes.byref(event))
+        x11.XSync(dpy, 0)
+    finally:
+        x11.XCloseDisplay(dpy)
 
 
 class ProcessEndTest(unittest.TestCase):
@@ -60,6 +90,29 @@ class ProcessEndTest(unittest.TestCase):
         # Nothing half-written; the lock file stays, empty, for the next start.
         self.assertEqual(sorted(os.listdir(self.nalvu.storage)), ["mem.nvk", "nalvu.lock"])
         self.assertEqual(os.path.getsize(os.path.join(self.nalvu.storage, "nalvu.lock")), 0)
+
+    def test_quit_command_ends_it_like_the_menu(self):
+        def quit_command():
+            return subprocess.run([self.nalvu.binary, "--quit"], cwd=self.nalvu.folder, env=self.nalvu.env,
+                                  capture_output=True, text=True, timeout=30)
+        asked = quit_command()
+        self.assertEqual((asked.returncode, asked.stdout, asked.stderr), (0, "Nalvu has quit\n", ""),
+                         self.nalvu.output())
+        # It has ended by the time the command returns.
+        self.assertIsNotNone(self.nalvu.proc.poll(), "nalvu --quit returned before Nalvu ended")
+        self.assertEqual(self.nalvu.wait(10), 0, self.nalvu.output())
+        self.assertEqual(tray_folders() - self.before, set(), "a tray icon's temporary folder is left behind")
+        self.assertEqual(self.nalvu.settings(), SETTINGS)
+        again = quit_command()
+        self.assertEqual((again.returncode, again.stdout), (0, "Nalvu is not running\n"))
+
+    def test_closing_the_dogs_window_ends_it_like_the_menu(self):
+        # No process may stay behind without its dog.
+        close_window(self.session.display, int(self.nalvu.find_window("Nalvu")))
+        self.assertEqual(self.nalvu.wait(10), 0, self.nalvu.output())
+        self.assertIn("The dog's window was closed: quitting", self.nalvu.output())
+        self.assertEqual(tray_folders() - self.before, set(), "a tray icon's temporary folder is left behind")
+        self.assertEqual(self.nalvu.settings(), SETTINGS)
 
     def test_lost_display_is_reported(self):
         xvfb = self.session.procs[0]

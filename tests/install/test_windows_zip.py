@@ -1,10 +1,13 @@
-"""The Windows zip (scripts/build-windows): unpacked into a scratch folder,
-its nalvu.exe runs under Wine on a private X server and shows the dog in a
+"""The Windows zip (scripts/build-windows): it unpacks into one folder
+(NALVU_WINDOWS_FOLDER) with a README and the licences, Nalvu's own too; its
+nalvu.exe runs under Wine on a private X server and shows the dog in a
 window "Nalvu" the size of a built-in frame, with the desktop showing
 around it, and reads its settings from the user's application data. Needs
 only what is in the zip: no DLL from elsewhere. A second start hands over
 to the running one, which shows its settings; a killed one leaves no lock;
---autostart on|off sets and removes the user's Run entry."""
+--autostart on|off sets and removes the user's Run entry. Its nalvu-skin.exe
+exports, checks, draws, installs (a folder and a .zip), lists and removes
+skins in the user's application data."""
 
 import getpass
 import os
@@ -18,27 +21,45 @@ import zipfile
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
 from nalvu_e2e import XSession, drawn_pixels, wait_for  # noqa: E402
 
-ZIP = os.environ.get("NALVU_WINDOWS_ZIP", "dist/nalvu-windows-x64.zip")
+ZIP = os.environ.get("NALVU_WINDOWS_ZIP", "dist/nalvu-1.0.0-windows-x64.zip")
+FOLDER = os.environ.get("NALVU_WINDOWS_FOLDER", "nalvu-1.0.0-windows-x64")
+# A fresh Wine prefix to share with the installer's test (scripts/build-windows
+# makes one for both); otherwise one of the test's own.
+SHARED_PREFIX = os.environ.get("NALVU_WINE_PREFIX", "")
 DOG_SIZE = (120, 112)
 # On top, no sound, menu closed, the first built-in skin.
 SETTINGS = b"1\n0\n0\n0\nTavallinen\n"
 
 
+def wine_env(session, scratch):
+    """Wine's environment for a test on `session`: the shared prefix, or a
+    new one in the folder `scratch`, quiet, with no sound device and no DLL
+    from elsewhere (only what the zip or the installer brings)."""
+    prefix = SHARED_PREFIX or os.path.join(scratch, "wineprefix")
+    env = dict(session.env, WINEPREFIX=prefix, WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=",
+               SDL_AUDIO_DRIVER="dummy")
+    env.pop("WINEPATH", None)
+    if not SHARED_PREFIX:
+        subprocess.run(["wineboot", "-i"], env=env, capture_output=True, check=True)
+    return env
+
+
 class WindowsZipTest(unittest.TestCase):
     def test_nalvu_exe_shows_the_dog_under_wine(self):
-        folder = tempfile.mkdtemp(prefix="nalvu-zip-")
-        self.addCleanup(shutil.rmtree, folder, True)
+        unpacked = tempfile.mkdtemp(prefix="nalvu-zip-")
+        self.addCleanup(shutil.rmtree, unpacked, True)
         with zipfile.ZipFile(ZIP) as z:
-            z.extractall(folder)
-        self.assertTrue(os.path.isfile(os.path.join(folder, "nalvu.exe")))
+            self.assertEqual({name.split("/")[0] for name in z.namelist()}, {FOLDER}, "one folder at the top")
+            z.extractall(unpacked)
+        folder = os.path.join(unpacked, FOLDER)
+        for name in ("nalvu.exe", "nalvu-skin.exe", "README.txt", os.path.join("licences", "Nalvu.txt"),
+                     os.path.join("licences", "SDL3.txt"), os.path.join("licences", "zlib.txt")):
+            self.assertTrue(os.path.isfile(os.path.join(folder, name)), name)
 
         session = XSession()
         self.addCleanup(session.close)
-        prefix = os.path.join(folder, "wineprefix")
-        env = dict(session.env, WINEPREFIX=prefix, WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=",
-                   SDL_AUDIO_DRIVER="dummy")
-        env.pop("WINEPATH", None)  # the DLLs must come from the zip
-        subprocess.run(["wineboot", "-i"], env=env, capture_output=True, check=True)
+        env = wine_env(session, folder)
+        prefix = env["WINEPREFIX"]
         # Settings live in the user's roaming application data.
         roaming = os.path.join(prefix, "drive_c", "users", getpass.getuser(), "AppData", "Roaming")
         self.assertTrue(os.path.isdir(roaming), roaming)
@@ -135,6 +156,54 @@ class WindowsZipTest(unittest.TestCase):
                              timeout=120)
         self.assertEqual(off.returncode, 0, off.stdout + off.stderr)
         self.assertNotEqual(run_entry().returncode, 0)
+
+        self.skin_kit(folder, env, roaming)
+
+    def skin_kit(self, folder, env, roaming):
+        """nalvu-skin.exe on the user's %APPDATA% skin folder, in a console."""
+        def kit(*args):
+            result = subprocess.run(["wine", "nalvu-skin.exe", *args], cwd=folder, env=env, capture_output=True,
+                                    timeout=120)
+            return result.returncode, (result.stdout + result.stderr).decode("utf-8", "replace")
+
+        skins = os.path.join(roaming, "Kivikorento", "Nalvu", "skin")
+        steps = [
+            # what is done, the status, a text the output holds
+            (("export", "Tavallinen", "Koira"), 0, ""),
+            (("check", "Koira.nvk"), 0, ""),
+            (("sheet", "Koira.nvk", "koira.png"), 0, ""),
+            (("install", "Koira"), 0, "Koira"),
+            (("list",), 0, "Koira"),
+            (("install", "Koira"), None, "installed already"),
+            (("remove", "Koira"), 0, "Koira"),
+            (("install", "Koira.zip"), 0, "Koira"),
+            (("remove", "Koira"), 0, "Koira"),
+            (("remove", "Tavallinen"), None, "built into Nalvu"),
+        ]
+        for args, status, text in steps:
+            if args == ("install", "Koira.zip"):
+                with zipfile.ZipFile(os.path.join(folder, "Koira.zip"), "w") as z:
+                    z.write(os.path.join(folder, "Koira.nvk"), "Koira.nvk")
+                    for base, _, files in os.walk(os.path.join(folder, "Koira")):
+                        for name in files:
+                            path = os.path.join(base, name)
+                            z.write(path, os.path.relpath(path, folder).replace(os.sep, "/"))
+            code, out = kit(*args)
+            shown = "nalvu-skin " + " ".join(args)
+            if status is None:
+                self.assertNotEqual(code, 0, f"{shown}: {out}")
+            else:
+                self.assertEqual(code, status, f"{shown}: {out}")
+            self.assertIn(text, out, shown)
+            if args == ("sheet", "Koira.nvk", "koira.png"):
+                with open(os.path.join(folder, "koira.png"), "rb") as f:
+                    self.assertEqual(f.read(8), b"\x89PNG\r\n\x1a\n")
+            if args[0] == "install" and status == 0:
+                self.assertTrue(os.path.isfile(os.path.join(skins, "Koira.nvk")), shown)
+                self.assertTrue(os.path.isdir(os.path.join(skins, "Koira")), shown)
+            if args[0] == "remove" and status == 0:
+                self.assertFalse(os.path.exists(os.path.join(skins, "Koira")), shown)
+
 
 if __name__ == "__main__":
     unittest.main()

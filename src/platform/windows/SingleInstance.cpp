@@ -37,13 +37,14 @@ struct SingleInstance::Handles {
     bool owned = false;
     HANDLE request = nullptr; // set by a later start
     HANDLE answer = nullptr;  // set by the running one once it shows its settings
+    HANDLE quit = nullptr;    // set by nalvu --quit
 
     ~Handles()
     {
         if (owned) {
             ReleaseMutex(mutex);
         }
-        for (HANDLE handle : {answer, request, mutex}) {
+        for (HANDLE handle : {quit, answer, request, mutex}) {
             if (handle) {
                 CloseHandle(handle);
             }
@@ -92,6 +93,7 @@ SingleInstance::Claim SingleInstance::claim(const std::string& folder)
             handles->owned = true;
             handles->request = CreateEventW(nullptr, FALSE, FALSE, objectName(folder, L"show").c_str());
             handles->answer = CreateEventW(nullptr, FALSE, FALSE, objectName(folder, L"shown").c_str());
+            handles->quit = CreateEventW(nullptr, FALSE, FALSE, objectName(folder, L"quit").c_str());
             return Claim::FIRST;
         }
         if (askOwner(folder, deadline)) {
@@ -106,13 +108,54 @@ SingleInstance::Claim SingleInstance::claim(const std::string& folder)
     }
 }
 
-bool SingleInstance::showRequested()
+SingleInstance::Quit SingleInstance::quit(const std::string& folder)
 {
-    if (!handles || !handles->request || WaitForSingleObject(handles->request, 0) != WAIT_OBJECT_0) {
-        return false;
+    // Opened, never made: where there is no mutex, no Nalvu holds it.
+    HANDLE mutex = OpenMutexW(SYNCHRONIZE | MUTEX_MODIFY_STATE, FALSE, objectName(folder, L"lock").c_str());
+    if (!mutex) {
+        return Quit::NOT_RUNNING;
+    }
+    const Uint64 deadline = SDL_GetTicks() + ANSWER_WAIT_MS;
+    bool asked = false;
+    Quit result = Quit::NO_ANSWER;
+    while (true) {
+        // The mutex comes free, or abandoned, when the one that ran has ended.
+        const DWORD taken = WaitForSingleObject(mutex, 0);
+        if (taken == WAIT_OBJECT_0 || taken == WAIT_ABANDONED) {
+            ReleaseMutex(mutex);
+            result = asked ? Quit::ENDED : Quit::NOT_RUNNING;
+            break;
+        }
+        if (SDL_GetTicks() >= deadline) {
+            break;
+        }
+        // Asked once it has made its events (it may be starting).
+        if (!asked) {
+            HANDLE request = OpenEventW(EVENT_MODIFY_STATE, FALSE, objectName(folder, L"quit").c_str());
+            asked = request && SetEvent(request);
+            if (request) {
+                CloseHandle(request);
+            }
+        }
+        SDL_Delay(RETRY_MS);
+    }
+    CloseHandle(mutex);
+    return result;
+}
+
+SingleInstance::Request SingleInstance::takeRequest()
+{
+    if (!handles) {
+        return Request::NONE;
+    }
+    if (handles->quit && WaitForSingleObject(handles->quit, 0) == WAIT_OBJECT_0) {
+        return Request::QUIT;
+    }
+    if (!handles->request || WaitForSingleObject(handles->request, 0) != WAIT_OBJECT_0) {
+        return Request::NONE;
     }
     if (handles->answer) {
         SetEvent(handles->answer);
     }
-    return true;
+    return Request::SHOW_SETTINGS;
 }

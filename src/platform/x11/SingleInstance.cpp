@@ -54,7 +54,7 @@ bool sameUser(int fd)
 
 struct Caller {
     int fd;
-    HandOverMessage message{HandOverMessage::REQUEST};
+    HandOverMessage message{HandOverMessage::REQUEST, HandOverMessage::QUIT_REQUEST};
 };
 
 } // namespace
@@ -84,10 +84,12 @@ SingleInstance::~SingleInstance() = default;
 
 namespace {
 
-// A later start: asks the lock's holder to show its settings and waits for
-// its answer until `deadline`. NO_ANSWER when it cannot be reached (it may
-// be starting and not listen yet, or ending) or does not answer.
-SingleInstance::Claim askHolder(int lockFd, Uint64 deadline)
+// A later start: asks the lock's holder to show its settings (or to quit:
+// `request`, and the `expected` answer) and waits for its answer until `deadline`.
+// NO_ANSWER when it cannot be reached (it may be starting and not listen
+// yet, or ending) or does not answer.
+SingleInstance::Claim askHolder(int lockFd, Uint64 deadline, const char* request = HandOverMessage::REQUEST,
+                                const char* expected = HandOverMessage::ANSWER)
 {
     socklen_t length = 0;
     const sockaddr_un address = channelAddress(lockFd, length);
@@ -96,10 +98,10 @@ SingleInstance::Claim askHolder(int lockFd, Uint64 deadline)
         return SingleInstance::Claim::NO_ANSWER;
     }
     SingleInstance::Claim claim = SingleInstance::Claim::NO_ANSWER;
-    const size_t requestLength = std::strlen(HandOverMessage::REQUEST);
+    const size_t requestLength = std::strlen(request);
     if (connect(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0 && sameUser(fd) &&
-        send(fd, HandOverMessage::REQUEST, requestLength, MSG_NOSIGNAL) == static_cast<ssize_t>(requestLength)) {
-        HandOverMessage answer(HandOverMessage::ANSWER);
+        send(fd, request, requestLength, MSG_NOSIGNAL) == static_cast<ssize_t>(requestLength)) {
+        HandOverMessage answer{expected};
         while (answer.verdict == HandOverMessage::Verdict::INCOMPLETE) {
             const Uint64 now = SDL_GetTicks();
             pollfd wait{fd, POLLIN, 0};
@@ -186,10 +188,38 @@ void listenForLaterStarts(SingleInstance::Handles& handles, Uint64 deadline)
 
 } // namespace
 
-bool SingleInstance::showRequested()
+SingleInstance::Quit SingleInstance::quit(const std::string& folder)
+{
+    // Opened, never made: where there is no lock file, no Nalvu holds it.
+    const std::string path = folder + LOCK_FILE_NAME;
+    const int lockFd = open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (lockFd < 0) {
+        return Quit::NOT_RUNNING;
+    }
+    const Uint64 deadline = SDL_GetTicks() + ANSWER_WAIT_MS;
+    bool asked = false;
+    Quit result = Quit::NO_ANSWER;
+    while (true) {
+        if (flock(lockFd, LOCK_EX | LOCK_NB) == 0) {
+            result = asked ? Quit::ENDED : Quit::NOT_RUNNING;
+            break;
+        }
+        if (errno != EWOULDBLOCK || SDL_GetTicks() >= deadline) {
+            break;
+        }
+        // Asked once it listens; then its lock goes when its shutdown is done.
+        asked = asked || askHolder(lockFd, deadline, HandOverMessage::QUIT_REQUEST, HandOverMessage::QUIT_ANSWER) ==
+                             Claim::HANDED_OVER;
+        SDL_Delay(RETRY_MS);
+    }
+    close(lockFd);
+    return result;
+}
+
+SingleInstance::Request SingleInstance::takeRequest()
 {
     if (!handles || handles->listenFd < 0) {
-        return false;
+        return Request::NONE;
     }
     std::vector<Caller>& callers = handles->callers;
     while (true) {
@@ -207,7 +237,7 @@ bool SingleInstance::showRequested()
         }
         callers.push_back(Caller{fd});
     }
-    bool requested = false;
+    Request requested = Request::NONE;
     for (auto caller = callers.begin(); caller != callers.end();) {
         char bytes[HandOverMessage::MAX_LENGTH];
         const ssize_t got = recv(caller->fd, bytes, sizeof(bytes), 0);
@@ -221,8 +251,12 @@ bool SingleInstance::showRequested()
             continue;
         }
         if (caller->message.verdict == HandOverMessage::Verdict::ACCEPTED) {
-            requested = true;
-            send(caller->fd, HandOverMessage::ANSWER, std::strlen(HandOverMessage::ANSWER), MSG_NOSIGNAL);
+            const bool quit = caller->message.received == HandOverMessage::QUIT_REQUEST;
+            if (quit || requested == Request::NONE) {
+                requested = quit ? Request::QUIT : Request::SHOW_SETTINGS;
+            }
+            const char* answer = quit ? HandOverMessage::QUIT_ANSWER : HandOverMessage::ANSWER;
+            send(caller->fd, answer, std::strlen(answer), MSG_NOSIGNAL);
         }
         close(caller->fd);
         caller = callers.erase(caller);
