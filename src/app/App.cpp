@@ -4,6 +4,7 @@
 #include "platform/Displays.h"
 #include "platform/HangUp.h"
 #include "platform/ModeSwitches.h"
+#include "menu/WalkOnWindowsSetting.h"
 
 #include <SDL3/SDL.h>
 #include <SDL3_ttf/SDL_ttf.h>
@@ -154,6 +155,7 @@ int App::pass()
 
     applyChangedKey();
     pointer.follow(*pet);
+    windowWalk.follow(*pet, WalkOnWindowsSetting::enabled(), companionWindow.get(), scale);
 
     const Uint64 sleep = pet->update(SDL_GetTicks(), pointer.dragging);
     if (pet->soundChanged()) {
@@ -185,7 +187,8 @@ int App::pass()
     } else {
         sound.stop();
     }
-    desktop.tend(companionWindow.get(), menu->alwaysOnTop());
+    // A dog on a window stays over it when the window is raised.
+    desktop.tend(companionWindow.get(), menu->alwaysOnTop() || pet->standingOn != 0);
 
     SDL_Delay(static_cast<Uint32>(sleep));
     return -1;

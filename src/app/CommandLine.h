@@ -5,11 +5,13 @@
 // What the program was asked to do on its command line.
 class CommandLine {
 public:
-    enum class Autostart {
+    // A setting that an option turns on or off (or leaves as it is).
+    enum class Switch {
         UNCHANGED,
         ON,
         OFF
     };
+    using Autostart = Switch;
 
     static const char* const USAGE;
 
@@ -18,6 +20,7 @@ public:
 
     bool verbose = false; // diagnostics too, not only warnings and errors
     bool help = false;
-    Autostart autostart = Autostart::UNCHANGED;
+    Switch autostart = Switch::UNCHANGED;
+    Switch walkOnWindows = Switch::UNCHANGED;
     std::string error; // what could not be understood; empty when all was
 };

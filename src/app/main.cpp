@@ -1,6 +1,7 @@
 #include "app/App.h"
 #include "app/CommandLine.h"
 #include "menu/SettingsStorage.h"
+#include "menu/WalkOnWindowsSetting.h"
 #include "platform/Autostart.h"
 #include "platform/SingleInstance.h"
 
@@ -32,6 +33,23 @@ int switchAutostart(bool on)
     return 0;
 }
 
+// `nalvu --walk-on-windows on|off`: the same, for walking on windows.
+int switchWalkOnWindows(bool on)
+{
+    if (!WalkOnWindowsSetting::save(on)) {
+        std::fprintf(stderr, "nalvu: %s\n", SDL_GetError());
+        return 1;
+    }
+    const std::string where = settingsFolder() + WalkOnWindowsSetting::FILE_NAME;
+    if (on) {
+        std::printf("The dog walks on top of windows: saved in %s\n", where.c_str());
+    } else {
+        std::printf("The dog walks only on the ground: saved in %s\n", where.c_str());
+    }
+    std::printf("A Nalvu that runs already takes it when it next starts.\n");
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -52,6 +70,9 @@ int main(int argc, char* argv[])
     }
     if (line.autostart != CommandLine::Autostart::UNCHANGED) {
         return switchAutostart(line.autostart == CommandLine::Autostart::ON);
+    }
+    if (line.walkOnWindows != CommandLine::Switch::UNCHANGED) {
+        return switchWalkOnWindows(line.walkOnWindows == CommandLine::Switch::ON);
     }
 
     // Two dogs on one settings file would undo each other's saves.

@@ -56,9 +56,18 @@ TEST_P(MotionTable, EndsWhereExpected)
 {
     const MotionCase& c = GetParam();
     SCOPED_TRACE(c.label);
+    // Walking on windows with no window, or only windows below the ground
+    // line, moves the dog exactly as the ground line alone does.
+    WindowGround lowWindows;
+    lowWindows.setWindows({{1, {-9000, 100000, 20000, 400}}});
+    const WindowGround noWindows;
+    const WindowGround* grounds[] = {nullptr, &noWindows, &lowWindows};
     for (const SDL_Point& origin : displayOrigins) {
-        SCOPED_TRACE(testing::Message() << "display at " << origin.x << ", " << origin.y);
+      for (const WindowGround* ground : grounds) {
+        SCOPED_TRACE(testing::Message() << "display at " << origin.x << ", " << origin.y
+                                        << (ground ? ", walking on windows" : ""));
         Pet pet;
+        pet.windowGround = ground;
         addStandardStates(pet);
         addState(pet, {"wide", ROLE_NONE, true, false, 1, 0, 2, 100, 300});
         addState(pet, {"rise", ROLE_NONE, true, false, 0, -10});
@@ -83,6 +92,7 @@ TEST_P(MotionTable, EndsWhereExpected)
         EXPECT_EQ(pet.y, origin.y + c.endY);
         EXPECT_EQ(firstChange, c.firstChange);
         EXPECT_EQ(pet.frameIndex, 0);
+      }
     }
 }
 

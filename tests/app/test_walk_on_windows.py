@@ -1,0 +1,164 @@
+"""End to end under real window managers (openbox and icewm): with walking on
+windows switched on, a falling dog lands on the top edge of a user's window
+(its frame included), rides along when the window is moved, lands there again
+when dropped by hand, and falls to the ground line when the window closes.
+With the switch off the same fall ends on the ground line."""
+
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
+from nalvu_e2e import (WINDOW_MANAGERS, EventWindow, Nalvu, XSession, blob_frame, resting_states,  # noqa: E402
+                       wait_for, write_skin)
+
+BINARY = os.environ.get("NALVU_BINARY", "nalvu")
+WIDTH, HEIGHT = 1280, 720
+FRAME_W, FRAME_H = 60, 50
+BOX = (10, 8, 40, 34)  # the opaque part of the fixture's frames
+# On top, no sound, menu closed, skin Testi.
+SETTINGS = b"1\n0\n0\n0\nTesti\n"
+# The dog starts with its top-left corner in the middle of the screen and
+# falls 10 pixels a step; the ground line is 150 above the bottom.
+START_X, START_Y = WIDTH // 2, HEIGHT // 2
+GROUND_LINE = HEIGHT - 150
+# A window under the falling dog.
+WINDOW_GEOMETRY = "500x160+420+470"
+# Where a burst of shots of the dog riding a dragged window is kept, when asked.
+SHOTS_FOLDER = os.environ.get("NALVU_WALK_SHOTS")
+
+
+class WalkOnWindowsTest(unittest.TestCase):
+
+    def start(self, window_manager, walk):
+        session = XSession(WIDTH, HEIGHT, window_manager=window_manager)
+        self.addCleanup(session.close)
+        user = EventWindow(session.env, "kayttajan-ikkuna", WINDOW_GEOMETRY)
+        self.addCleanup(user.close)
+        client = int(user.window(), 0)
+        folder = tempfile.mkdtemp(prefix="nalvu-walk-")
+        write_skin(folder, "Testi", resting_states(), blob_frame(FRAME_W, FRAME_H, (40, 160, 60), BOX))
+        nalvu = Nalvu(session, BINARY, SETTINGS, folder=folder, walk_on_windows=walk)
+        self.addCleanup(nalvu.close)
+        dog = nalvu.find_window("Nalvu")
+        return session, user, client, nalvu, dog
+
+    def frame_top(self, session, client):
+        """Where the window's frame begins, on the root: its top edge."""
+        x, y, w, _ = session.wait_geometry(session.toplevel(client))
+        return x, y, w
+
+    def dog_at(self, session, dog, accept, what, nalvu):
+        return wait_for(lambda: (lambda g: g if g and accept(g) else None)(session.geometry(dog)), what,
+                        seen=lambda: f"dog at {session.geometry(dog)}; output:\n{nalvu.output()}")
+
+    def test_the_dog_lands_rides_and_falls(self):
+        for window_manager in WINDOW_MANAGERS:
+            with self.subTest(window_manager):
+                self.lands_rides_and_falls(window_manager)
+
+    def lands_rides_and_falls(self, window_manager):
+        s, user, client, nalvu, dog = self.start(window_manager, True)
+        frame = s.toplevel(client)
+        fx, top, fw = self.frame_top(s, client)
+        self.assertLess(START_Y + FRAME_H, top, "the window must be below the dog's start")
+        self.assertLess(fx, START_X)
+
+        # The fall from the start ends with the dog's feet on the frame's top edge.
+        self.dog_at(s, dog, lambda g: g[1] + g[3] == top, f"the dog to land on the edge at y {top}", nalvu)
+        x, y, _, _ = s.geometry(dog)
+        self.assertEqual(x, START_X)
+
+        # The window moved 120 px to the right and 60 px up carries the dog.
+        shots = []
+        for step in range(1, 13):
+            s.xdotool("windowmove", "--sync", frame, fx + 10 * step, top - 5 * step)
+            if SHOTS_FOLDER:
+                shots.append(s.screenshot(os.path.join(s.folder, f"{window_manager}-ride-{step:02}.png")))
+        _, moved_top, _ = self.frame_top(s, client)
+        self.assertEqual(moved_top, top - 60)
+        self.dog_at(s, dog, lambda g: g[0] == x + 120 and g[1] + g[3] == moved_top,
+                    f"the dog to ride to ({x + 120}, {moved_top - FRAME_H})", nalvu)
+        if SHOTS_FOLDER:
+            os.makedirs(SHOTS_FOLDER, exist_ok=True)
+            for shot in shots:
+                shutil.copy(shot, SHOTS_FOLDER)
+
+        # Picked up and let go above the window, it lands on the edge again.
+        dx, dy, _, _ = s.geometry(dog)
+        grab_x, grab_y = dx + BOX[0] + BOX[2] // 2, dy + BOX[1] + BOX[3] // 2
+        s.xdotool("mousemove", "--sync", grab_x, grab_y)
+        s.xdotool("mousedown", 1)
+        for i in range(1, 6):
+            s.xdotool("mousemove", "--sync", grab_x - 20 * i, grab_y - 30 * i)
+        s.xdotool("mouseup", 1)
+        self.dog_at(s, dog, lambda g: g[0] == dx - 100 and g[1] + g[3] == moved_top,
+                    "the dog dropped by hand to land on the edge", nalvu)
+
+        # The window closes: the dog falls to the ground line.
+        user.close()
+        self.dog_at(s, dog, lambda g: GROUND_LINE <= g[1] < GROUND_LINE + 10,
+                    f"the dog to fall to the ground line at {GROUND_LINE}", nalvu)
+        self.assertIsNone(nalvu.proc.poll())
+
+    def test_switched_off_the_same_fall_ends_on_the_ground_line(self):
+        for window_manager in WINDOW_MANAGERS:
+            for walk in (False, None):
+                with self.subTest(window_manager=window_manager, file="off" if walk is False else "none"):
+                    s, _, client, nalvu, dog = self.start(window_manager, walk)
+                    self.dog_at(s, dog, lambda g: GROUND_LINE <= g[1] < GROUND_LINE + 10,
+                                f"the dog to land on the ground line at {GROUND_LINE}", nalvu)
+                    _, top, _ = self.frame_top(s, client)
+                    self.assertGreater(s.geometry(dog)[1] + FRAME_H, top, "it went past the window's edge")
+
+
+class SwitchTest(unittest.TestCase):
+
+    def test_the_switch_on_the_command_line(self):
+        folder = tempfile.mkdtemp(prefix="nalvu-walk-switch-")
+        self.addCleanup(shutil.rmtree, folder, True)
+        storage = os.path.join(folder, "data", "Kivikorento", "Nalvu")
+        os.makedirs(storage)
+        walk = os.path.join(storage, "walk_on_windows.nvk")
+        settings = os.path.join(storage, "mem.nvk")
+        with open(settings, "wb") as f:
+            f.write(SETTINGS)
+        # No display at all: no dog is started.
+        env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+        env.update(XDG_DATA_HOME=os.path.join(folder, "data"), XDG_CONFIG_HOME=os.path.join(folder, "config"))
+
+        def nalvu(*args):
+            return subprocess.run([BINARY, *args], env=env, capture_output=True, text=True, timeout=30)
+
+        for word in ("on", "off", "on"):
+            with self.subTest(word):
+                done = nalvu("--walk-on-windows", word)
+                self.assertEqual(done.returncode, 0, done.stderr)
+                self.assertIn(walk, done.stdout)
+                with open(walk) as f:
+                    self.assertEqual(f.read(), word + "\n")
+        # mem.nvk keeps its five lines.
+        with open(settings, "rb") as f:
+            self.assertEqual(f.read(), SETTINGS)
+
+        bad = nalvu("--walk-on-windows", "maybe")
+        self.assertEqual(bad.returncode, 2)
+        self.assertIn("Usage: nalvu", bad.stderr)
+        with open(walk) as f:
+            self.assertEqual(f.read(), "on\n")
+
+        # A folder where the file should be: said, and nothing else is touched.
+        os.remove(walk)
+        os.mkdir(walk)
+        stuck = nalvu("--walk-on-windows", "off")
+        self.assertEqual(stuck.returncode, 1)
+        self.assertIn("walk_on_windows.nvk", stuck.stderr)
+        with open(settings, "rb") as f:
+            self.assertEqual(f.read(), SETTINGS)
+
+
+if __name__ == "__main__":
+    unittest.main()
