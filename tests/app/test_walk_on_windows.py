@@ -99,7 +99,7 @@ class WalkOnWindowsTest(unittest.TestCase):
                     "the dog dropped by hand to land on the edge", nalvu)
 
         # The window closes: the dog falls to the ground line.
-        user.close()
+        user.proc.kill()
         self.dog_at(s, dog, lambda g: GROUND_LINE <= g[1] < GROUND_LINE + 10,
                     f"the dog to fall to the ground line at {GROUND_LINE}", nalvu)
         self.assertIsNone(nalvu.proc.poll())
