@@ -1,10 +1,10 @@
 #include "app/App.h"
 
+#include "menu/WalkOnWindowsSetting.h"
 #include "platform/DisplayLoss.h"
 #include "platform/Displays.h"
 #include "platform/HangUp.h"
 #include "platform/ModeSwitches.h"
-#include "menu/WalkOnWindowsSetting.h"
 
 #include <SDL3/SDL.h>
 #include <SDL3_ttf/SDL_ttf.h>

@@ -22,11 +22,11 @@ TrayIcon::TrayIcon(SDL_Surface* icon, DlgMainMenu* menu)
     }
     // The menu's entries, in order. Starting at login is ticked from what is
     // set now: the user may have changed it elsewhere.
-    entries = {{"Avaa valikko", openMenuCallback, menu},
-               {"Käynnistä kirjautuessa", nullptr, nullptr, true, autostartEnabled(), toggleAutostart},
-               {"Kävele ikkunoiden päällä", nullptr, nullptr, true, WalkOnWindowsSetting::enabled(),
-                toggleWalkOnWindows},
-               {"Sulje Nalvu", quitCallback, nullptr}};
+    entries = {
+        {"Avaa valikko", openMenuCallback, menu},
+        {"Käynnistä kirjautuessa", nullptr, nullptr, true, autostartEnabled(), toggleAutostart},
+        {"Kävele ikkunoiden päällä", nullptr, nullptr, true, WalkOnWindowsSetting::enabled(), toggleWalkOnWindows},
+        {"Sulje Nalvu", quitCallback, nullptr}};
     statusNotifier = StatusNotifierTray::create(icon, "Nalvu", entries);
     if (statusNotifier) {
         return;

@@ -49,7 +49,8 @@ void WindowGround::setWindows(std::vector<Window> list)
             }
         }
         for (const Span& span : spans) {
-            edges.push_back({windows[i].id, frame.y, static_cast<int32_t>(span.left), static_cast<int32_t>(span.right)});
+            edges.push_back(
+                {windows[i].id, frame.y, static_cast<int32_t>(span.left), static_cast<int32_t>(span.right)});
         }
     }
 }

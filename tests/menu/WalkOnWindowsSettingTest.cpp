@@ -70,8 +70,7 @@ TEST_F(WalkOnWindowsSettingTest, AFileThatCannotBeWrittenIsSaidAndKeepsWhatIsInU
     // A folder in the file's place.
     fs::create_directories(file());
     EXPECT_FALSE(WalkOnWindowsSetting::save(true));
-    EXPECT_NE(std::string(SDL_GetError()).find("walk_on_windows.nvk not written"), std::string::npos)
-        << SDL_GetError();
+    EXPECT_NE(std::string(SDL_GetError()).find("walk_on_windows.nvk not written"), std::string::npos) << SDL_GetError();
     EXPECT_TRUE(fs::is_directory(file()));
     EXPECT_FALSE(WalkOnWindowsSetting::load());
 }

@@ -1,7 +1,7 @@
 // Walking on windows: which edge is under the dog, and how the dog lands on
 // it, rides along with its window and falls when the window goes.
-#include "pet/PetTestSupport.h"
 #include "pet/WindowGround.h"
+#include "pet/PetTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -61,7 +61,14 @@ TEST(WindowGround, FindsTheHighestVisibleEdgeUnderTheDog)
          1,
          0,
          1000},
-        {"a strip narrower than the dog", {{1, {0, 500, 1000, 300}}, {2, {100, 400, 850, 400}}}, 960, 120, 300, 0, 0, 0},
+        {"a strip narrower than the dog",
+         {{1, {0, 500, 1000, 300}}, {2, {100, 400, 850, 400}}},
+         960,
+         120,
+         300,
+         0,
+         0,
+         0},
         {"a strip as wide as the dog", {{1, {0, 500, 1000, 300}}, {2, {120, 400, 850, 400}}}, 10, 120, 300, 1, 0, 120},
         {"a window below is ground where the one above is not",
          {{1, {0, 800, 1000, 200}}, {2, {300, 500, 200, 400}}},

@@ -40,8 +40,8 @@ BOOL CALLBACK listWindow(HWND window, LPARAM data)
     // the shell keeps cloaked (those of other virtual desktops).
     const LONG_PTR exStyle = GetWindowLongPtrW(window, GWL_EXSTYLE);
     const LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);
-    if ((exStyle & (WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE)) || (style & WS_CHILD) || (style & WS_POPUP && !(style & WS_CAPTION)) ||
-        GetWindow(window, GW_OWNER)) {
+    if ((exStyle & (WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE)) || (style & WS_CHILD) ||
+        (style & WS_POPUP && !(style & WS_CAPTION)) || GetWindow(window, GW_OWNER)) {
         return TRUE;
     }
     DWORD cloaked = 0;
@@ -81,11 +81,11 @@ bool UserWindows::refresh()
     native->found.clear();
     EnumWindows(listWindow, reinterpret_cast<LPARAM>(native.get()));
     std::reverse(native->found.begin(), native->found.end());
-    const bool changed = native->found.size() != windows.size() ||
-                         !std::equal(native->found.begin(), native->found.end(), windows.begin(),
-                                     [](const Window& a, const Window& b) {
-                                         return a.id == b.id && SDL_RectsEqual(&a.frame, &b.frame);
-                                     });
+    const bool changed =
+        native->found.size() != windows.size() ||
+        !std::equal(native->found.begin(), native->found.end(), windows.begin(), [](const Window& a, const Window& b) {
+            return a.id == b.id && SDL_RectsEqual(&a.frame, &b.frame);
+        });
     if (changed) {
         windows = native->found;
     }
