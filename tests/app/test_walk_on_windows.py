@@ -1,7 +1,8 @@
 """End to end under real window managers (openbox and icewm): with walking on
 windows switched on, a falling dog lands on the top edge of a user's window
-(its frame included), rides along when the window is moved, lands there again
-when dropped by hand, and falls to the ground line when the window closes.
+(its frame included), stays in front of it when the window is raised, rides
+along when the window is moved, lands there again when dropped by hand, and
+falls to the ground line when the window closes.
 With the switch off the same fall ends on the ground line."""
 
 import os
@@ -19,8 +20,9 @@ BINARY = os.environ.get("NALVU_BINARY", "nalvu")
 WIDTH, HEIGHT = 1280, 720
 FRAME_W, FRAME_H = 60, 50
 BOX = (10, 8, 40, 34)  # the opaque part of the fixture's frames
-# On top, no sound, menu closed, skin Testi.
-SETTINGS = b"1\n0\n0\n0\nTesti\n"
+# Not kept on top (a dog on a window stays above it all the same), no sound,
+# menu closed, skin Testi.
+SETTINGS = b"0\n0\n0\n0\nTesti\n"
 # The dog starts with its top-left corner in the middle of the screen and
 # falls 10 pixels a step; the ground line is 150 above the bottom.
 START_X, START_Y = WIDTH // 2, HEIGHT // 2
@@ -71,6 +73,10 @@ class WalkOnWindowsTest(unittest.TestCase):
         self.dog_at(s, dog, lambda g: g[1] + g[3] == top, f"the dog to land on the edge at y {top}", nalvu)
         x, y, _, _ = s.geometry(dog)
         self.assertEqual(x, START_X)
+
+        # The window raised over the dog does not hide it: the dog stays in front.
+        s.xdotool("windowactivate", "--sync", client)
+        wait_for(lambda: s.above(dog, client), "the dog to stay above the raised window", seen=s.describe_windows)
 
         # The window moved 120 px to the right and 60 px up carries the dog.
         shots = []
