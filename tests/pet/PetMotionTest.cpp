@@ -71,12 +71,7 @@ TEST_P(MotionTable, EndsWhereExpected)
             addStandardStates(pet);
             addState(pet, {"wide", ROLE_NONE, true, false, 1, 0, 2, 100, 300});
             addState(pet, {"rise", ROLE_NONE, true, false, 0, -10});
-            pet.screenX = origin.x;
-            pet.screenY = origin.y;
-            pet.screenWidth = c.screenWidth;
-            pet.screenHeight = c.screenHeight;
-            pet.x = origin.x + c.x;
-            pet.y = origin.y + c.y;
+            placeOnDisplay(pet, origin, c.screenWidth, c.screenHeight, c.x, c.y);
             pet.enterState(findState(pet, c.start));
             pet.soundChanged();
 
