@@ -2,7 +2,8 @@
 windows switched on, a falling dog lands on the top edge of a user's window
 (its frame included), stays in front of it when the window is raised, rides
 along when the window is moved, lands there again when dropped by hand, and
-falls to the ground line when the window closes.
+falls to the ground line when the window is minimised, left on another
+workspace or closed.
 With the switch off the same fall ends on the ground line."""
 
 import os
@@ -95,20 +96,38 @@ class WalkOnWindowsTest(unittest.TestCase):
 
         # Picked up and let go above the window, it lands on the edge again.
         dx, dy, _, _ = s.geometry(dog)
-        grab_x, grab_y = dx + BOX[0] + BOX[2] // 2, dy + BOX[1] + BOX[3] // 2
-        s.xdotool("mousemove", "--sync", grab_x, grab_y)
-        s.xdotool("mousedown", 1)
-        for i in range(1, 6):
-            s.xdotool("mousemove", "--sync", grab_x - 20 * i, grab_y - 30 * i)
-        s.xdotool("mouseup", 1)
+        self.carry(s, dog, dx - 100, dy - 150)
         self.dog_at(s, dog, lambda g: g[0] == dx - 100 and g[1] + g[3] == moved_top,
                     "the dog dropped by hand to land on the edge", nalvu)
 
+        # Minimised, or left behind on another workspace, the window lets the
+        # dog fall to the ground line; back again, it is ground once more.
+        on_ground = lambda g: GROUND_LINE <= g[1] < GROUND_LINE + 10
+        gone_and_back = [("minimised", ("windowminimize", "--sync", client), ("windowactivate", "--sync", client)),
+                         ("on another workspace", ("set_desktop", 1), ("set_desktop", 0))]
+        for name, hide, show in gone_and_back:
+            s.xdotool(*hide)
+            self.dog_at(s, dog, on_ground, f"the dog to fall when its window is {name}", nalvu)
+            s.xdotool(*show)
+            wait_for(lambda: s.is_viewable(client), f"the window back from being {name}", seen=s.describe_windows)
+            self.carry(s, dog, dx - 100, moved_top - 200)
+            self.dog_at(s, dog, lambda g: g[0] == dx - 100 and g[1] + g[3] == moved_top,
+                        f"the dog to land on the window back from being {name}", nalvu)
+
         # The window closes: the dog falls to the ground line.
         user.proc.kill()
-        self.dog_at(s, dog, lambda g: GROUND_LINE <= g[1] < GROUND_LINE + 10,
-                    f"the dog to fall to the ground line at {GROUND_LINE}", nalvu)
+        self.dog_at(s, dog, on_ground, f"the dog to fall to the ground line at {GROUND_LINE}", nalvu)
         self.assertIsNone(nalvu.proc.poll())
+
+    def carry(self, s, dog, x, y):
+        """Picks the dog up and lets it go with its top-left corner at (x, y)."""
+        dx, dy, _, _ = s.geometry(dog)
+        grab_x, grab_y = BOX[0] + BOX[2] // 2, BOX[1] + BOX[3] // 2
+        s.xdotool("mousemove", "--sync", dx + grab_x, dy + grab_y)
+        s.xdotool("mousedown", 1)
+        for i in range(1, 6):
+            s.xdotool("mousemove", "--sync", dx + grab_x + (x - dx) * i // 5, dy + grab_y + (y - dy) * i // 5)
+        s.xdotool("mouseup", 1)
 
     def test_switched_off_the_same_fall_ends_on_the_ground_line(self):
         for window_manager in WINDOW_MANAGERS:
