@@ -15,9 +15,8 @@ class DlgMainMenu;
 
 // The notification-area icon: the skin's resting frame, the tooltip "Nalvu"
 // and a menu with "Avaa valikko", the switches "Käynnistä kirjautuessa" (start
-// at login) and "Kävele ikkunoiden päällä" (walk on windows) and "Sulje
-// Nalvu". Made anew for every
-// skin, so the icon follows the skin. Owns neither the icon nor the menu.
+// at login) and "Kävele ikkunoiden päällä" (walk on windows), and "Sulje
+// Nalvu". Made anew for every skin, so the icon follows the skin. Owns neither the icon nor the menu.
 // Where the desktop's panel hosts status notifier items the icon is spoken
 // over the session bus directly; where the panel embeds X windows it is a
 // window of the program's own with a menu the program draws; elsewhere it is

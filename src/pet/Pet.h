@@ -61,11 +61,10 @@ public:
     // Walking on windows: the ground is also the top edges of these windows
     // (the owner keeps them); null walks on the ground line alone, as ever.
     const WindowGround* windowGround = nullptr;
-    // The window the dog stands on (0: none) and where that window was, so
+    // The window the dog stands on (0: none) and where its left side was, so
     // that it carries the dog along when it moves.
     uint64_t standingOn = 0;
     int32_t standingX = 0;
-    int32_t standingY = 0;
 
     // Roles already reported as missing from this skin (bit per role), so
     // a gap in the skin is logged once and not on every motion step.

@@ -21,21 +21,23 @@ int32_t saturate(int64_t value)
     return static_cast<int32_t>(value);
 }
 
-int64_t frameWidth(const State* state, int32_t index)
+const SDL_Surface* frameAt(const State* state, int32_t index)
 {
     if (!state || index < 0 || static_cast<size_t>(index) >= state->frames.size()) {
-        return 0;
+        return nullptr;
     }
-    const SDL_Surface* frame = state->frames[index].get();
+    return state->frames[index].get();
+}
+
+int64_t frameWidth(const State* state, int32_t index)
+{
+    const SDL_Surface* frame = frameAt(state, index);
     return frame ? frame->w : 0;
 }
 
 int64_t frameHeight(const State* state, int32_t index)
 {
-    if (!state || index < 0 || static_cast<size_t>(index) >= state->frames.size()) {
-        return 0;
-    }
-    const SDL_Surface* frame = state->frames[index].get();
+    const SDL_Surface* frame = frameAt(state, index);
     return frame ? frame->h : 0;
 }
 
@@ -124,7 +126,6 @@ void Pet::rideWindow()
     x = saturate(static_cast<int64_t>(x) + window->frame.x - standingX);
     y = saturate(static_cast<int64_t>(window->frame.y) - frameHeight(current, frameIndex));
     standingX = window->frame.x;
-    standingY = window->frame.y;
 }
 
 void Pet::settleOnWindow(const WindowGround::Edge* edge, int64_t ground)
@@ -141,7 +142,6 @@ void Pet::settleOnWindow(const WindowGround::Edge* edge, int64_t ground)
         y = saturate(static_cast<int64_t>(edge->top) - frameHeight(current, frameIndex));
         standingOn = edge->id;
         standingX = window ? window->frame.x : 0;
-        standingY = window ? window->frame.y : 0;
         return;
     }
     if (standingOn && y < ground) {
