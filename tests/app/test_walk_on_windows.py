@@ -3,9 +3,10 @@ windows switched on, a falling dog lands on the top edge of a user's window
 (its frame included), stays in front of it when the window is raised, rides
 along when the window is moved, lands there again when dropped by hand, and
 falls to the ground line when the window is minimised, left on another
-workspace or closed.
+workspace, shaded, made full-screen, turned into a dock or closed.
 With the switch off the same fall ends on the ground line."""
 
+import ctypes
 import os
 import shutil
 import subprocess
@@ -15,7 +16,8 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
 from nalvu_e2e import (WINDOW_MANAGERS, EventWindow, Nalvu, XSession, blob_frame, resting_states,  # noqa: E402
-                       wait_for, write_skin)
+                       wait_for, write_skin, xlib)
+from alpha_tray import CLIENT_MESSAGE, Event  # noqa: E402
 
 BINARY = os.environ.get("NALVU_BINARY", "nalvu")
 WIDTH, HEIGHT = 1280, 720
@@ -32,6 +34,30 @@ GROUND_LINE = HEIGHT - 150
 WINDOW_GEOMETRY = "500x160+420+470"
 # Where a burst of shots of the dog riding a dragged window is kept, when asked.
 SHOTS_FOLDER = os.environ.get("NALVU_WALK_SHOTS")
+SUBSTRUCTURE_NOTIFY, SUBSTRUCTURE_REDIRECT = 1 << 19, 1 << 20
+
+
+def ask_for_state(session, window, state, add):
+    """Asks the window manager to add or remove a _NET_WM_STATE of `window`,
+    as a pager or the window's own menu does."""
+    x11 = xlib()
+    x11.XInternAtom.restype = ctypes.c_ulong
+    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+    display = x11.XOpenDisplay(session.display.encode())
+    if not display:
+        raise AssertionError(f"cannot open display {session.display}")
+    message = Event()
+    message.client.type = CLIENT_MESSAGE
+    message.client.window = window
+    message.client.message_type = x11.XInternAtom(display, b"_NET_WM_STATE", 0)
+    message.client.format = 32
+    # Add or remove, the state, no second state, from an application.
+    message.client.data[:] = [1 if add else 0, x11.XInternAtom(display, state.encode(), 0), 0, 1, 0]
+    x11.XSendEvent(display, x11.XDefaultRootWindow(display), 0, SUBSTRUCTURE_REDIRECT | SUBSTRUCTURE_NOTIFY,
+                   ctypes.byref(message))
+    x11.XSync(display, 0)
+    x11.XCloseDisplay(display)
 
 
 class WalkOnWindowsTest(unittest.TestCase):
@@ -103,15 +129,29 @@ class WalkOnWindowsTest(unittest.TestCase):
         # Minimised, or left behind on another workspace, the window lets the
         # dog fall to the ground line; back again, it is ground once more.
         on_ground = lambda g: GROUND_LINE <= g[1] < GROUND_LINE + 10
-        gone_and_back = [("minimised", ("windowminimize", "--sync", client), ("windowactivate", "--sync", client)),
-                         ("on another workspace", ("set_desktop", 1), ("set_desktop", 0))]
+        def window_type(name):
+            subprocess.run(["xprop", "-id", str(client), "-f", "_NET_WM_WINDOW_TYPE", "32a", "-set",
+                            "_NET_WM_WINDOW_TYPE", f"_NET_WM_WINDOW_TYPE_{name}"], env=s.env, check=True)
+        gone_and_back = [
+            ("minimised", lambda: s.xdotool("windowminimize", "--sync", client),
+             lambda: s.xdotool("windowactivate", "--sync", client)),
+            ("on another workspace", lambda: s.xdotool("set_desktop", 1), lambda: s.xdotool("set_desktop", 0)),
+            ("shaded", lambda: ask_for_state(s, client, "_NET_WM_STATE_SHADED", True),
+             lambda: ask_for_state(s, client, "_NET_WM_STATE_SHADED", False)),
+            ("full-screen", lambda: ask_for_state(s, client, "_NET_WM_STATE_FULLSCREEN", True),
+             lambda: ask_for_state(s, client, "_NET_WM_STATE_FULLSCREEN", False)),
+            ("a dock", lambda: window_type("DOCK"), lambda: window_type("NORMAL")),
+        ]
+        _, _, _, height = s.wait_geometry(frame)
         for name, hide, show in gone_and_back:
-            s.xdotool(*hide)
+            hide()
             self.dog_at(s, dog, on_ground, f"the dog to fall when its window is {name}", nalvu)
-            s.xdotool(*show)
-            wait_for(lambda: s.is_viewable(client), f"the window back from being {name}", seen=s.describe_windows)
-            self.carry(s, dog, dx - 100, moved_top - 200)
-            self.dog_at(s, dog, lambda g: g[0] == dx - 100 and g[1] + g[3] == moved_top,
+            show()
+            # Back as it was, though a manager may put it a little elsewhere.
+            back = wait_for(lambda: s.is_viewable(client) and (lambda g: g if g and g[3] == height else None)(
+                s.geometry(frame)), f"the window back from being {name}", seen=s.describe_windows)
+            self.carry(s, dog, back[0] + 100, back[1] - 200)
+            self.dog_at(s, dog, lambda g: g[0] == back[0] + 100 and g[1] + g[3] == back[1],
                         f"the dog to land on the window back from being {name}", nalvu)
 
         # The window closes: the dog falls to the ground line.
