@@ -120,6 +120,14 @@ class WalkOnWindowsTest(unittest.TestCase):
             for shot in shots:
                 shutil.copy(shot, SHOTS_FOLDER)
 
+        # A window that draws its own frame keeps an invisible margin for its
+        # shadow inside its area, and says how wide: the dog stands on what is seen.
+        for margin in (30, 0):
+            subprocess.run(["xprop", "-id", str(client), "-f", "_GTK_FRAME_EXTENTS", "32c", "-set",
+                            "_GTK_FRAME_EXTENTS", f"0,0,{margin},0"], env=s.env, check=True)
+            self.dog_at(s, dog, lambda g: g[1] + g[3] == moved_top + margin,
+                        f"the dog to stand {margin} px below the frame's top", nalvu)
+
         # Picked up and let go above the window, it lands on the edge again.
         dx, dy, _, _ = s.geometry(dog)
         self.carry(s, dog, dx - 100, dy - 150)

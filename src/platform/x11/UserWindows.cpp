@@ -28,13 +28,25 @@ enum AtomName {
     TYPE_NORMAL,
     TYPE_DIALOG,
     FRAME_EXTENTS,
+    GTK_FRAME_EXTENTS,
     WM_PID,
     ATOM_COUNT
 };
-const char* const ATOM_NAMES[ATOM_COUNT] = {
-    "_NET_CLIENT_LIST_STACKING",  "_NET_CURRENT_DESKTOP",       "_NET_WM_DESKTOP",      "_NET_WM_STATE",
-    "_NET_WM_STATE_HIDDEN",       "_NET_WM_STATE_FULLSCREEN",   "_NET_WM_STATE_SHADED", "_NET_WM_WINDOW_TYPE",
-    "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_WINDOW_TYPE_DIALOG", "_NET_FRAME_EXTENTS",   "_NET_WM_PID"};
+// In the order of AtomName.
+const char* const ATOM_NAMES[] = {"_NET_CLIENT_LIST_STACKING",
+                                  "_NET_CURRENT_DESKTOP",
+                                  "_NET_WM_DESKTOP",
+                                  "_NET_WM_STATE",
+                                  "_NET_WM_STATE_HIDDEN",
+                                  "_NET_WM_STATE_FULLSCREEN",
+                                  "_NET_WM_STATE_SHADED",
+                                  "_NET_WM_WINDOW_TYPE",
+                                  "_NET_WM_WINDOW_TYPE_NORMAL",
+                                  "_NET_WM_WINDOW_TYPE_DIALOG",
+                                  "_NET_FRAME_EXTENTS",
+                                  "_GTK_FRAME_EXTENTS",
+                                  "_NET_WM_PID"};
+static_assert(sizeof ATOM_NAMES / sizeof ATOM_NAMES[0] == ATOM_COUNT, "a name for every atom");
 
 // One client window as the window manager describes it.
 struct Client {
@@ -42,8 +54,11 @@ struct Client {
     bool mapped = false;
     bool standable = false; // a normal window, not hidden, full-screen or shaded, not ours
     unsigned long desktop = ALL_DESKTOPS;
-    long extents[4] = {0, 0, 0, 0}; // left, right, top, bottom
-    SDL_Rect rect{};                // with its frame
+    // Left, right, top, bottom: the frame the manager draws around the
+    // window, less the invisible margin (for its shadow) that a window
+    // drawing its own frame keeps inside its area.
+    long extents[4] = {0, 0, 0, 0};
+    SDL_Rect rect{}; // with its frame
     bool propertiesStale = true;
     bool geometryStale = true;
 };
@@ -110,7 +125,8 @@ void UserWindows::Native::take(const XEvent& event)
             stackingStale = stackingStale || event.xproperty.atom == atoms[CLIENT_LIST_STACKING];
             desktopStale = desktopStale || event.xproperty.atom == atoms[CURRENT_DESKTOP];
         } else if (event.xproperty.atom == atoms[WM_STATE] || event.xproperty.atom == atoms[WM_DESKTOP] ||
-                   event.xproperty.atom == atoms[FRAME_EXTENTS] || event.xproperty.atom == atoms[WM_WINDOW_TYPE]) {
+                   event.xproperty.atom == atoms[FRAME_EXTENTS] || event.xproperty.atom == atoms[GTK_FRAME_EXTENTS] ||
+                   event.xproperty.atom == atoms[WM_WINDOW_TYPE]) {
             stale(event.xproperty.window, true);
         }
         break;
@@ -197,9 +213,11 @@ void UserWindows::Native::readProperties(::Window window, Client& client)
     const std::vector<unsigned long> desktop = longs(window, atoms[WM_DESKTOP], XA_CARDINAL);
     client.desktop = desktop.empty() ? ALL_DESKTOPS : desktop[0];
 
-    const std::vector<unsigned long> extents = longs(window, atoms[FRAME_EXTENTS], XA_CARDINAL);
+    const std::vector<unsigned long> decoration = longs(window, atoms[FRAME_EXTENTS], XA_CARDINAL);
+    const std::vector<unsigned long> shadow = longs(window, atoms[GTK_FRAME_EXTENTS], XA_CARDINAL);
     for (size_t i = 0; i < 4; ++i) {
-        client.extents[i] = extents.size() == 4 ? static_cast<long>(extents[i]) : 0;
+        client.extents[i] = (decoration.size() == 4 ? static_cast<long>(decoration[i]) : 0) -
+                            (shadow.size() == 4 ? static_cast<long>(shadow[i]) : 0);
     }
 }
 
