@@ -1,5 +1,6 @@
 #include "app/App.h"
 
+#include "menu/WalkOnWindowsSetting.h"
 #include "platform/DisplayLoss.h"
 #include "platform/Displays.h"
 #include "platform/HangUp.h"
@@ -165,6 +166,7 @@ int App::pass()
 
     applyChangedKey();
     pointer.follow(*pet);
+    windowWalk.follow(*pet, WalkOnWindowsSetting::enabled(), companionWindow.get(), scale);
 
     const Uint64 sleep = pet->update(SDL_GetTicks(), pointer.dragging);
     if (pet->soundChanged()) {
@@ -205,7 +207,8 @@ int App::pass()
     } else {
         sound.stop();
     }
-    desktop.tend(companionWindow.get(), menu->alwaysOnTop());
+    // A dog on a window stays over it when the window is raised.
+    desktop.tend(companionWindow.get(), menu->alwaysOnTop() || pet->standingOn != 0);
 
     SDL_Delay(static_cast<Uint32>(sleep));
     return -1;

@@ -7,6 +7,7 @@
 #include "app/SdlSession.h"
 #include "app/SettingsView.h"
 #include "app/TrayIcon.h"
+#include "app/WindowWalk.h"
 #include "menu/DlgMainMenu.h"
 #include "pet/Pet.h"
 #include "platform/CloseWatch.h"
@@ -89,6 +90,8 @@ public:
     SingleInstance* instance = nullptr;
     // The display the dog lives on.
     PetHome home;
+    // The user's windows as ground, while that switch is on.
+    WindowWalk windowWalk;
 
 private:
     // Sets the Pet's start point and motion bounds from the displays; false,

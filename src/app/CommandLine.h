@@ -5,11 +5,13 @@
 // What the program was asked to do on its command line.
 class CommandLine {
 public:
-    enum class Autostart {
+    // A setting that an option turns on or off (or leaves as it is).
+    enum class Switch {
         UNCHANGED,
         ON,
         OFF
     };
+    using Autostart = Switch;
 
     static const char* const USAGE;
 
@@ -19,6 +21,7 @@ public:
     bool verbose = false; // diagnostics too, not only warnings and errors
     bool help = false;
     bool quit = false; // ask the running Nalvu to end, and exit
-    Autostart autostart = Autostart::UNCHANGED;
+    Switch autostart = Switch::UNCHANGED;
+    Switch walkOnWindows = Switch::UNCHANGED;
     std::string error; // what could not be understood; empty when all was
 };

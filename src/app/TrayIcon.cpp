@@ -1,6 +1,7 @@
 #include "app/TrayIcon.h"
 
 #include "menu/DlgMainMenu.h"
+#include "menu/WalkOnWindowsSetting.h"
 #include "platform/Autostart.h"
 
 #include <SDL3/SDL_events.h>
@@ -23,9 +24,11 @@ TrayIcon::TrayIcon(SDL_Surface* icon, DlgMainMenu* menu) : icon(icon)
     }
     // The menu's entries, in order. Starting at login is ticked from what is
     // set now: the user may have changed it elsewhere.
-    entries = {{"Avaa valikko", openMenuCallback, menu},
-               {"Käynnistä kirjautuessa", nullptr, nullptr, true, autostartEnabled(), toggleAutostart},
-               {"Sulje Nalvu", quitCallback, nullptr}};
+    entries = {
+        {"Avaa valikko", openMenuCallback, menu},
+        {"Käynnistä kirjautuessa", nullptr, nullptr, true, autostartEnabled(), toggleAutostart},
+        {"Kävele ikkunoiden päällä", nullptr, nullptr, true, WalkOnWindowsSetting::enabled(), toggleWalkOnWindows},
+        {"Sulje Nalvu", quitCallback, nullptr}};
     if (placeOnPanel()) {
         return;
     }
@@ -47,13 +50,18 @@ TrayIcon::TrayIcon(SDL_Surface* icon, DlgMainMenu* menu) : icon(icon)
         return;
     }
     trayMenu = SDL_CreateTrayMenu(tray.get());
-    openEntry = SDL_InsertTrayEntryAt(trayMenu, -1, entries[0].label.c_str(), SDL_TRAYENTRY_BUTTON);
-    autostartEntry = SDL_InsertTrayEntryAt(trayMenu, -1, entries[1].label.c_str(),
-                                           SDL_TRAYENTRY_CHECKBOX | (entries[1].checked ? SDL_TRAYENTRY_CHECKED : 0));
-    quitEntry = SDL_InsertTrayEntryAt(trayMenu, -1, entries[2].label.c_str(), SDL_TRAYENTRY_BUTTON);
-    SDL_SetTrayEntryCallback(openEntry, entries[0].callback, entries[0].userData);
-    SDL_SetTrayEntryCallback(autostartEntry, autostartCallback, nullptr);
-    SDL_SetTrayEntryCallback(quitEntry, entries[2].callback, entries[2].userData);
+    for (StatusNotifierTray::Entry& entry : entries) {
+        const SDL_TrayEntryFlags flags = entry.checkbox
+                                             ? SDL_TRAYENTRY_CHECKBOX | (entry.checked ? SDL_TRAYENTRY_CHECKED : 0)
+                                             : SDL_TRAYENTRY_BUTTON;
+        SDL_TrayEntry* made = SDL_InsertTrayEntryAt(trayMenu, -1, entry.label.c_str(), flags);
+        sdlEntries.push_back(made);
+        if (entry.checkbox) {
+            SDL_SetTrayEntryCallback(made, checkboxCallback, &entry);
+        } else {
+            SDL_SetTrayEntryCallback(made, entry.callback, entry.userData);
+        }
+    }
 }
 
 bool TrayIcon::placeOnPanel()
@@ -146,10 +154,17 @@ bool TrayIcon::toggleAutostart(bool on)
     return autostartEnabled();
 }
 
-void SDLCALL TrayIcon::autostartCallback(void*, SDL_TrayEntry* entry)
+bool TrayIcon::toggleWalkOnWindows(bool on)
+{
+    return WalkOnWindowsSetting::set(on);
+}
+
+void SDLCALL TrayIcon::checkboxCallback(void* userdata, SDL_TrayEntry* entry)
 {
     // The entry has ticked or unticked itself before it calls back.
-    SDL_SetTrayEntryChecked(entry, toggleAutostart(SDL_GetTrayEntryChecked(entry)));
+    auto* row = static_cast<StatusNotifierTray::Entry*>(userdata);
+    row->checked = row->toggle ? row->toggle(SDL_GetTrayEntryChecked(entry)) : row->checked;
+    SDL_SetTrayEntryChecked(entry, row->checked);
 }
 
 void SDLCALL TrayIcon::quitCallback(void*, SDL_TrayEntry*)

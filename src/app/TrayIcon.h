@@ -15,9 +15,9 @@
 class DlgMainMenu;
 
 // The notification-area icon: the skin's resting frame, the tooltip "Nalvu"
-// and a menu with "Avaa valikko", the switch "Käynnistä kirjautuessa" (start
-// at login) and "Sulje Nalvu". Made anew for every
-// skin, so the icon follows the skin. Owns neither the icon nor the menu.
+// and a menu with "Avaa valikko", the switches "Käynnistä kirjautuessa" (start
+// at login) and "Kävele ikkunoiden päällä" (walk on windows), and "Sulje
+// Nalvu". Made anew for every skin, so the icon follows the skin. Owns neither the icon nor the menu.
 // Where the desktop's panel hosts status notifier items the icon is spoken
 // over the session bus directly; where the panel embeds X windows it is a
 // window of the program's own with a menu the program draws. Where neither
@@ -33,9 +33,7 @@ struct TrayIcon {
     std::unique_ptr<TrayMenu> embeddedMenu;             // while its pop-up is shown
     SdlTrayPtr tray;                                    // SDL destroys the menu and its entries with the tray
     SDL_TrayMenu* trayMenu = nullptr;
-    SDL_TrayEntry* openEntry = nullptr;
-    SDL_TrayEntry* autostartEntry = nullptr; // ticked while Nalvu starts at login
-    SDL_TrayEntry* quitEntry = nullptr;
+    std::vector<SDL_TrayEntry*> sdlEntries; // SDL's tray: one for each of `entries`
 
     // `icon` may be null (a skin without a stay frame). Where the desktop
     // has no notification area yet, the TrayIcon waits for one (see pump());
@@ -59,8 +57,11 @@ struct TrayIcon {
     void choose(size_t index);
 
     static void SDLCALL openMenuCallback(void* userdata, SDL_TrayEntry* entry);
-    static void SDLCALL autostartCallback(void* userdata, SDL_TrayEntry* entry);
+    // SDL's tray: a check entry of `entries`, given as user data, was clicked.
+    static void SDLCALL checkboxCallback(void* userdata, SDL_TrayEntry* entry);
     // Turns starting at login on or off; returns whether it is on now.
     static bool toggleAutostart(bool on);
+    // Turns walking on windows on or off; returns whether it is on now.
+    static bool toggleWalkOnWindows(bool on);
     static void SDLCALL quitCallback(void* userdata, SDL_TrayEntry* entry);
 };

@@ -1,6 +1,7 @@
 #include "app/App.h"
 #include "app/CommandLine.h"
 #include "menu/SettingsStorage.h"
+#include "menu/WalkOnWindowsSetting.h"
 #include "platform/Autostart.h"
 #include "platform/Console.h"
 #include "platform/SingleInstance.h"
@@ -51,6 +52,23 @@ int quitRunning()
     return 1;
 }
 
+// `nalvu --walk-on-windows on|off`: the same, for walking on windows.
+int switchWalkOnWindows(bool on)
+{
+    if (!WalkOnWindowsSetting::save(on)) {
+        std::fprintf(stderr, "nalvu: %s\n", SDL_GetError());
+        return 1;
+    }
+    const std::string where = settingsFolder() + WalkOnWindowsSetting::FILE_NAME;
+    if (on) {
+        std::printf("The dog walks on top of windows: saved in %s\n", where.c_str());
+    } else {
+        std::printf("The dog walks only on the ground: saved in %s\n", where.c_str());
+    }
+    std::printf("A Nalvu that runs already takes it when it next starts.\n");
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -73,10 +91,16 @@ int main(int argc, char* argv[])
         // which SDL leaves out unless asked (also by SDL_LOGGING=app=debug).
         SDL_SetLogPriority(SDL_LOG_CATEGORY_APPLICATION, SDL_LOG_PRIORITY_DEBUG);
     }
-    if (line.autostart != CommandLine::Autostart::UNCHANGED || line.quit) {
+    // Each switch asked for is set, then the running Nalvu is asked to quit;
+    // none of these starts a dog.
+    if (line.autostart != CommandLine::Switch::UNCHANGED || line.walkOnWindows != CommandLine::Switch::UNCHANGED ||
+        line.quit) {
         int status = 0;
-        if (line.autostart != CommandLine::Autostart::UNCHANGED) {
-            status = switchAutostart(line.autostart == CommandLine::Autostart::ON);
+        if (line.autostart != CommandLine::Switch::UNCHANGED) {
+            status = switchAutostart(line.autostart == CommandLine::Switch::ON);
+        }
+        if (status == 0 && line.walkOnWindows != CommandLine::Switch::UNCHANGED) {
+            status = switchWalkOnWindows(line.walkOnWindows == CommandLine::Switch::ON);
         }
         return status == 0 && line.quit ? quitRunning() : status;
     }

@@ -117,3 +117,22 @@ bool writeSettingsFile(const std::string& text)
     }
     return written;
 }
+
+UserFileRead readUserFile(const std::string& name, std::string& bytes)
+{
+    const std::string folder = settingsFolder();
+    if (folder.empty()) {
+        return UserFileRead::FAILED;
+    }
+    switch (readStart(folder + name, SETTINGS_FILE_MAX_BYTES, bytes)) {
+    case ReadOutcome::READ: return UserFileRead::READ;
+    case ReadOutcome::MISSING: return UserFileRead::MISSING;
+    default: return UserFileRead::FAILED;
+    }
+}
+
+bool writeUserFile(const std::string& name, const std::string& text)
+{
+    const std::string folder = settingsFolder();
+    return !folder.empty() && replaceFile(folder + name + ".tmp", folder + name, text);
+}

@@ -28,3 +28,15 @@ bool readSettingsFile(std::string& bytes);
 // completed (a full disk, say) leaves the old file as it was. On failure
 // removes the temporary file, logs "mem.nvk write failed %s" and returns false.
 bool writeSettingsFile(const std::string& text);
+
+// Other small files of the user's settings, each a file of its own beside
+// "mem.nvk" (so that mem.nvk keeps its five lines): read and written as
+// safely as mem.nvk, and quietly. `name` is a plain file name.
+enum class UserFileRead {
+    READ,
+    MISSING, // no file yet
+    FAILED   // SDL_GetError says why
+};
+UserFileRead readUserFile(const std::string& name, std::string& bytes);
+// False, with SDL_GetError saying why, when the file could not be replaced.
+bool writeUserFile(const std::string& name, const std::string& text);

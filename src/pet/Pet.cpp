@@ -59,6 +59,10 @@ void Pet::enterState(State* state)
         return;
     }
     current = state;
+    if (!state->interruptible) {
+        // A fall, a jump or the hang leaves the window it stood on.
+        standingOn = 0;
+    }
     state->clip.played = false;
     frameIndex = 0;
     changed = true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pet/WindowGround.h"
 #include "state/State.h"
 
 #include <SDL3/SDL_surface.h>
@@ -57,6 +58,14 @@ public:
     uint64_t choiceTime = 0; // behaviour clock
     bool changed = false;
 
+    // Walking on windows: the ground is also the top edges of these windows
+    // (the owner keeps them); null walks on the ground line alone, as ever.
+    const WindowGround* windowGround = nullptr;
+    // The window the dog stands on (0: none) and where its left side was, so
+    // that it carries the dog along when it moves.
+    uint64_t standingOn = 0;
+    int32_t standingX = 0;
+
     // Roles already reported as missing from this skin (bit per role), so
     // a gap in the skin is logged once and not on every motion step.
     uint32_t missingRolesLogged = 0;
@@ -96,4 +105,9 @@ public:
 private:
     // enterState of a role slot; an empty slot leaves the current State.
     void enterRole(int32_t role);
+    // Walking on windows: moves the dog with the window it stands on.
+    void rideWindow();
+    // Walking on windows, after a step's rules: a dog on `edge` stands on
+    // it; one whose window went from under it falls.
+    void settleOnWindow(const WindowGround::Edge* edge, int64_t ground);
 };

@@ -21,13 +21,24 @@ int32_t saturate(int64_t value)
     return static_cast<int32_t>(value);
 }
 
-int64_t frameWidth(const State* state, int32_t index)
+const SDL_Surface* frameAt(const State* state, int32_t index)
 {
     if (!state || index < 0 || static_cast<size_t>(index) >= state->frames.size()) {
-        return 0;
+        return nullptr;
     }
-    const SDL_Surface* frame = state->frames[index].get();
+    return state->frames[index].get();
+}
+
+int64_t frameWidth(const State* state, int32_t index)
+{
+    const SDL_Surface* frame = frameAt(state, index);
     return frame ? frame->w : 0;
+}
+
+int64_t frameHeight(const State* state, int32_t index)
+{
+    const SDL_Surface* frame = frameAt(state, index);
+    return frame ? frame->h : 0;
 }
 
 } // namespace
@@ -37,6 +48,9 @@ void Pet::moveStep()
     if (!current) {
         return;
     }
+    if (windowGround) {
+        rideWindow();
+    }
 
     int64_t nx = static_cast<int64_t>(x) + current->x;
     int64_t ny = static_cast<int64_t>(y) + current->y;
@@ -44,8 +58,22 @@ void Pet::moveStep()
     const int64_t left = screenX;
     const int64_t right = left + screenWidth;
     const int64_t bottom = static_cast<int64_t>(screenY) + screenHeight;
-    const int64_t ground = bottom - GROUND_ABOVE_BOTTOM;
-    const int64_t jumpTop = bottom - JUMP_TOP_ABOVE_BOTTOM;
+    int64_t ground = bottom - GROUND_ABOVE_BOTTOM;
+    // On windows the ground is the highest edge under the dog where it goes,
+    // at or below its feet now; one lower than the ground line, or so high
+    // that the dog would stand above the screen, is no ground.
+    const WindowGround::Edge* edge = nullptr;
+    if (windowGround) {
+        const int64_t height = frameHeight(current, frameIndex);
+        edge = windowGround->edgeUnder(nx, width, static_cast<int64_t>(y) + height);
+        if (edge && edge->top - height < ground && edge->top - height >= screenY) {
+            ground = edge->top - height;
+        } else {
+            edge = nullptr;
+        }
+    }
+    // A jump rises as far above the ground it started from as above the line.
+    const int64_t jumpTop = ground - (JUMP_TOP_ABOVE_BOTTOM - GROUND_ABOVE_BOTTOM);
     const int32_t edgeRole = ny < ground ? ROLE_DROP : ROLE_STAY;
 
     if (nx + width > right) {
@@ -81,6 +109,46 @@ void Pet::moveStep()
             enterRole(ROLE_FLOP);
         }
     }
+    if (windowGround) {
+        settleOnWindow(edge, ground);
+    }
+}
+
+void Pet::rideWindow()
+{
+    const WindowGround::Window* window = standingOn ? windowGround->window(standingOn) : nullptr;
+    if (!window) {
+        // Closed, hidden or gone to another workspace: the step finds no
+        // edge under the dog, and it falls.
+        return;
+    }
+    // Carried along, its feet on the edge whatever the height of its frame.
+    x = saturate(static_cast<int64_t>(x) + window->frame.x - standingX);
+    y = saturate(static_cast<int64_t>(window->frame.y) - frameHeight(current, frameIndex));
+    standingX = window->frame.x;
+}
+
+void Pet::settleOnWindow(const WindowGround::Edge* edge, int64_t ground)
+{
+    // Falls, jumps and the hang never stand.
+    if (!current->interruptible) {
+        standingOn = 0;
+        return;
+    }
+    if (edge && y >= ground) {
+        // Landed on the edge or still on it: feet on the edge, not in the
+        // window as far as the last step of the fall went.
+        const WindowGround::Window* window = windowGround->window(edge->id);
+        y = saturate(static_cast<int64_t>(edge->top) - frameHeight(current, frameIndex));
+        standingOn = edge->id;
+        standingX = window ? window->frame.x : 0;
+        return;
+    }
+    if (standingOn && y < ground) {
+        // Its window went from under it, or it walked off the end.
+        enterRole(ROLE_DROP);
+    }
+    standingOn = 0;
 }
 
 void Pet::runAway(int8_t direction)

@@ -16,6 +16,7 @@ struct LineCase {
     bool help;
     Autostart autostart;
     bool refused;
+    CommandLine::Switch walkOnWindows = CommandLine::Switch::UNCHANGED;
 };
 
 TEST(CommandLineTest, ReadsEachOptionAndRefusesTheRest)
@@ -34,6 +35,18 @@ TEST(CommandLineTest, ReadsEachOptionAndRefusesTheRest)
         {{"--autostartx"}, false, false, Autostart::UNCHANGED, true},
         {{"--verbos"}, false, false, Autostart::UNCHANGED, true},
         {{"skin"}, false, false, Autostart::UNCHANGED, true},
+        {{"--walk-on-windows", "on"}, false, false, Autostart::UNCHANGED, false, CommandLine::Switch::ON},
+        {{"--walk-on-windows=off"}, false, false, Autostart::UNCHANGED, false, CommandLine::Switch::OFF},
+        {{"--walk-on-windows", "off", "--autostart", "on"},
+         false,
+         false,
+         Autostart::ON,
+         false,
+         CommandLine::Switch::OFF},
+        {{"--walk-on-windows"}, false, false, Autostart::UNCHANGED, true},
+        {{"--walk-on-windows", "yes"}, false, false, Autostart::UNCHANGED, true},
+        {{"--walk-on-windows", "--autostart"}, false, false, Autostart::UNCHANGED, true},
+        {{"--walk-on-window", "on"}, false, false, Autostart::UNCHANGED, true},
     };
     for (const LineCase& c : cases) {
         std::vector<const char*> argv = {"nalvu"};
@@ -48,6 +61,7 @@ TEST(CommandLineTest, ReadsEachOptionAndRefusesTheRest)
             EXPECT_EQ(line.verbose, c.verbose) << shown;
             EXPECT_EQ(line.help, c.help) << shown;
             EXPECT_EQ(line.autostart, c.autostart) << shown;
+            EXPECT_EQ(line.walkOnWindows, c.walkOnWindows) << shown;
         }
     }
 }

@@ -84,7 +84,8 @@ class StatusNotifierTest(unittest.TestCase):
         _, (root, _, children) = menu.GetLayout(0, -1, dbus.Array([], signature="s"), dbus_interface=MENU)
         self.assertEqual(root, 0)
         self.assertEqual([(c[0], str(c[1]["label"])) for c in children],
-                         [(1, "Avaa valikko"), (2, "Käynnistä kirjautuessa"), (3, "Sulje Nalvu")])
+                         [(1, "Avaa valikko"), (2, "Käynnistä kirjautuessa"), (3, "Kävele ikkunoiden päällä"),
+                          (4, "Sulje Nalvu")])
         self.assertEqual(str(children[1][1]["toggle-type"]), "checkmark")
         self.assertEqual(int(children[1][1]["toggle-state"]), 0)
         self.assertNotIn("toggle-type", children[0][1])
@@ -113,6 +114,16 @@ class StatusNotifierTest(unittest.TestCase):
         _, (_, _, children) = menu.GetLayout(0, -1, dbus.Array([], signature="s"), dbus_interface=MENU)
         self.assertEqual(int(children[1][1]["toggle-state"]), 1)
 
+        # "Kävele ikkunoiden päällä" turns walking on windows on, in a file of its own.
+        self.assertEqual(int(children[2][1]["toggle-state"]), 0)
+        menu.Event(3, "clicked", *click, dbus_interface=MENU)
+        walk = os.path.join(self.nalvu.storage, "walk_on_windows.nvk")
+        wait_for(lambda: os.path.exists(walk), "the walk-on-windows file", seen=self.nalvu.output)
+        with open(walk) as f:
+            self.assertEqual(f.read(), "on\n")
+        _, (_, _, children) = menu.GetLayout(0, -1, dbus.Array([], signature="s"), dbus_interface=MENU)
+        self.assertEqual(int(children[2][1]["toggle-state"]), 1)
+
         # A panel that quits and starts again gets the item again.
         self.watcher.release()
         self.serve()
@@ -120,7 +131,7 @@ class StatusNotifierTest(unittest.TestCase):
         self.assertEqual(self.registered(self.watcher), item_name)
 
         # "Sulje Nalvu" ends the program.
-        menu.Event(3, "clicked", *click, dbus_interface=MENU)
+        menu.Event(4, "clicked", *click, dbus_interface=MENU)
         self.assertEqual(self.nalvu.wait(10), 0, self.nalvu.output())
 
 

@@ -2,7 +2,8 @@
 icon window of its own that shows the skin's resting frame, without loading a
 toolkit for it. A click on it opens Nalvu's own pop-up menu: its "Avaa
 valikko" entry opens the settings window, its "Käynnistä kirjautuessa" entry
-turns starting at login on and off, and its "Sulje Nalvu" entry ends the
+turns starting at login on and off, "Kävele ikkunoiden päällä" turns walking
+on windows on, and its "Sulje Nalvu" entry ends the
 program with status 0. The pop-up closes on Escape and on a press outside it,
 and the icon docks again into a tray host that restarts. A tray that offers
 a visual with alpha gets an icon window of that visual. On a desktop with no
@@ -108,7 +109,15 @@ class TrayTest(unittest.TestCase):
         self.wait_closed(popup)
         wait_for(lambda: not os.path.exists(entry), "the tray's switch to remove " + entry, seen=self.nalvu.output)
 
-        # "Sulje Nalvu", the third entry.
+        # "Kävele ikkunoiden päällä", the third entry, turns walking on
+        # windows on, in a file of its own beside mem.nvk.
+        walk = os.path.join(self.nalvu.storage, "walk_on_windows.nvk")
+        self.choose(icon, "Down", "Down", "Down", "Return")
+        wait_for(lambda: os.path.exists(walk), "the tray's switch to write " + walk, seen=self.nalvu.output)
+        with open(walk) as f:
+            self.assertEqual(f.read(), "on\n")
+
+        # "Sulje Nalvu", the last entry.
         self.choose(icon, "Up", "Return")
         self.assertEqual(self.nalvu.wait(10), 0, self.nalvu.output())
 

@@ -7,7 +7,9 @@ only what is in the zip: no DLL from elsewhere. A second start hands over
 to the running one, which shows its settings; a killed one leaves no lock;
 --autostart on|off sets and removes the user's Run entry. Its nalvu-skin.exe
 exports, checks, draws, installs (a folder and a .zip), lists and removes
-skins in the user's application data."""
+skins in the user's application data. With walking on windows switched on,
+under a window manager, the dog lands on a Windows program's window, rides
+along when it is moved and falls when it closes."""
 
 import getpass
 import os
@@ -19,7 +21,7 @@ import unittest
 import zipfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
-from nalvu_e2e import XSession, drawn_pixels, wait_for  # noqa: E402
+from nalvu_e2e import XSession, blob_frame, drawn_pixels, resting_states, wait_for, write_skin  # noqa: E402
 
 ZIP = os.environ.get("NALVU_WINDOWS_ZIP", "dist/nalvu-1.0.0-windows-x64.zip")
 FOLDER = os.environ.get("NALVU_WINDOWS_FOLDER", "nalvu-1.0.0-windows-x64")
@@ -45,13 +47,17 @@ def wine_env(session, scratch):
 
 
 class WindowsZipTest(unittest.TestCase):
-    def test_nalvu_exe_shows_the_dog_under_wine(self):
+    def unpack(self):
+        """The zip unpacked into a scratch folder; returns its one folder."""
         unpacked = tempfile.mkdtemp(prefix="nalvu-zip-")
         self.addCleanup(shutil.rmtree, unpacked, True)
         with zipfile.ZipFile(ZIP) as z:
             self.assertEqual({name.split("/")[0] for name in z.namelist()}, {FOLDER}, "one folder at the top")
             z.extractall(unpacked)
-        folder = os.path.join(unpacked, FOLDER)
+        return os.path.join(unpacked, FOLDER)
+
+    def test_nalvu_exe_shows_the_dog_under_wine(self):
+        folder = self.unpack()
         for name in ("nalvu.exe", "nalvu-skin.exe", "README.txt", os.path.join("licences", "Nalvu.txt"),
                      os.path.join("licences", "SDL3.txt"), os.path.join("licences", "zlib.txt")):
             self.assertTrue(os.path.isfile(os.path.join(folder, name)), name)
@@ -158,6 +164,66 @@ class WindowsZipTest(unittest.TestCase):
         self.assertNotEqual(run_entry().returncode, 0)
 
         self.skin_kit(folder, env, roaming)
+
+    def test_the_dog_walks_on_a_windows_programs_window(self):
+        session = XSession(window_manager=True)
+        self.addCleanup(session.close)
+        # A dog that only stands and drops, 60 x 50 with its feet 8 rows above
+        # the frame's bottom, so that it stays where it is put.
+        folder = self.unpack()
+        env = wine_env(session, folder)
+        storage = os.path.join(env["WINEPREFIX"], "drive_c", "users", getpass.getuser(), "AppData", "Roaming",
+                               "Kivikorento", "Nalvu")
+        os.makedirs(storage, exist_ok=True)
+        with open(os.path.join(storage, "mem.nvk"), "wb") as f:
+            f.write(b"1\n0\n0\n0\nTesti\n")
+        write_skin(folder, "Testi", resting_states(), blob_frame(60, 50, (40, 160, 60), (10, 8, 40, 34)))
+        walk = os.path.join(storage, "walk_on_windows.nvk")
+        with open(walk, "w") as f:
+            f.write("on\n")
+        # A shared prefix goes on to the installer's test: walking goes off again.
+        self.addCleanup(lambda: os.path.exists(walk) and os.remove(walk))
+
+        # Wine's notepad, 600 x 150, its frame's top edge below the dog's start.
+        notepad = subprocess.Popen(["wine", "notepad"], env=env, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL)
+        self.addCleanup(lambda: (notepad.kill(), notepad.wait()))
+        client = wait_for(lambda: (session.windows("Untitled - Notepad") or [None])[0], "Wine's notepad",
+                          timeout=60, seen=session.describe_windows)
+        frame = session.toplevel(client)
+        session.xdotool("windowsize", "--sync", client, 600, 150)
+        session.xdotool("windowmove", "--sync", frame, 400, 500)
+        # Wine places the frame by its own count of the decoration: near there.
+        fx, top, _, _ = session.wait_geometry(frame, lambda g: 450 <= g[1] <= 520, "notepad moved down")
+
+        proc = subprocess.Popen(["wine", "nalvu.exe"], cwd=folder, env=env, stdout=subprocess.DEVNULL,
+                                stderr=subprocess.DEVNULL)
+        self.addCleanup(lambda: (proc.kill(), proc.wait()))
+
+        def dog():
+            found = [g for g in map(session.geometry, session.windows("Nalvu")) if g and g[2:] == (60, 50)]
+            return found[0] if found else None
+
+        # Wine counts a frame a few pixels taller than the window manager draws.
+        def on_edge(edge):
+            return lambda: (lambda g: g if g and abs(g[1] + g[3] - edge) <= 4 else None)(dog())
+        x, y, _, _ = wait_for(on_edge(top), f"the dog to land on notepad's top edge at {top}", timeout=60,
+                              seen=lambda: f"dog at {dog()}")
+
+        session.xdotool("windowmove", "--sync", frame, fx + 120, top - 60)
+        session.wait_geometry(frame, lambda g: g[1] < top - 40, "notepad moved up")
+        moved_x, moved_top, _, _ = session.geometry(frame)
+        wait_for(lambda: (lambda g: g and g[:2] == (x + moved_x - fx, y + moved_top - top))(dog()),
+                 "the dog to ride along", seen=lambda: f"dog at {dog()}, from ({x}, {y}); the window from "
+                                                       f"({fx}, {top}) to ({moved_x}, {moved_top})")
+
+        notepad.kill()
+        subprocess.run(["wine", "taskkill", "/im", "notepad.exe", "/f"], env=env, capture_output=True)
+        # The ground line is 150 above the bottom of the 1280 x 720 screen.
+        wait_for(lambda: (lambda g: g and 570 <= g[1] < 580)(dog()), "the dog to fall to the ground line",
+                 seen=lambda: f"dog at {dog()}")
+        self.assertIsNone(proc.poll())
+
 
     def skin_kit(self, folder, env, roaming):
         """nalvu-skin.exe on the user's %APPDATA% skin folder, in a console."""

@@ -56,33 +56,38 @@ TEST_P(MotionTable, EndsWhereExpected)
 {
     const MotionCase& c = GetParam();
     SCOPED_TRACE(c.label);
+    // Walking on windows with no window, or only windows below the ground
+    // line, moves the dog exactly as the ground line alone does.
+    WindowGround lowWindows;
+    lowWindows.setWindows({{1, {-9000, 100000, 20000, 400}}});
+    const WindowGround noWindows;
+    const WindowGround* grounds[] = {nullptr, &noWindows, &lowWindows};
     for (const SDL_Point& origin : displayOrigins) {
-        SCOPED_TRACE(testing::Message() << "display at " << origin.x << ", " << origin.y);
-        Pet pet;
-        addStandardStates(pet);
-        addState(pet, {"wide", ROLE_NONE, true, false, 1, 0, 2, 100, 300});
-        addState(pet, {"rise", ROLE_NONE, true, false, 0, -10});
-        pet.screenX = origin.x;
-        pet.screenY = origin.y;
-        pet.screenWidth = c.screenWidth;
-        pet.screenHeight = c.screenHeight;
-        pet.x = origin.x + c.x;
-        pet.y = origin.y + c.y;
-        pet.enterState(findState(pet, c.start));
-        pet.soundChanged();
+        for (const WindowGround* ground : grounds) {
+            SCOPED_TRACE(testing::Message()
+                         << "display at " << origin.x << ", " << origin.y << (ground ? ", walking on windows" : ""));
+            Pet pet;
+            pet.windowGround = ground;
+            addStandardStates(pet);
+            addState(pet, {"wide", ROLE_NONE, true, false, 1, 0, 2, 100, 300});
+            addState(pet, {"rise", ROLE_NONE, true, false, 0, -10});
+            placeOnDisplay(pet, origin, c.screenWidth, c.screenHeight, c.x, c.y);
+            pet.enterState(findState(pet, c.start));
+            pet.soundChanged();
 
-        int firstChange = 0;
-        for (int step = 1; step <= c.steps; ++step) {
-            pet.moveStep();
-            if (pet.soundChanged() && firstChange == 0) {
-                firstChange = step;
+            int firstChange = 0;
+            for (int step = 1; step <= c.steps; ++step) {
+                pet.moveStep();
+                if (pet.soundChanged() && firstChange == 0) {
+                    firstChange = step;
+                }
             }
+            EXPECT_EQ(pet.current->name, c.end);
+            EXPECT_EQ(pet.x, origin.x + c.endX);
+            EXPECT_EQ(pet.y, origin.y + c.endY);
+            EXPECT_EQ(firstChange, c.firstChange);
+            EXPECT_EQ(pet.frameIndex, 0);
         }
-        EXPECT_EQ(pet.current->name, c.end);
-        EXPECT_EQ(pet.x, origin.x + c.endX);
-        EXPECT_EQ(pet.y, origin.y + c.endY);
-        EXPECT_EQ(firstChange, c.firstChange);
-        EXPECT_EQ(pet.frameIndex, 0);
     }
 }
 

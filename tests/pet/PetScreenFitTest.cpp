@@ -58,12 +58,7 @@ TEST_P(ScreenFitTable, EndsWhereExpected)
         SCOPED_TRACE(testing::Message() << "display at " << origin.x << ", " << origin.y);
         Pet pet;
         State* stay = addBuiltinSizedStay(pet);
-        pet.screenX = origin.x;
-        pet.screenY = origin.y;
-        pet.screenWidth = c.fromWidth;
-        pet.screenHeight = c.fromHeight;
-        pet.x = origin.x + c.x;
-        pet.y = origin.y + c.y;
+        placeOnDisplay(pet, origin, c.fromWidth, c.fromHeight, c.x, c.y);
 
         pet.fitToScreen(origin.x, origin.y, c.toWidth, c.toHeight, c.dragging);
 

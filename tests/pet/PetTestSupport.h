@@ -4,6 +4,7 @@
 
 #include "pet/Pet.h"
 
+#include <SDL3/SDL_rect.h>
 #include <SDL3/SDL_surface.h>
 
 #include <string>
@@ -46,6 +47,18 @@ inline State* addState(Pet& pet, const StateSpec& spec)
         pet.randomPool.push_back(state);
     }
     return state;
+}
+
+// Bounds of a display of `width` x `height` whose corner is at `origin`, and
+// the Pet at (x, y) from that corner.
+inline void placeOnDisplay(Pet& pet, SDL_Point origin, int32_t width, int32_t height, int32_t x, int32_t y)
+{
+    pet.screenX = origin.x;
+    pet.screenY = origin.y;
+    pet.screenWidth = width;
+    pet.screenHeight = height;
+    pet.x = origin.x + x;
+    pet.y = origin.y + y;
 }
 
 inline State* findState(const Pet& pet, const std::string& name)

@@ -596,9 +596,12 @@ class Nalvu:
     """The real binary, copied into a scratch folder that is both its working
     directory and its own folder (where it lists skins), with its user
     storage in a scratch XDG_DATA_HOME and its autostart folder in a scratch
-    XDG_CONFIG_HOME."""
+    XDG_CONFIG_HOME. `walk_on_windows` (True or False) writes that switch's
+    file; when it is None, NALVU_E2E_WALK_ON_WINDOWS=on or off in the
+    environment does, so that any of the tests can be run with it."""
 
-    def __init__(self, session, binary, settings=None, extra_env=None, folder=None, args=("--verbose",)):
+    def __init__(self, session, binary, settings=None, extra_env=None, folder=None, args=("--verbose",),
+                 walk_on_windows=None):
         self.session = session
         self.folder = folder or tempfile.mkdtemp(prefix="nalvu-e2e-")
         self.data_home = os.path.join(self.folder, "xdg-data")
@@ -608,6 +611,11 @@ class Nalvu:
         if settings is not None:
             with open(os.path.join(self.storage, "mem.nvk"), "wb") as f:
                 f.write(settings)
+        if walk_on_windows is None and os.environ.get("NALVU_E2E_WALK_ON_WINDOWS") in ("on", "off"):
+            walk_on_windows = os.environ["NALVU_E2E_WALK_ON_WINDOWS"] == "on"
+        if walk_on_windows is not None:
+            with open(os.path.join(self.storage, "walk_on_windows.nvk"), "w") as f:
+                f.write("on\n" if walk_on_windows else "off\n")
         self.binary = os.path.join(self.folder, "nalvu")
         shutil.copy2(binary, self.binary)
         env = dict(session.env, XDG_DATA_HOME=self.data_home, XDG_CONFIG_HOME=self.config_home,
