@@ -5,7 +5,6 @@
 #include "RoleCheck.h"
 #include "ShownText.h"
 #include "SkinFolderView.h"
-#include "skin/RegularFile.h"
 #include "skin/SkinPath.h"
 
 #include <SDL3/SDL.h>
@@ -67,17 +66,18 @@ bool SkinCheck::readDefinition(CheckContext& context, std::string& text)
     if (!isSafeSkinName(source.name)) {
         return true; // the loader refuses it and says so
     }
-    SdlIOStreamPtr io = openRegularFile(skinDefinitionPath(source.name));
-    size_t size = 0;
-    void* data = io ? SDL_LoadFile_IO(io.get(), &size, false) : nullptr;
-    if (!data) {
+    std::string problem;
+    switch (SkinLoader::readDefinitionFile(skinDefinitionPath(source.name), text, problem)) {
+    case SkinLoader::DefinitionRead::READ: return true;
+    case SkinLoader::DefinitionRead::UNREADABLE:
         context.report.add(Level::ERROR, context.definitionFile, 0,
-                           "cannot read the definition: " + source.showPaths(SDL_GetError()));
+                           "cannot read the definition: " + source.showPaths(problem));
+        return false;
+    case SkinLoader::DefinitionRead::TOO_LARGE:
+        context.report.add(Level::ERROR, context.definitionFile, 0, source.showPaths(problem));
         return false;
     }
-    text.assign(static_cast<const char*>(data), size);
-    SDL_free(data);
-    return true;
+    return false;
 }
 
 int SkinCheck::run(CheckReport& out)
