@@ -100,6 +100,17 @@ protected:
     void SetUp() override { setEnvironment("XDG_CONFIG_HOME", config.string().c_str()); }
     void TearDown() override { setEnvironment("XDG_CONFIG_HOME", nullptr); }
 
+    // Turns starting at login on as a start by the launcher at `launcher` (made here) would.
+    bool setAutostartFrom(const std::filesystem::path& launcher)
+    {
+        writeFile(launcher, "#!/bin/sh\n");
+        std::filesystem::permissions(launcher, std::filesystem::perms::owner_all);
+        setEnvironment("NALVU_LAUNCHER", launcher.string().c_str());
+        const bool set = setAutostart(true);
+        setEnvironment("NALVU_LAUNCHER", nullptr);
+        return set;
+    }
+
     TempFolder scratch{"nalvu-autostart"};
     const std::filesystem::path config = scratch.path / "new" / "config";
     const std::filesystem::path entry = config / "autostart" / "nalvu.desktop";
@@ -124,24 +135,14 @@ TEST_F(AutostartTest, OnWritesTheEntryForThisProgramAndOffRemovesIt)
 TEST_F(AutostartTest, TheLauncherThatStartedItIsStartedAtLogin)
 {
     const std::filesystem::path launcher = scratch.path / "nalvu 1.0" / "nalvu";
-    writeFile(launcher, "#!/bin/sh\n");
-    std::filesystem::permissions(launcher, std::filesystem::perms::owner_all);
-    setEnvironment("NALVU_LAUNCHER", launcher.string().c_str());
-    const bool set = setAutostart(true);
-    setEnvironment("NALVU_LAUNCHER", nullptr);
-    ASSERT_TRUE(set) << SDL_GetError();
+    ASSERT_TRUE(setAutostartFrom(launcher)) << SDL_GetError();
     EXPECT_NE(readAll(entry).find("\nExec=\"" + launcher.string() + "\"\n"), std::string::npos) << readAll(entry);
 }
 
 TEST_F(AutostartTest, ALauncherPathWithAPercentSignIsRefusedWithAMessage)
 {
     const std::filesystem::path launcher = scratch.path / "100%" / "nalvu";
-    writeFile(launcher, "#!/bin/sh\n");
-    std::filesystem::permissions(launcher, std::filesystem::perms::owner_all);
-    setEnvironment("NALVU_LAUNCHER", launcher.string().c_str());
-    const bool set = setAutostart(true);
-    setEnvironment("NALVU_LAUNCHER", nullptr);
-    EXPECT_FALSE(set);
+    EXPECT_FALSE(setAutostartFrom(launcher));
     EXPECT_EQ(std::string(SDL_GetError()),
               "the path " + launcher.string() + " cannot be written into a desktop entry: it holds a \"%\"");
     EXPECT_FALSE(autostartEnabled());
