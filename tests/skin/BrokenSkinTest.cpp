@@ -581,11 +581,14 @@ TEST_F(BrokenSkin, DefinitionsBeyondTheLimitsAreNotReadAtAll)
         EXPECT_EQ(log.lines().size(), linesBefore + 2) << "one line about the file, one about the dog shown";
         EXPECT_TRUE(showsFallbackSkin(pet));
 
+        // The kit names the file as the user's system writes paths.
+        const SkinSource source = SkinSource::resolve(path);
         CheckReport report;
-        EXPECT_EQ(SkinCheck(SkinSource::resolve(path)).run(report), SkinCheck::UNREADABLE);
+        EXPECT_EQ(SkinCheck(source).run(report), SkinCheck::UNREADABLE);
         std::ostringstream shown;
         report.writeText(shown);
-        EXPECT_NE(shown.str().find("skin definition " + path + " " + c.says), std::string::npos) << shown.str();
+        EXPECT_NE(shown.str().find("skin definition " + source.shownDefinition() + " " + c.says), std::string::npos)
+            << shown.str();
     }
 }
 
