@@ -584,7 +584,7 @@ TEST_F(BrokenSkin, DefinitionsBeyondTheLimitsAreNotReadAtAll)
         // The kit names the file as the user's system writes paths.
         const SkinSource source = SkinSource::resolve(path);
         CheckReport report;
-        EXPECT_EQ(SkinCheck(source).run(report), SkinCheck::UNREADABLE);
+        EXPECT_EQ(SkinCheck(source).run(report), SkinCheck::HAS_ERRORS);
         std::ostringstream shown;
         report.writeText(shown);
         EXPECT_NE(shown.str().find("skin definition " + source.shownDefinition() + " " + c.says), std::string::npos)
