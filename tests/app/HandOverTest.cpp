@@ -262,8 +262,10 @@ TEST_F(ChannelFolderTest, WhateverHoldsTheChannelsPlaceGivesWayToTheRunningOne)
         ASSERT_EQ(probe.claim(folder), SingleInstance::Claim::FIRST);
         channel = announcedChannel();
     }
+    ASSERT_FALSE(channel.empty());
     ASSERT_EQ(channel.rfind(runtime.path.string() + "/", 0), 0u) << "in the runtime folder: " << channel;
     ASSERT_FALSE(std::filesystem::exists(channel)) << "the socket goes with the one that made it";
+    EXPECT_EQ(announcedChannel(), "") << "and the lock file is left empty";
 
     TempFolder elsewhere("nalvu-elsewhere");
     const struct {

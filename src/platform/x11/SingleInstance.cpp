@@ -134,9 +134,13 @@ struct SingleInstance::Handles {
             close(caller.fd);
         }
         if (listenFd >= 0) {
-            // Still under the lock: no later holder has its own socket there yet.
+            // Still under the lock: no later holder has its own socket there
+            // yet, and the lock file is left empty for the next start.
             unlink(channel.c_str());
             close(listenFd);
+            if (ftruncate(lockFd, 0) != 0) {
+                SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "Could not empty the lock file: %s", std::strerror(errno));
+            }
         }
         if (lockFd >= 0) {
             close(lockFd); // drops the lock
