@@ -1,5 +1,8 @@
 #include "SkinArchive.h"
 
+#include "ShownText.h"
+#include "skin/SkinLoader.h"
+
 #include <minizip/unzip.h>
 
 #include <fstream>
@@ -67,6 +70,24 @@ std::string refusedName(const std::string& name)
     return std::string();
 }
 
+// Where an archive's skin definition may be: NAME.nvk at the top or inside
+// one folder.
+bool isDefinitionPlace(const std::string& name)
+{
+    static const std::string SUFFIX = ".nvk";
+    if (name.size() < SUFFIX.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < SUFFIX.size(); ++i) {
+        const char c = name[name.size() - SUFFIX.size() + i];
+        if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != SUFFIX[i]) {
+            return false;
+        }
+    }
+    const size_t slash = name.find('/');
+    return slash == std::string::npos || name.find('/', slash + 1) == std::string::npos;
+}
+
 } // namespace
 
 bool SkinArchive::unpack(const fs::path& zipPath, const fs::path& into)
@@ -106,7 +127,8 @@ bool SkinArchive::unpack(const fs::path& zipPath, const fs::path& into)
             break;
         }
         const std::string name(nameBytes.data(), info.size_filename);
-        const std::string where = shown + ": " + name + " ";
+        // A name is shown with its control bytes escaped, never raw to the terminal.
+        const std::string where = shown + ": " + visible(name) + " ";
         const std::string refused = refusedName(name);
         if (!refused.empty()) {
             problem = where + refused + "; nothing installed";
@@ -134,6 +156,12 @@ bool SkinArchive::unpack(const fs::path& zipPath, const fs::path& into)
                       ", more than a skin can use; nothing installed";
             return false;
         }
+        if (isDefinitionPlace(name) && info.uncompressed_size > SkinLoader::MAX_DEFINITION_BYTES) {
+            problem = where + "is a skin definition of more than " +
+                      std::to_string(SkinLoader::MAX_DEFINITION_BYTES >> 10) +
+                      " kB, more than any skin needs; nothing installed";
+            return false;
+        }
         list.push_back(Entry{position, name, folder, info.uncompressed_size});
     }
     if (list.size() != entries) {
@@ -158,7 +186,7 @@ bool SkinArchive::unpack(const fs::path& zipPath, const fs::path& into)
             return false;
         }
         if (unzGoToFilePos64(archive.get(), &entry.position) != UNZ_OK || unzOpenCurrentFile(archive.get()) != UNZ_OK) {
-            problem = shown + ": " + entry.name + " cannot be read: the archive is damaged";
+            problem = shown + ": " + visible(entry.name) + " cannot be read: the archive is damaged";
             return false;
         }
         std::ofstream out(target, std::ios::binary | std::ios::trunc);
@@ -170,7 +198,7 @@ bool SkinArchive::unpack(const fs::path& zipPath, const fs::path& into)
             written += static_cast<ZPOS64_T>(got);
             if (written > entry.size) {
                 unzCloseCurrentFile(archive.get());
-                problem = shown + ": " + entry.name + " holds more than it claims; nothing installed";
+                problem = shown + ": " + visible(entry.name) + " holds more than it claims; nothing installed";
                 return false;
             }
             out.write(buffer.data(), got);
@@ -178,7 +206,7 @@ bool SkinArchive::unpack(const fs::path& zipPath, const fs::path& into)
         // Closing checks the entry's checksum.
         const int closed = unzCloseCurrentFile(archive.get());
         if (got < 0 || closed != UNZ_OK) {
-            problem = shown + ": " + entry.name + " cannot be read: the archive is damaged";
+            problem = shown + ": " + visible(entry.name) + " cannot be read: the archive is damaged";
             return false;
         }
         out.close();

@@ -7,9 +7,10 @@
 // A skin packed as a .zip, read with zlib's minizip. Every entry is looked at before
 // anything is written: an entry that would land outside the folder it is
 // unpacked into (an absolute path, a ".." part, a backslash that Windows
-// takes for a separator), a link, an encrypted entry, or an archive that
-// would unpack to more entries or bytes than a skin can use is refused as a
-// whole, with nothing written.
+// takes for a separator), a link, an encrypted entry, a skin definition
+// larger than Nalvu reads, or an archive that would unpack to more entries
+// or bytes than a skin can use is refused as a whole, with nothing written.
+// Entry names are shown with their control bytes escaped.
 class SkinArchive {
 public:
     // A skin may have 20,000 frames; its folders and sounds come on top.

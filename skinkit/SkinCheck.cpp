@@ -5,7 +5,6 @@
 #include "RoleCheck.h"
 #include "ShownText.h"
 #include "SkinFolderView.h"
-#include "skin/RegularFile.h"
 #include "skin/SkinPath.h"
 
 #include <SDL3/SDL.h>
@@ -58,26 +57,27 @@ std::string secondsText(double seconds)
 
 SkinCheck::SkinCheck(const SkinSource& source) : source(source) { }
 
-bool SkinCheck::readDefinition(CheckContext& context, std::string& text)
+int SkinCheck::readDefinition(CheckContext& context, std::string& text)
 {
     if (source.builtin) {
         text.assign(reinterpret_cast<const char*>(source.builtin->definition.data), source.builtin->definition.size);
-        return true;
+        return CLEAN;
     }
     if (!isSafeSkinName(source.name)) {
-        return true; // the loader refuses it and says so
+        return CLEAN; // the loader refuses it and says so
     }
-    SdlIOStreamPtr io = openRegularFile(skinDefinitionPath(source.name));
-    size_t size = 0;
-    void* data = io ? SDL_LoadFile_IO(io.get(), &size, false) : nullptr;
-    if (!data) {
+    std::string problem;
+    switch (SkinLoader::readDefinitionFile(skinDefinitionPath(source.name), text, problem)) {
+    case SkinLoader::DefinitionRead::READ: return CLEAN;
+    case SkinLoader::DefinitionRead::UNREADABLE:
         context.report.add(Level::ERROR, context.definitionFile, 0,
-                           "cannot read the definition: " + source.showPaths(SDL_GetError()));
-        return false;
+                           "cannot read the definition: " + source.showPaths(problem));
+        return UNREADABLE;
+    case SkinLoader::DefinitionRead::TOO_LARGE:
+        context.report.add(Level::ERROR, context.definitionFile, 0, source.showPaths(problem));
+        return HAS_ERRORS;
     }
-    text.assign(static_cast<const char*>(data), size);
-    SDL_free(data);
-    return true;
+    return UNREADABLE;
 }
 
 int SkinCheck::run(CheckReport& out)
@@ -107,8 +107,9 @@ int SkinCheck::run(CheckReport& out)
         }
     }
     std::string text;
-    if (!readDefinition(context, text)) {
-        return UNREADABLE;
+    const int read = readDefinition(context, text);
+    if (read != CLEAN) {
+        return read;
     }
     if (hasWindowsLineEnds(text)) {
         return reportWindowsLineEnds(context, text);

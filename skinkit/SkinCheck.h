@@ -25,7 +25,9 @@ public:
 private:
     const SkinSource& source;
 
-    bool readDefinition(CheckContext& context, std::string& text);
+    // CLEAN when `text` holds the definition; UNREADABLE, or HAS_ERRORS for
+    // a definition too large for Nalvu to read, once reported.
+    int readDefinition(CheckContext& context, std::string& text);
     void reportLoaderFindings(CheckContext& context);
     // What the loader said, in the words of what the author sees: a frame
     // or sound by its path, nothing of Nalvu's insides.

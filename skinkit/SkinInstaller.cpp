@@ -1,6 +1,7 @@
 #include "SkinInstaller.h"
 
 #include "CheckReport.h"
+#include "InstallLock.h"
 #include "PetImport.h"
 #include "SkinArchive.h"
 #include "SkinCheck.h"
@@ -144,6 +145,53 @@ bool copyTree(const fs::path& from, const fs::path& to, std::string& problem)
     return true;
 }
 
+// Whether a folder skin fits the limits an archive has: its entries
+// counted and its files' sizes (as they claim them, holes and all) added
+// up, stopping as soon as either is passed. False, with `problem` set, when
+// one is.
+bool withinArchiveLimits(const std::vector<fs::path>& parts, const std::string& shownPath, std::string& problem)
+{
+    uint64_t entries = 0;
+    uint64_t bytes = 0;
+    const auto count = [&](const fs::directory_entry& entry) {
+        std::error_code ec;
+        ++entries;
+        if (entry.is_regular_file(ec) && !entry.is_symlink(ec)) {
+            bytes += entry.file_size(ec);
+        }
+        return entries <= SkinArchive::MAX_ENTRIES && bytes <= SkinArchive::MAX_UNPACKED_BYTES;
+    };
+    bool within = true;
+    for (const fs::path& part : parts) {
+        std::error_code ec;
+        within = count(fs::directory_entry(part, ec));
+        if (within && fs::is_directory(fs::symlink_status(part, ec))) {
+            for (fs::recursive_directory_iterator it(part, ec), end; within && !ec && it != end; it.increment(ec)) {
+                within = count(*it);
+            }
+        }
+        if (!within) {
+            break;
+        }
+    }
+    if (entries > SkinArchive::MAX_ENTRIES) {
+        problem = shownPath + ": more than " + std::to_string(SkinArchive::MAX_ENTRIES) +
+                  " files and folders, more than a skin can use";
+    } else if (!within) {
+        problem = shownPath + ": more than " + std::to_string(SkinArchive::MAX_UNPACKED_BYTES >> 20) +
+                  " MB, more than a skin can use";
+    }
+    return within;
+}
+
+// Whether `name` is one of the scratch folders staging() makes.
+bool isScratchName(const std::string& name)
+{
+    static const std::string PREFIX = "skin-install.";
+    return name.size() > PREFIX.size() && name.compare(0, PREFIX.size(), PREFIX) == 0 &&
+           name.find_first_not_of("0123456789", PREFIX.size()) == std::string::npos;
+}
+
 // Anything at all at `path`, a dangling link included.
 bool somethingAt(const fs::path& path)
 {
@@ -188,10 +236,36 @@ fs::path SkinInstaller::staging() const
     return userFolder.parent_path() / ("skin-install." + std::to_string(std::random_device{}()));
 }
 
+bool SkinInstaller::lockFolder(InstallLock& lock, std::ostream& err) const
+{
+    // Beside the settings, where Nalvu keeps its own lock.
+    const fs::path folder = userFolder.parent_path();
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    std::string problem;
+    if (ec || !lock.take(folder / "nalvu-skin.lock", err, problem)) {
+        err << "nalvu-skin: " << (ec ? "cannot make " + shown(folder) + ": " + ec.message() : problem) << "\n";
+        return false;
+    }
+    // Under the lock no other install runs: every scratch folder there is
+    // left by one that was interrupted.
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code ignored;
+        if (isScratchName(it->path().filename().u8string()) && it->is_directory(ignored) && !it->is_symlink(ignored)) {
+            fs::remove_all(it->path(), ignored);
+        }
+    }
+    return true;
+}
+
 int SkinInstaller::install(const std::string& path, bool force, std::ostream& out, std::ostream& err)
 {
     if (userFolder.empty()) {
         err << "nalvu-skin: there is no per-user folder to install into: " << userFolderProblem << "\n";
+        return REFUSED;
+    }
+    InstallLock lock;
+    if (!lockFolder(lock, err)) {
         return REFUSED;
     }
     Scratch stage{staging()};
@@ -238,6 +312,14 @@ int SkinInstaller::install(const std::string& path, bool force, std::ostream& ou
         }
         if (source.builtin) {
             err << "nalvu-skin: " << source.name << " is built into Nalvu: there is nothing to install\n";
+            return REFUSED;
+        }
+        // The same limits as an archive's, before anything is read or copied.
+        std::string problem;
+        if (!withinArchiveLimits(
+                {source.folder / fs::u8path(source.name + DEFINITION_SUFFIX), source.folder / fs::u8path(source.name)},
+                source.shownPath(source.name), problem)) {
+            err << "nalvu-skin: " << problem << "; nothing installed\n";
             return REFUSED;
         }
     }
@@ -353,6 +435,10 @@ int SkinInstaller::remove(const std::string& name, std::ostream& out, std::ostre
             }
             err << "\n";
         }
+        return REFUSED;
+    }
+    InstallLock lock;
+    if (!lockFolder(lock, err)) {
         return REFUSED;
     }
     // The folder goes first, in one step: Nalvu stops listing the skin at once.

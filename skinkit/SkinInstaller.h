@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+class InstallLock;
+
 // `nalvu-skin install`, `remove` and `list`: skins in the user's own skin
 // folder, beside "mem.nvk", which needs no rights beyond the user's. A skin
 // is installed only when `check` finds no error in it, and it appears there
@@ -39,5 +41,8 @@ public:
 
 private:
     std::filesystem::path staging() const;
+    // Takes the user folder's install lock and clears what interrupted
+    // installs left; false, having said why on `err`, when it cannot.
+    bool lockFolder(InstallLock& lock, std::ostream& err) const;
     bool placeSkin(const std::filesystem::path& from, const std::string& name, bool force, std::ostream& err);
 };

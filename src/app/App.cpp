@@ -256,6 +256,11 @@ void App::handleEvent(const SDL_Event& event)
         }
         break;
     }
+    case SDL_EVENT_AUDIO_DEVICE_ADDED:
+        if (!event.adevice.recording) {
+            sound.deviceListChanged();
+        }
+        break;
     case SDL_EVENT_DISPLAY_ADDED:
     case SDL_EVENT_DISPLAY_REMOVED:
     case SDL_EVENT_DISPLAY_MOVED:

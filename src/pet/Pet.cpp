@@ -1,5 +1,6 @@
 #include "pet/Pet.h"
 
+#include "skin/BuiltinSkins.h"
 #include "skin/SkinFolders.h"
 #include "skin/SkinLoader.h"
 
@@ -47,6 +48,13 @@ void Pet::loadSkin(const std::string& skinName)
     unplaceableLogged = false;
 
     LoadedSkin skin = SkinLoader(skinName, skinFolderFor(skinName)).load();
+    if (skin.states.empty() && !findBuiltinSkin(skinName)) {
+        // Without a single State there is no dog to see or to double-click;
+        // the chosen skin stays chosen, and is tried again at the next start.
+        const char* fallback = builtinSkins[0].name;
+        SDL_Log("Skin \"%s\" has no dog to show: showing the built-in skin %s instead", skinName.c_str(), fallback);
+        skin = SkinLoader(fallback).load();
+    }
     states = std::move(skin.states);
     roleSlots = std::move(skin.roleSlots);
     randomPool = std::move(skin.randomPool);

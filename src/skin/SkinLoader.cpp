@@ -130,20 +130,70 @@ LoadedSkin SkinLoader::loadDefinition(const std::string& text)
     return skin;
 }
 
-void SkinLoader::feedDefinitionFile(SkinParser& parser)
+std::string SkinLoader::overLimit(const std::string& path, const char* what)
 {
-    const std::string path = skinDefinitionPath(skinName, folder);
+    return "skin definition " + path + " has " + what + ", more than any skin needs; it is not read";
+}
+
+SkinLoader::DefinitionRead SkinLoader::readDefinitionFile(const std::string& path, std::string& text,
+                                                          std::string& problem)
+{
+    text.clear();
     SdlIOStreamPtr io = openRegularFile(path);
     if (!io) {
-        print("Skin file fail: " + path + "\n");
-        return;
+        problem = SDL_GetError();
+        return DefinitionRead::UNREADABLE;
     }
+    const std::string tooLarge = overLimit(
+        path, format("more than %llu kB", static_cast<unsigned long long>(MAX_DEFINITION_BYTES >> 10)).c_str());
+    const Sint64 size = SDL_GetIOSize(io.get());
+    if (size > static_cast<Sint64>(MAX_DEFINITION_BYTES)) {
+        problem = tooLarge;
+        return DefinitionRead::TOO_LARGE;
+    }
+    // The size said may be wrong, or the file may grow while it is read.
     char chunk[4096];
     size_t got;
     while ((got = SDL_ReadIO(io.get(), chunk, sizeof chunk)) > 0) {
-        for (size_t i = 0; i < got; ++i) {
-            parser.feed(chunk[i]);
+        if (text.size() + got > MAX_DEFINITION_BYTES) {
+            problem = tooLarge;
+            text.clear();
+            return DefinitionRead::TOO_LARGE;
         }
+        text.append(chunk, got);
+    }
+    if (SDL_GetIOStatus(io.get()) == SDL_IO_STATUS_ERROR) {
+        problem = SDL_GetError();
+        text.clear();
+        return DefinitionRead::UNREADABLE;
+    }
+    uint64_t records = 0;
+    SkinParser counter([&records](const StateRecord&) { ++records; });
+    for (char c : text) {
+        counter.feed(c);
+    }
+    counter.finish();
+    if (records > MAX_DEFINITION_RECORDS) {
+        problem = overLimit(
+            path, format("more than %llu records", static_cast<unsigned long long>(MAX_DEFINITION_RECORDS)).c_str());
+        text.clear();
+        return DefinitionRead::TOO_LARGE;
+    }
+    return DefinitionRead::READ;
+}
+
+void SkinLoader::feedDefinitionFile(SkinParser& parser)
+{
+    const std::string path = skinDefinitionPath(skinName, folder);
+    std::string text;
+    std::string problem;
+    switch (readDefinitionFile(path, text, problem)) {
+    case DefinitionRead::UNREADABLE: print("Skin file fail: " + path + "\n"); return;
+    case DefinitionRead::TOO_LARGE: report(problem); return;
+    case DefinitionRead::READ: break;
+    }
+    for (char c : text) {
+        parser.feed(c);
     }
 }
 

@@ -25,6 +25,22 @@ public:
     // and gigabytes. A single State may use all of it.
     static constexpr uint64_t MAX_SKIN_FRAMES = 20000;
     static constexpr uint64_t MAX_SKIN_PIXEL_BYTES = 256ull << 20;
+    // A definition file larger than this, or with more records, is not
+    // read at all: a built-in skin's is 16 records in under 2 kB, and a
+    // huge one would take minutes and gigabytes before any budget above
+    // stopped it.
+    static constexpr uint64_t MAX_DEFINITION_BYTES = 1ull << 20;
+    static constexpr uint64_t MAX_DEFINITION_RECORDS = 1000;
+
+    enum class DefinitionRead {
+        READ,
+        UNREADABLE, // missing, not a regular file, or a read failed
+        TOO_LARGE,  // beyond MAX_DEFINITION_BYTES or MAX_DEFINITION_RECORDS
+    };
+    // Reads a folder skin's definition file whole into `text`. Otherwise
+    // `problem` says why: SDL's error text for an unreadable file, a whole
+    // message naming `path` for one beyond the limits.
+    static DefinitionRead readDefinitionFile(const std::string& path, std::string& text, std::string& problem);
 
     // One message of a load, as Nalvu writes it, with what it is about.
     struct Finding {
@@ -77,6 +93,7 @@ public:
 private:
     void startLoad();
     void feedDefinitionFile(SkinParser& parser);
+    static std::string overLimit(const std::string& path, const char* what);
     // Null with SDL's error set, or with `reported` set when it said why itself.
     SdlSurfacePtr loadFolderFrame(const std::string& path, const std::string& stateName, int32_t frame, bool& reported);
     // Writes the finding where Nalvu writes it, then hands it on.

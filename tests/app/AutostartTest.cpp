@@ -36,8 +36,55 @@ TEST(AutostartEntryTest, QuotesAndEscapesThePathForTheExecKey)
     const std::string entry = autostartEntry("/opt/nalvu/nalvu", "/opt/nalvu");
     EXPECT_NE(entry.find("\nExec=/opt/nalvu/nalvu\n"), std::string::npos) << entry;
     EXPECT_NE(entry.find("\nPath=/opt/nalvu\n"), std::string::npos) << entry;
+    EXPECT_NE(entry.find("\nTryExec=/opt/nalvu/nalvu\n"), std::string::npos) << "skipped once it is gone: " << entry;
+    EXPECT_NE(autostartEntry("/x/a b\\c/nalvu", "/x").find("\nTryExec=/x/a b\\\\c/nalvu\n"), std::string::npos);
     EXPECT_EQ(entry.rfind("[Desktop Entry]\n", 0), 0u) << entry;
 }
+
+TEST(AutostartEntryTest, PathsDesktopsWouldSkipOrMisreadAreRefusedWithAReason)
+{
+    const struct {
+        const char* program;
+        const char* folder;
+        const char* problem; // empty: written
+    } cases[] = {
+        {"/home/\xc3\xa4\xc3\xa4ni/nalvu", "/home/\xc3\xa4\xc3\xa4ni", ""},
+        {"/x/\xef\xbf\xbd/nalvu", "/x/\xef\xbf\xbd", ""},
+        {"/x/\xe4\xe4ni/nalvu", "/x/\xe4\xe4ni", "it is not UTF-8 text"},
+        {"/x/nalvu", "/x/\xe4", "it is not UTF-8 text"},
+        {"/x/\xc0\xaf/nalvu", "/x", "it is not UTF-8 text"},
+        {"/x/\xed\xa0\x80/nalvu", "/x", "it is not UTF-8 text"},
+        {"/x/\xc3", "/x", "it is not UTF-8 text"},
+        {"/opt/100%/nalvu", "/opt/100%", "it holds a \"%\""},
+        {"/x/a\x1b[2J/nalvu", "/x", "it holds a control character"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(entryProblem(c.program, c.folder), c.problem) << c.program;
+        EXPECT_EQ(autostartEntry(c.program, c.folder).empty(), *c.problem != '\0') << c.program;
+    }
+}
+
+#ifndef _WIN32
+TEST(AutostartEntryTest, AProgramFileThatIsGoneIsNeverNamed)
+{
+    TempFolder scratch("nalvu-autostart");
+    const std::string replaced = (scratch.path / "nalvu").string();
+    writeFile(replaced, "the new program an upgrade put in place");
+    const std::string named = (scratch.path / "odd (deleted)").string();
+    writeFile(named, "a program whose name ends so");
+    const std::string removed = (scratch.path / "gone").string();
+    const struct {
+        std::string link;
+        std::string program;
+    } cases[] = {
+        {replaced, replaced}, {replaced + " (deleted)", replaced}, {removed + " (deleted)", ""}, {named, named},
+        {" (deleted)", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(programBehind(c.link), c.program) << c.link;
+    }
+}
+#endif
 
 #ifndef _WIN32
 std::string readAll(const std::filesystem::path& path)
@@ -52,6 +99,17 @@ class AutostartTest : public ::testing::Test {
 protected:
     void SetUp() override { setEnvironment("XDG_CONFIG_HOME", config.string().c_str()); }
     void TearDown() override { setEnvironment("XDG_CONFIG_HOME", nullptr); }
+
+    // Turns starting at login on as a start by the launcher at `launcher` (made here) would.
+    bool setAutostartFrom(const std::filesystem::path& launcher)
+    {
+        writeFile(launcher, "#!/bin/sh\n");
+        std::filesystem::permissions(launcher, std::filesystem::perms::owner_all);
+        setEnvironment("NALVU_LAUNCHER", launcher.string().c_str());
+        const bool set = setAutostart(true);
+        setEnvironment("NALVU_LAUNCHER", nullptr);
+        return set;
+    }
 
     TempFolder scratch{"nalvu-autostart"};
     const std::filesystem::path config = scratch.path / "new" / "config";
@@ -77,13 +135,17 @@ TEST_F(AutostartTest, OnWritesTheEntryForThisProgramAndOffRemovesIt)
 TEST_F(AutostartTest, TheLauncherThatStartedItIsStartedAtLogin)
 {
     const std::filesystem::path launcher = scratch.path / "nalvu 1.0" / "nalvu";
-    writeFile(launcher, "#!/bin/sh\n");
-    std::filesystem::permissions(launcher, std::filesystem::perms::owner_all);
-    setEnvironment("NALVU_LAUNCHER", launcher.string().c_str());
-    const bool set = setAutostart(true);
-    setEnvironment("NALVU_LAUNCHER", nullptr);
-    ASSERT_TRUE(set) << SDL_GetError();
+    ASSERT_TRUE(setAutostartFrom(launcher)) << SDL_GetError();
     EXPECT_NE(readAll(entry).find("\nExec=\"" + launcher.string() + "\"\n"), std::string::npos) << readAll(entry);
+}
+
+TEST_F(AutostartTest, ALauncherPathWithAPercentSignIsRefusedWithAMessage)
+{
+    const std::filesystem::path launcher = scratch.path / "100%" / "nalvu";
+    EXPECT_FALSE(setAutostartFrom(launcher));
+    EXPECT_EQ(std::string(SDL_GetError()),
+              "the path " + launcher.string() + " cannot be written into a desktop entry: it holds a \"%\"");
+    EXPECT_FALSE(autostartEnabled());
 }
 
 TEST_F(AutostartTest, AFolderThatCannotBeMadeIsAClearFailure)

@@ -5,11 +5,15 @@
 #include "platform/SingleInstance.h"
 
 #include "support/TempFolder.h"
+#include "support/TestFiles.h"
 
 #include <SDL3/SDL_timer.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -17,6 +21,10 @@
 
 #ifndef _WIN32
 #include <csignal>
+#include <fstream>
+#include <sstream>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -238,6 +246,143 @@ TEST(SingleInstanceTest, AHolderThatNeverAnswersIsReported)
     SingleInstance later;
     EXPECT_EQ(later.claim(folder), SingleInstance::Claim::NO_ANSWER);
     EXPECT_EQ(SingleInstance::quit(folder), SingleInstance::Quit::NO_ANSWER);
+}
+
+// The runtime folder the channel goes in, private as a session's is.
+class ChannelFolderTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const char* before = std::getenv("XDG_RUNTIME_DIR");
+        hadRuntime = before != nullptr;
+        previousRuntime = before ? before : "";
+        std::filesystem::permissions(runtime.path, std::filesystem::perms::owner_all);
+        setEnvironment("XDG_RUNTIME_DIR", runtime.path.c_str());
+    }
+    void TearDown() override { setEnvironment("XDG_RUNTIME_DIR", hadRuntime ? previousRuntime.c_str() : nullptr); }
+
+    // The channel the running one named in its lock file.
+    std::string announcedChannel() const
+    {
+        std::ifstream in(settings.path / "nalvu.lock", std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    TempFolder runtime{"nalvu-runtime"};
+    TempFolder settings{"nalvu-instance"};
+    const std::string folder = folderOf(settings);
+    bool hadRuntime = false;
+    std::string previousRuntime;
+};
+
+int boundSocket(const std::string& path, bool listening)
+{
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof(address.sun_path), "%s", path.c_str());
+    if (bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 ||
+        (listening && listen(fd, 8) != 0)) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+TEST_F(ChannelFolderTest, LaterStartsEndWhileTheRunningOneIsStoppedWithItsQueueFull)
+{
+    const pid_t stopped = claimInChild(folder, [] { pause(); });
+    ASSERT_GT(stopped, 0) << "the child did not take the lock";
+    kill(stopped, SIGSTOP);
+
+    // More at once than the running one's queue takes: the ones beyond it
+    // must not wait for room.
+    constexpr int LATER_STARTS = 12;
+    std::vector<pid_t> later;
+    for (int i = 0; i < LATER_STARTS; ++i) {
+        const pid_t child = fork();
+        if (child == 0) {
+            // Only a watchdog: a start still waiting after this long hangs.
+            alarm(60);
+            SingleInstance start;
+            _exit(start.claim(folder) == SingleInstance::Claim::NO_ANSWER ? 0 : 1);
+        }
+        ASSERT_GT(child, 0);
+        later.push_back(child);
+    }
+    for (size_t i = 0; i < later.size(); ++i) {
+        int status = 0;
+        waitpid(later[i], &status, 0);
+        EXPECT_TRUE(WIFEXITED(status)) << "later start " << i << " was still waiting after a minute";
+        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << "later start " << i;
+    }
+    kill(stopped, SIGKILL);
+    waitpid(stopped, nullptr, 0);
+}
+
+TEST_F(ChannelFolderTest, WhateverHoldsTheChannelsPlaceGivesWayToTheRunningOne)
+{
+    std::string channel;
+    {
+        SingleInstance probe;
+        ASSERT_EQ(probe.claim(folder), SingleInstance::Claim::FIRST);
+        channel = announcedChannel();
+    }
+    ASSERT_FALSE(channel.empty());
+    ASSERT_EQ(channel.rfind(runtime.path.string() + "/", 0), 0u) << "in the runtime folder: " << channel;
+    ASSERT_FALSE(std::filesystem::exists(channel)) << "the socket goes with the one that made it";
+    EXPECT_EQ(announcedChannel(), "") << "and the lock file is left empty";
+
+    TempFolder elsewhere("nalvu-elsewhere");
+    const struct {
+        const char* name;
+        int (*squat)(const std::string& channel, const std::filesystem::path& elsewhere);
+    } cases[] = {
+        {"a socket that takes callers and never answers",
+         [](const std::string& at, const std::filesystem::path&) { return boundSocket(at, true); }},
+        {"a socket left by a killed one",
+         [](const std::string& at, const std::filesystem::path&) { return boundSocket(at, false); }},
+        {"a file",
+         [](const std::string& at, const std::filesystem::path&) {
+             writeFile(at, "x");
+             return -1;
+         }},
+        {"a link to a socket that never answers",
+         [](const std::string& at, const std::filesystem::path& other) {
+             const int fd = boundSocket((other / "socket").string(), true);
+             std::filesystem::create_symlink(other / "socket", at);
+             return fd;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int squatter = c.squat(channel, elsewhere.path);
+        {
+            SingleInstance first;
+            ASSERT_EQ(first.claim(folder), SingleInstance::Claim::FIRST);
+            int shows = 0;
+            EXPECT_EQ(startAgainWhileRunning(first, folder, shows), SingleInstance::Claim::HANDED_OVER);
+            EXPECT_EQ(shows, 1);
+        }
+        if (squatter >= 0) {
+            close(squatter);
+        }
+        std::filesystem::remove(elsewhere.path / "socket");
+    }
+}
+
+TEST_F(ChannelFolderTest, ARuntimeFolderOthersCanWriteToIsNotUsed)
+{
+    std::filesystem::permissions(runtime.path, std::filesystem::perms::all);
+    SingleInstance first;
+    ASSERT_EQ(first.claim(folder), SingleInstance::Claim::FIRST);
+    const std::string channel = announcedChannel();
+    EXPECT_NE(channel.rfind(runtime.path.string() + "/", 0), 0u) << channel;
+    EXPECT_FALSE(channel.empty());
+    int shows = 0;
+    EXPECT_EQ(startAgainWhileRunning(first, folder, shows), SingleInstance::Claim::HANDED_OVER);
 }
 #endif
 

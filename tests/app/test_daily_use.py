@@ -1,6 +1,7 @@
 """End to end, as a user keeps Nalvu all day: a first run says nothing on
 the terminal; a second start hands over to the running Nalvu, which shows
-its settings, and no lock outlives a killed one; `--autostart on|off` writes
+its settings, and no lock outlives a killed one; without a sound device it
+says so once; `--autostart on|off` writes
 and removes the login entry without starting the dog; on a screen the
 desktop scales by 2 the dog and its settings are drawn twice as large,
 pixel for pixel, and still land and take clicks where they should."""
@@ -21,6 +22,7 @@ BINARY = os.environ.get("NALVU_BINARY", "nalvu")
 LAYOUT = os.environ.get("NALVU_MENU_LAYOUT", "nalvu_menu_layout")
 MENU_CLOSED = b"1\n0\n0\n0\nTavallinen\n"  # on top, no sound, menu closed
 MENU_OPEN = b"1\n0\n1\n0\nTavallinen\n"
+SOUND_ON = b"1\n1\n0\n0\nTavallinen\n"
 GLIB_LINE = re.compile(r"^\(nalvu(-bin)?:\d+\): [\w-]+-(WARNING|CRITICAL|Message|DEBUG|INFO) \*\*: ")
 
 
@@ -72,6 +74,24 @@ class DailyUseTest(unittest.TestCase):
         again = self.nalvu(s, settings=MENU_CLOSED, folder=first.folder)
         again.find_window("Nalvu")
         self.assertIsNone(again.proc.poll())
+
+    def test_without_a_sound_device_it_says_so_once(self):
+        s = self.session()
+        folder = tempfile.mkdtemp(prefix="nalvu-e2e-")
+        # SDL's disk driver cannot open its file in a folder that is not
+        # there: a playback device that will not open.
+        nalvu = self.nalvu(s, settings=SOUND_ON, folder=folder,
+                           extra_env={"SDL_AUDIO_DRIVER": "disk",
+                                      "SDL_AUDIO_DISK_OUTPUT_FILE": os.path.join(folder, "none", "out.raw")})
+        dog = nalvu.find_window("Nalvu")
+        s.wait_geometry(dog, lambda g: g[1] >= s.height - 150, "the dog to land")
+        # Landing plays the thump: the first try.
+        wait_for(lambda: "Could not open audio stream" in nalvu.output(), "Nalvu to find no sound device")
+        # Some hundred passes of the main loop later, and a behaviour or two.
+        time.sleep(8)
+        self.assertIsNone(nalvu.proc.poll())
+        lines = [line for line in nalvu.output().splitlines() if "Could not open audio stream" in line]
+        self.assertEqual(len(lines), 1, nalvu.output())
 
     def test_autostart_on_and_off(self):
         folder = tempfile.mkdtemp(prefix="nalvu-autostart-")

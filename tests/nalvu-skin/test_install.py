@@ -1,16 +1,20 @@
 """nalvu-skin install, remove and list as a user runs them: skins go into the
 user's own skin folder (under XDG_DATA_HOME), from a folder or a .zip; an
 archive with an entry that leads outside, a link, too much data or no zip
-at all, and a skin with errors, leave nothing behind. Needs NALVU_SKIN."""
+at all, and a skin with errors, leave nothing behind; one install or remove
+runs at a time. Needs NALVU_SKIN."""
 
+import fcntl
 import os
 import shutil
+import select
 import subprocess
 import tempfile
 import unittest
 import zipfile
 
 TOOL = os.environ.get("NALVU_SKIN", "nalvu-skin")
+LOCK = "nalvu-skin.lock"
 DEFINITION = "name=stay\nimg_name=a\ncount=1\ninterval=100\nx=0\ny=0\n"
 
 
@@ -50,11 +54,12 @@ class InstallTest(unittest.TestCase):
         return path
 
     def installed(self):
-        """What the user's skin folder and the folder around it hold, besides mem.nvk."""
+        """What the user's skin folder and the folder around it hold, besides
+        mem.nvk and the kit's lock."""
         found = []
         for root, dirs, files in os.walk(self.user_folder):
             found += [os.path.relpath(os.path.join(root, n), self.user_folder) for n in dirs + files]
-        return sorted(found)
+        return sorted(f for f in found if f != LOCK)
 
     def test_zip_installs_once_and_again_with_force(self):
         for archive, folder in (("Nappi.zip", ""), ("Nappi-1.0.ZIP", "Nappi-1.0")):
@@ -102,6 +107,12 @@ class InstallTest(unittest.TestCase):
             for i in range(25001):
                 zf.writestr(f"Nappi/paikka/{i}.txt", "")
 
+        def huge_definition(zf):
+            zf.writestr("Other.nvk", DEFINITION * 30000)
+
+        def control_bytes(zf):
+            zf.writestr("Nappi/\x1b[31mred\nline.png", "x")
+
         cases = [
             ("escape.zip", escape, 'has ".." in its path'),
             ("absolute.zip", absolute, "has an absolute path"),
@@ -109,6 +120,8 @@ class InstallTest(unittest.TestCase):
             ("link.zip", link, "Nappi/paikka/5.png is a link"),
             ("bomb.zip", bomb, "unpacks to more than 256 MB"),
             ("many.zip", many, "more than the 25000 a skin can use"),
+            ("huge.zip", huge_definition, "Other.nvk is a skin definition of more than 1024 kB"),
+            ("control.zip", control_bytes, "Nappi/\\x1b[31mred\\x0aline.png has a control character"),
         ]
         for name, extra, message in cases:
             with self.subTest(name):
@@ -116,6 +129,8 @@ class InstallTest(unittest.TestCase):
                 self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
                 self.assertIn(name + ": ", result.stderr)
                 self.assertIn(message, result.stderr)
+                self.assertNotIn("\x1b", result.stderr, "control bytes never reach the terminal raw")
+                self.assertEqual(result.stderr.count("\n"), 1, result.stderr)
                 self.assertEqual(self.installed(), [])
                 self.assertFalse(os.path.exists(os.path.join(self.top, "evil.txt")))
 
@@ -169,6 +184,61 @@ class InstallTest(unittest.TestCase):
         self.assertEqual(self.installed(), ["skin"])
         self.assertTrue(os.path.isdir(os.path.join(self.program, "skin", "Koira")))
 
+    def test_folder_install_has_the_archive_limits(self):
+        def sparse(folder):
+            # 600 MB that take no disk: copied, they would.
+            with open(os.path.join(folder, "paikka", "big.bin"), "wb") as f:
+                f.truncate(600 << 20)
+
+        def many(folder):
+            for i in range(25001):
+                open(os.path.join(folder, "paikka", f"{i}.txt"), "wb").close()
+
+        cases = [
+            ("Sparse", sparse, "Sparse: more than 256 MB, more than a skin can use; nothing installed"),
+            ("Many", many, "Many: more than 25000 files and folders, more than a skin can use; nothing installed"),
+        ]
+        for name, fill, message in cases:
+            with self.subTest(name):
+                shutil.copytree(os.path.join(self.cwd, "Nappi"), os.path.join(self.cwd, name))
+                shutil.copy(os.path.join(self.cwd, "Nappi.nvk"), os.path.join(self.cwd, name + ".nvk"))
+                fill(os.path.join(self.cwd, name))
+                result = self.run_tool("install", name)
+                self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
+                self.assertIn(message, result.stderr)
+                self.assertEqual(self.installed(), [])
+
+    def test_scratch_folders_of_interrupted_installs_are_cleared(self):
+        os.makedirs(self.user_folder)
+        for left in ("skin-install.123", "skin-install.4000000000"):
+            os.makedirs(os.path.join(self.user_folder, left, "unpacked", "Nappi"))
+        os.makedirs(os.path.join(self.user_folder, "skin-install.notes"))
+        result = self.run_tool("install", "Nappi")
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        self.assertEqual([n for n in self.installed() if n.startswith("skin-install")], ["skin-install.notes"],
+                         "only what an install of the kit makes is cleared")
+
+    def test_a_second_install_waits_for_the_one_running(self):
+        self.assertEqual(self.run_tool("install", "Nappi").returncode, 0)
+        folder = os.path.join(self.user, "Nappi")
+        before = os.stat(folder).st_ino
+        # Another install holds the lock, as the kit takes it.
+        with open(os.path.join(self.user_folder, LOCK), "w", encoding="utf-8") as held:
+            fcntl.flock(held, fcntl.LOCK_EX)
+            second = subprocess.Popen([self.tool, "install", "--force", "Nappi"], cwd=self.cwd, text=True,
+                                      stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                      env=dict(os.environ, XDG_DATA_HOME=self.data))
+            self.addCleanup(second.kill)
+            # Only a guard against a hang: the line comes as soon as it waits.
+            ready, _, _ = select.select([second.stderr], [], [], 120)
+            self.assertTrue(ready, "the second install neither waited nor ended")
+            self.assertIn("another nalvu-skin installs or removes a skin in this folder; waiting for it",
+                          second.stderr.readline())
+            self.assertEqual(os.stat(folder).st_ino, before, "nothing moved while the other held the lock")
+            fcntl.flock(held, fcntl.LOCK_UN)
+        out, err = second.communicate(timeout=300)
+        self.assertEqual(second.returncode, 0, out + err)
+        self.assertNotEqual(os.stat(folder).st_ino, before, "then it replaced the skin")
 
 if __name__ == "__main__":
     unittest.main()

@@ -3,6 +3,7 @@
 // Helpers for building Pets by hand.
 
 #include "pet/Pet.h"
+#include "skin/BuiltinSkins.h"
 
 #include <SDL3/SDL_rect.h>
 #include <SDL3/SDL_surface.h>
@@ -85,4 +86,28 @@ inline void addStandardStates(Pet& pet)
     addState(pet, {"fast_left", ROLE_FAST_LEFT, true, true, -5, 0, 6, 50});
     addState(pet, {"right", ROLE_NONE, true, true, 1, 0, 6, 200});
     addState(pet, {"left", ROLE_NONE, true, true, -1, 0, 6, 200});
+}
+
+// The names of the Pet's States, in definition order.
+inline std::vector<std::string> stateNames(const Pet& pet)
+{
+    std::vector<std::string> names;
+    for (const auto& state : pet.states) {
+        names.push_back(state->name);
+    }
+    return names;
+}
+
+// Whether the Pet shows the built-in skin that a skin without States gives
+// way to: its States, and a picture to see.
+inline bool showsFallbackSkin(const Pet& pet)
+{
+    const Pet builtin(builtinSkins[0].name);
+    return !pet.states.empty() && stateNames(pet) == stateNames(builtin) && pet.currentFrame() != nullptr;
+}
+
+// The line that says a skin gave way to the built-in one.
+inline std::string fallbackLine(const std::string& skin)
+{
+    return "Skin \"" + skin + "\" has no dog to show: showing the built-in skin " + builtinSkins[0].name + " instead";
 }

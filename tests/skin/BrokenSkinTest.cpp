@@ -1,6 +1,6 @@
 // Skins that people break: cut-off and mislabelled pictures, empty and
 // lying WAV files, names that point out of the skin folder or are not
-// UTF-8, and a definition with a hundred thousand records. Each loads what
+// UTF-8, and definitions too large to read. Each loads what
 // it can, says what it could not, and opens nothing outside skin/<name>;
 // the skin checker finds errors in every one of them.
 #include "SkinCheck.h"
@@ -23,6 +23,7 @@
 #include <future>
 #include <iostream>
 #include <memory>
+#include <sstream>
 
 #ifndef _WIN32
 #include <fcntl.h>
@@ -385,7 +386,7 @@ TEST_F(BrokenSkin, NamesOutsideTheSkinFolderAreNeverOpened)
         OutputCapture printing;
         Pet other(name);
         EXPECT_EQ(printing.text(), "Skin file fail: skin/" + name + ".nvk\n");
-        EXPECT_TRUE(other.states.empty()) << name;
+        EXPECT_TRUE(showsFallbackSkin(other)) << name;
     }
 }
 
@@ -447,7 +448,7 @@ TEST_F(BrokenSkin, OnlyRegularFilesAreOpened)
     const bool loaded = loadsWithoutWaiting("fifo", fifos, fifo);
     EXPECT_EQ(printing.text(), "Skin file fail: skin/fifo.nvk\n");
     ASSERT_TRUE(loaded) << "the load waited on a FIFO";
-    EXPECT_TRUE(fifo->states.empty());
+    EXPECT_TRUE(showsFallbackSkin(*fifo));
 }
 #endif
 
@@ -478,19 +479,24 @@ TEST_F(BrokenSkin, NonUtf8NamesAreOrdinaryBytes)
     EXPECT_EQ(log.countStartingWith("failed to load audio skin/latin/\xfe\xfe/\xfe.wav: "), 1);
 }
 
-TEST_F(BrokenSkin, HundredThousandRecordsStayBounded)
+TEST_F(BrokenSkin, AsManyRecordsAsADefinitionMayHaveStayWithinTheBudgets)
 {
-    // 100,000 records of two frames each, all on one 120 x 112 frame (and a
-    // missing second one): every State is built, but the skin gets at most
-    // 20,000 frame entries and about 256 MB of decoded pixels in all.
-    constexpr int RECORDS = 100000;
+    // 1,000 records of 25 frames each, all of one 120 x 112 picture: every
+    // State is built, but the skin gets at most 20,000 frame entries and
+    // about 256 MB of decoded pixels in all.
+    static_assert(SkinLoader::MAX_DEFINITION_RECORDS == 1000 && SkinLoader::MAX_SKIN_FRAMES == 20000,
+                  "the counts below are for these limits");
+    constexpr int RECORDS = 1000;
+    constexpr int FRAMES = 25;
     std::string text;
-    text.reserve(RECORDS * 64);
     for (int i = 0; i < RECORDS; ++i) {
-        text += record(i + 1 == RECORDS ? "drop" : "r" + std::to_string(i), "a", 2);
+        text += record(i + 1 == RECORDS ? "drop" : "r" + std::to_string(i), "a", FRAMES);
     }
     writeFile("skin/many.nvk", text);
-    writeFile("skin/many/a/1.png", png(120, 112, 8, 6, std::vector<std::string>(112, std::string(480, '\x7f'))));
+    const std::string picture = png(120, 112, 8, 6, std::vector<std::string>(112, std::string(480, '\x7f')));
+    for (int i = 1; i <= FRAMES; ++i) {
+        writeFile("skin/many/a/" + std::to_string(i) + ".png", picture);
+    }
 
     const long rssBefore = rssKilobytes();
     const auto start = std::chrono::steady_clock::now();
@@ -512,12 +518,12 @@ TEST_F(BrokenSkin, HundredThousandRecordsStayBounded)
         }
     }
     EXPECT_EQ(entries, 20000u);
-    EXPECT_EQ(pet.states[9999]->count, 2);
-    EXPECT_EQ(pet.states[10000]->count, 0);
+    EXPECT_EQ(pet.states[799]->count, FRAMES);
+    EXPECT_EQ(pet.states[800]->count, 0);
     const uint64_t frameBytes = 120 * 112 * 4;
     EXPECT_LE(pixelBytes, (256u << 20) + frameBytes);
     EXPECT_GT(pixelBytes, (256u << 20) - frameBytes);
-    EXPECT_EQ(log.count("skin \"many\" has more than 20000 frames; State \"r10000\" and later ones get only what is "
+    EXPECT_EQ(log.count("skin \"many\" has more than 20000 frames; State \"r800\" and later ones get only what is "
                         "left"),
               1);
     EXPECT_EQ(log.countStartingWith("skin \"many\" has more than 256 MB of frames; "), 1);
@@ -538,5 +544,82 @@ TEST_F(BrokenSkin, HundredThousandRecordsStayBounded)
     ASSERT_EQ(pet.states.size(), 1u);
     EXPECT_NE(pet.states[0]->frames[0], nullptr);
 }
+
+TEST_F(BrokenSkin, DefinitionsBeyondTheLimitsAreNotReadAtAll)
+{
+    static_assert(SkinLoader::MAX_DEFINITION_BYTES == 1 << 20 && SkinLoader::MAX_DEFINITION_RECORDS == 1000,
+                  "the cases below are made for these limits");
+    const std::string tooLarge = "has more than 1024 kB, more than any skin needs; it is not read";
+    const std::string tooMany = "has more than 1000 records, more than any skin needs; it is not read";
+    std::string records;
+    for (int i = 0; i <= 1000; ++i) {
+        records += record(i == 1000 ? "drop" : "r" + std::to_string(i), "a", 1);
+    }
+    const struct {
+        const char* name;
+        std::string text;
+        uintmax_t size; // grown to this with a hole, when not 0
+        std::string says;
+    } cases[] = {
+        {"bytes", record("drop", "a", 1) + std::string((1 << 20) - 20, '#') + "\n", 0, tooLarge},
+        {"sparse", record("drop", "a", 1), uintmax_t(200) << 20, tooLarge},
+        {"records", records, 0, tooMany},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = std::string("skin/") + c.name + ".nvk";
+        writeFile(path, c.text);
+        if (c.size) {
+            std::filesystem::resize_file(path, c.size);
+        }
+        writeFile(std::string("skin/") + c.name + "/a/1.png", opaque2x2);
+        const size_t linesBefore = log.lines().size();
+
+        Pet pet(c.name);
+        EXPECT_EQ(log.count("skin definition " + path + " " + c.says), 1) << log.text();
+        EXPECT_EQ(log.count(fallbackLine(c.name)), 1);
+        EXPECT_EQ(log.lines().size(), linesBefore + 2) << "one line about the file, one about the dog shown";
+        EXPECT_TRUE(showsFallbackSkin(pet));
+
+        // The kit names the file as the user's system writes paths.
+        const SkinSource source = SkinSource::resolve(path);
+        CheckReport report;
+        EXPECT_EQ(SkinCheck(source).run(report), SkinCheck::HAS_ERRORS);
+        std::ostringstream shown;
+        report.writeText(shown);
+        EXPECT_NE(shown.str().find("skin definition " + source.shownDefinition() + " " + c.says), std::string::npos)
+            << shown.str();
+    }
+}
+
+#ifndef _WIN32
+TEST_F(BrokenSkin, ASavedSkinThatCannotBeReadGivesWayToTheBuiltInDog)
+{
+    const struct {
+        const char* name;
+        void (*breakIt)(const std::string& definition);
+    } cases[] = {
+        {"deleted", [](const std::string&) {}},
+        {"fifo", [](const std::string& at) { ASSERT_EQ(mkfifo(at.c_str(), 0600), 0); }},
+        {"zero", [](const std::string& at) { std::filesystem::create_symlink("/dev/zero", at); }},
+        {"folder", [](const std::string& at) { std::filesystem::create_directories(at); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string definition = std::string("skin/") + c.name + ".nvk";
+        writeFile(std::string("skin/") + c.name + "/a/1.png", opaque2x2);
+        c.breakIt(definition);
+        OutputCapture printing;
+        Pet pet(c.name);
+        EXPECT_EQ(printing.text(), "Skin file fail: " + definition + "\n");
+        EXPECT_EQ(log.count(fallbackLine(c.name)), 1) << log.text();
+        EXPECT_TRUE(showsFallbackSkin(pet));
+        // A reload of it says so again, once.
+        pet.loadSkin(c.name);
+        EXPECT_EQ(log.count(fallbackLine(c.name)), 2);
+        EXPECT_TRUE(showsFallbackSkin(pet));
+    }
+}
+#endif
 
 } // namespace

@@ -133,7 +133,8 @@ TEST(BuiltinSkinNames, OnlyExactNamesAreBuiltIn)
         OutputCapture printing;
         Pet pet(name);
         EXPECT_EQ(printing.text(), std::string("Skin file fail: skin/") + name + ".nvk\n");
-        EXPECT_TRUE(pet.states.empty());
+        EXPECT_TRUE(showsFallbackSkin(pet)) << name;
+        EXPECT_EQ(log.count(fallbackLine(name)), 1) << name;
     }
 }
 

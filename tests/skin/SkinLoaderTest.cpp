@@ -335,12 +335,19 @@ TEST_F(SkinLoader, QuietLoadStillHandsOverEveryFinding)
     EXPECT_EQ(silent.text(), "");
 }
 
-TEST_F(SkinLoader, MissingDefinitionGivesNoStates)
+TEST_F(SkinLoader, AMissingDefinitionGivesWayToTheBuiltInDog)
 {
     OutputCapture printing;
     Pet pet("nosuch");
     EXPECT_EQ(printing.text(), "Skin file fail: skin/nosuch.nvk\n");
-    EXPECT_TRUE(pet.states.empty());
+    EXPECT_TRUE(showsFallbackSkin(pet));
+    EXPECT_EQ(log.count(fallbackLine("nosuch")), 1) << log.text();
+    EXPECT_TRUE(::SkinLoader("nosuch").load().states.empty()) << "the loader itself builds nothing";
+}
+
+TEST_F(SkinLoader, APetWithoutStatesCarriesOn)
+{
+    Pet pet;
     EXPECT_TRUE(pet.randomPool.empty());
     EXPECT_EQ(pet.roleSlots, RoleSlots(9, nullptr));
     EXPECT_EQ(pet.current, nullptr);
@@ -368,7 +375,7 @@ TEST_F(SkinLoader, SkinNamesThatLeaveTheFolderAreNotOpened)
         OutputCapture printing;
         Pet pet(name);
         EXPECT_EQ(printing.text(), "Skin file fail: skin/" + name + ".nvk\n");
-        EXPECT_TRUE(pet.states.empty()) << name;
+        EXPECT_TRUE(showsFallbackSkin(pet)) << name;
         EXPECT_EQ(log.count("refused skin name \"" + name + "\": not a plain folder name"), 1) << name;
     }
 }
@@ -472,10 +479,16 @@ TEST_F(SkinLoader, ReloadLeavesNothingOfTheOldSkin)
     EXPECT_TRUE(pet.soundChanged());
     EXPECT_NE(pet.currentFrame(), nullptr);
 
+    // A skin that gives way to the built-in one keeps nothing of the old one either.
     pet.loadSkin("nosuch");
-    EXPECT_EQ(pet.current, nullptr);
-    EXPECT_EQ(pet.currentFrame(), nullptr);
-    EXPECT_EQ(pet.roleSlots, RoleSlots(9, nullptr));
+    EXPECT_TRUE(showsFallbackSkin(pet));
+    const auto owned = [&pet](const State* state) {
+        return std::any_of(pet.states.begin(), pet.states.end(), [state](const auto& s) { return s.get() == state; });
+    };
+    EXPECT_TRUE(owned(pet.current));
+    for (const State* slot : pet.roleSlots) {
+        EXPECT_TRUE(slot == nullptr || owned(slot));
+    }
 }
 
 TEST_F(SkinLoader, SkinWithoutDropStaysInItsLastState)

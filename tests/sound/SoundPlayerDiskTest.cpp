@@ -235,30 +235,85 @@ TEST_F(SoundPlayerDiskTest, EveryBuiltinClipSounds)
     }
 }
 
-TEST(SoundPlayerNoDevice, UnopenableDeviceIsLoggedAndSilent)
-{
-    // The disk driver cannot create its file in a folder that is not there,
-    // which is how a missing playback device looks to the player.
-    const fs::path missing = fs::temp_directory_path() / "nalvu-no-such-folder" / "x" / "out.raw";
-    SDL_SetHintWithPriority(SDL_HINT_AUDIO_DRIVER, "disk", SDL_HINT_OVERRIDE);
-    SDL_SetHintWithPriority(SDL_HINT_AUDIO_DISK_OUTPUT_FILE, missing.string().c_str(), SDL_HINT_OVERRIDE);
-    ASSERT_TRUE(SDL_Init(SDL_INIT_AUDIO)) << SDL_GetError();
+// The disk driver cannot create its file in a folder that is not there,
+// which is how a missing playback device looks to the player.
+class SoundPlayerNoDevice : public ::testing::Test {
+protected:
+    void SetUp() override
     {
-        LogCapture log;
-        WavClip bark("Chibi", "bark", true);
-        ASSERT_GT(bark.clip.length, 0u);
-        SoundPlayer player;
-        for (int pass = 0; pass < 3; ++pass) {
-            player.play(&bark.clip);
-            EXPECT_FALSE(player.open);
-            EXPECT_EQ(player.stream, nullptr);
-        }
-        EXPECT_EQ(log.countStartingWith("Could not open audio stream "), 3);
-        EXPECT_FALSE(bark.clip.played.load());
-        player.stop();
+        SDL_SetHintWithPriority(SDL_HINT_AUDIO_DRIVER, "disk", SDL_HINT_OVERRIDE);
+        SDL_SetHintWithPriority(SDL_HINT_AUDIO_DISK_OUTPUT_FILE, missing.string().c_str(), SDL_HINT_OVERRIDE);
+        ASSERT_TRUE(SDL_Init(SDL_INIT_AUDIO)) << SDL_GetError();
     }
-    SDL_Quit();
-    SDL_ResetHints();
+    void TearDown() override
+    {
+        SDL_Quit();
+        SDL_ResetHints();
+    }
+
+    TempFolder dir{"nalvu-sound"};
+    const fs::path missing = dir.path / "not-yet" / "out.raw";
+};
+
+TEST_F(SoundPlayerNoDevice, AMissingDeviceIsSaidOnceAndTriedRarely)
+{
+    LogCapture log;
+    WavClip bark("Chibi", "bark", true);
+    ASSERT_GT(bark.clip.length, 0u);
+    SoundPlayer player;
+    // 70 s of main-loop passes, one every 25 ms, with the State (and so
+    // the stream) changing every 5 s.
+    static_assert(SoundPlayer::RETRY_MS == 30000, "the counts below are for a retry every 30 s");
+    for (Uint64 now = 1000; now < 71000; now += 25) {
+        player.play(&bark.clip, now);
+        EXPECT_FALSE(player.open);
+        if (now % 5000 == 0) {
+            player.stop();
+        }
+    }
+    EXPECT_EQ(log.countStartingWith("Could not open audio stream "), 1) << "said once, not on every pass";
+    EXPECT_EQ(player.openAttempts, 3) << "tried at 1 s, 31 s and 61 s only";
+    EXPECT_EQ(player.stream, nullptr);
+    EXPECT_FALSE(bark.clip.played.load());
+
+    // A device that comes is tried at once; one that still fails stays quiet.
+    player.deviceListChanged();
+    player.play(&bark.clip, 71000);
+    EXPECT_EQ(player.openAttempts, 4);
+    player.play(&bark.clip, 71025);
+    EXPECT_EQ(player.openAttempts, 4);
+    fs::create_directories(missing.parent_path());
+    player.deviceListChanged();
+    player.play(&bark.clip, 71050);
+    EXPECT_TRUE(player.open);
+    EXPECT_EQ(player.openAttempts, 5);
+    EXPECT_EQ(log.countStartingWith("Could not open audio stream "), 1);
+    player.stop();
+}
+
+TEST_F(SoundPlayerNoDevice, ClipsOfTwoFormatsDoNotTakeTurnsAtTrying)
+{
+    LogCapture log;
+    WavClip bark("Chibi", "bark", true);
+    ToneClip tone(0.1, true);
+    ASSERT_GT(bark.clip.length, 0u);
+    ASSERT_FALSE(bark.clip.spec.format == tone.clip.spec.format && bark.clip.spec.channels == tone.clip.spec.channels &&
+                 bark.clip.spec.freq == tone.clip.spec.freq)
+        << "the two clips must differ in format";
+    SoundPlayer player;
+    // The State, and with it the clip, changes every 5 s: bark from 1 s,
+    // tone from 5 s, bark from 10 s and so on.
+    static_assert(SoundPlayer::RETRY_MS == 30000, "the count below is for a retry every 30 s");
+    for (Uint64 now = 1000; now < 71000; now += 25) {
+        if (now % 5000 == 0) {
+            player.stop();
+        }
+        player.play((now / 5000) % 2 == 0 ? &bark.clip : &tone.clip, now);
+    }
+    // Each format once when first met (1 s, 5 s), then whichever plays
+    // when the 30 s since the last try are up (35 s and 65 s, both tone).
+    EXPECT_EQ(player.openAttempts, 4);
+    EXPECT_EQ(log.countStartingWith("Could not open audio stream "), 1);
 }
 
 } // namespace

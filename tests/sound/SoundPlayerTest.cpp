@@ -176,23 +176,25 @@ TEST_F(SoundPlayerTest, DestroyingThePlayerStopsTheCallback)
     EXPECT_TRUE(device.seesPlayed(0.1));
 }
 
-TEST_F(SoundPlayerTest, FailedOpenIsLoggedAndRetried)
+TEST_F(SoundPlayerTest, FailedOpenIsLoggedOnceAndAClipOfAnotherFormatIsTriedAtOnce)
 {
     LogCapture log;
     ToneClip tone(0.05, false);
     SoundPlayer player;
     tone.clip.spec.channels = 0; // no device takes this
 
-    player.play(&tone.clip);
+    player.play(&tone.clip, 1000);
     EXPECT_FALSE(player.open);
     EXPECT_EQ(player.stream, nullptr);
     EXPECT_EQ(log.countStartingWith("Could not open audio stream "), 1);
 
-    player.play(&tone.clip);
-    EXPECT_EQ(log.countStartingWith("Could not open audio stream "), 2);
+    player.play(&tone.clip, 1025);
+    EXPECT_EQ(player.openAttempts, 1) << "the same format waits for the next try";
+    EXPECT_EQ(log.countStartingWith("Could not open audio stream "), 1);
 
     tone.clip.spec.channels = 1;
-    player.play(&tone.clip);
+    player.play(&tone.clip, 1050);
+    EXPECT_EQ(player.openAttempts, 2);
     EXPECT_TRUE(player.open);
 }
 
@@ -204,7 +206,7 @@ TEST(SoundPlayerNoAudio, PlayWithoutAudioSubsystemIsLoggedNotFatal)
     player.play(&tone.clip);
     player.play(&tone.clip);
     EXPECT_FALSE(player.open);
-    EXPECT_EQ(log.countStartingWith("Could not open audio stream "), 2);
+    EXPECT_EQ(log.countStartingWith("Could not open audio stream "), 1);
     player.stop();
 }
 

@@ -49,7 +49,16 @@ std::string programToStart()
     }
     char path[PATH_MAX];
     const ssize_t length = readlink("/proc/self/exe", path, sizeof(path) - 1);
-    return length > 0 ? std::string(path, static_cast<size_t>(length)) : std::string();
+    if (length <= 0) {
+        SDL_SetError("cannot tell where this program is");
+        return std::string();
+    }
+    const std::string link(path, static_cast<size_t>(length));
+    const std::string program = programBehind(link);
+    if (program.empty()) {
+        SDL_SetError("this program's file is gone (%s): it was removed since it started", link.c_str());
+    }
+    return program;
 }
 
 std::string folderOf(const std::string& path)
@@ -124,13 +133,13 @@ bool setAutostart(bool on)
     }
     const std::string program = programToStart();
     if (program.empty()) {
-        SDL_SetError("cannot tell where this program is");
+        return false;
+    }
+    const std::string problem = entryProblem(program, folderOf(program));
+    if (!problem.empty()) {
+        SDL_SetError("the path %s cannot be written into a desktop entry: %s", program.c_str(), problem.c_str());
         return false;
     }
     const std::string entry = autostartEntry(program, folderOf(program));
-    if (entry.empty()) {
-        SDL_SetError("the path %s cannot be written into a desktop entry", program.c_str());
-        return false;
-    }
     return makeFolder(autostartFolder()) && writeWhole(path, entry);
 }

@@ -3,6 +3,7 @@
 #include "platform/HandOverMessage.h"
 
 #include <SDL3/SDL_log.h>
+#include <SDL3/SDL_stdinc.h>
 #include <SDL3/SDL_timer.h>
 
 #include <cerrno>
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <string>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -27,29 +29,90 @@ constexpr Uint64 RETRY_MS = 50;
 // Starts talking at once are few; more waiting callers are dropped, oldest first.
 constexpr size_t MAX_CALLERS = 8;
 
-// The channel's name in the abstract socket namespace (no file, gone with
-// the process), tied to the lock file itself, so both sides of one lock meet
-// and no two settings folders do.
-sockaddr_un channelAddress(int lockFd, socklen_t& length)
+// A folder only this user can reach: their own, with no rights for others,
+// and no link to somewhere else.
+bool privateFolder(const std::string& path)
 {
     struct stat info { };
-    fstat(lockFd, &info);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    // sun_path[0] stays 0: the abstract namespace.
-    const int written = std::snprintf(
-        address.sun_path + 1, sizeof(address.sun_path) - 1, "nalvu-%lu-%llx-%llx", static_cast<unsigned long>(getuid()),
-        static_cast<unsigned long long>(info.st_dev), static_cast<unsigned long long>(info.st_ino));
-    length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + static_cast<size_t>(written));
-    return address;
+    return lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == getuid() &&
+           (info.st_mode & 077) == 0;
 }
 
-// Only this user's own processes take part: anyone may reach an abstract socket.
+// Where the channel's socket goes: the user's runtime folder, or a private
+// folder of this user's own in /tmp when there is none. Empty, with
+// `problem` set, when neither is private.
+std::string channelFolder(std::string& problem)
+{
+    const char* runtime = SDL_getenv("XDG_RUNTIME_DIR");
+    if (runtime && runtime[0] == '/' && privateFolder(runtime)) {
+        return runtime;
+    }
+    const std::string own = "/tmp/nalvu-" + std::to_string(getuid());
+    if (mkdir(own.c_str(), 0700) != 0 && errno != EEXIST) {
+        problem = "cannot make " + own + ": " + std::strerror(errno);
+        return std::string();
+    }
+    if (!privateFolder(own)) {
+        problem = own + " is not a folder of this user's alone";
+        return std::string();
+    }
+    return own;
+}
+
+bool socketAddress(const std::string& path, sockaddr_un& address)
+{
+    address = sockaddr_un{};
+    address.sun_family = AF_UNIX;
+    if (path.empty() || path.size() >= sizeof(address.sun_path)) {
+        return false;
+    }
+    std::memcpy(address.sun_path, path.data(), path.size());
+    return true;
+}
+
+// The channel's path as the running one wrote it into the lock file; empty
+// while it has written none (it is starting) or when the path is not in a
+// private folder.
+std::string announcedChannel(int lockFd)
+{
+    char bytes[sizeof(sockaddr_un::sun_path)];
+    const ssize_t got = pread(lockFd, bytes, sizeof(bytes), 0);
+    if (got <= 0 || bytes[0] != '/') {
+        return std::string();
+    }
+    const std::string path(bytes, static_cast<size_t>(got));
+    const size_t slash = path.rfind('/');
+    if (path.find('\0') != std::string::npos || !privateFolder(slash == 0 ? "/" : path.substr(0, slash))) {
+        return std::string();
+    }
+    return path;
+}
+
+// Only this user's own processes take part.
 bool sameUser(int fd)
 {
     ucred peer{};
     socklen_t size = sizeof(peer);
     return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == getuid();
+}
+
+// Waits until `fd` is ready for `events` or `deadline` passes.
+bool readyBy(int fd, short events, Uint64 deadline)
+{
+    while (true) {
+        const Uint64 now = SDL_GetTicks();
+        if (now >= deadline) {
+            return false;
+        }
+        pollfd wait{fd, events, 0};
+        const int ready = poll(&wait, 1, static_cast<int>(deadline - now));
+        if (ready > 0) {
+            return true;
+        }
+        if (ready == 0 || errno != EINTR) {
+            return false;
+        }
+    }
 }
 
 struct Caller {
@@ -62,6 +125,7 @@ struct Caller {
 struct SingleInstance::Handles {
     int lockFd = -1;
     int listenFd = -1;
+    std::string channel; // the socket's path while this one listens
     std::vector<Caller> callers;
 
     ~Handles()
@@ -70,7 +134,13 @@ struct SingleInstance::Handles {
             close(caller.fd);
         }
         if (listenFd >= 0) {
+            // Still under the lock: no later holder has its own socket there
+            // yet, and the lock file is left empty for the next start.
+            unlink(channel.c_str());
             close(listenFd);
+            if (ftruncate(lockFd, 0) != 0) {
+                SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "Could not empty the lock file: %s", std::strerror(errno));
+            }
         }
         if (lockFd >= 0) {
             close(lockFd); // drops the lock
@@ -85,35 +155,40 @@ SingleInstance::~SingleInstance() = default;
 namespace {
 
 // A later start: asks the lock's holder to show its settings (or to quit:
-// `request`, and the `expected` answer) and waits for its answer until `deadline`.
-// NO_ANSWER when it cannot be reached (it may be starting and not listen
-// yet, or ending) or does not answer.
+// `request`, and the `expected` answer) and waits for its answer until
+// `deadline`. NO_ANSWER when it cannot be reached (it may be starting and not
+// listen yet, be ending, or be stopped with its queue full) or does not
+// answer. No step waits past the deadline.
 SingleInstance::Claim askHolder(int lockFd, Uint64 deadline, const char* request = HandOverMessage::REQUEST,
                                 const char* expected = HandOverMessage::ANSWER)
 {
-    socklen_t length = 0;
-    const sockaddr_un address = channelAddress(lockFd, length);
-    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address;
+    if (!socketAddress(announcedChannel(lockFd), address)) {
+        return SingleInstance::Claim::NO_ANSWER;
+    }
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0) {
         return SingleInstance::Claim::NO_ANSWER;
     }
     SingleInstance::Claim claim = SingleInstance::Claim::NO_ANSWER;
+    // A full queue refuses at once (EAGAIN) rather than waiting for room.
+    bool connected = connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+    if (!connected && errno == EINPROGRESS && readyBy(fd, POLLOUT, deadline)) {
+        int error = 0;
+        socklen_t size = sizeof(error);
+        connected = getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0;
+    }
     const size_t requestLength = std::strlen(request);
-    if (connect(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0 && sameUser(fd) &&
+    if (connected && sameUser(fd) &&
         send(fd, request, requestLength, MSG_NOSIGNAL) == static_cast<ssize_t>(requestLength)) {
         HandOverMessage answer{expected};
-        while (answer.verdict == HandOverMessage::Verdict::INCOMPLETE) {
-            const Uint64 now = SDL_GetTicks();
-            pollfd wait{fd, POLLIN, 0};
-            if (now >= deadline || poll(&wait, 1, static_cast<int>(deadline - now)) <= 0) {
-                break;
-            }
+        while (answer.verdict == HandOverMessage::Verdict::INCOMPLETE && readyBy(fd, POLLIN, deadline)) {
             char bytes[HandOverMessage::MAX_LENGTH];
             const ssize_t got = recv(fd, bytes, sizeof(bytes), 0);
-            if (got <= 0) {
-                answer.end();
-            } else {
+            if (got > 0) {
                 answer.add(bytes, static_cast<size_t>(got));
+            } else if (got == 0 || (errno != EAGAIN && errno != EINTR)) {
+                answer.end();
             }
         }
         if (answer.verdict == HandOverMessage::Verdict::ACCEPTED) {
@@ -124,9 +199,8 @@ SingleInstance::Claim askHolder(int lockFd, Uint64 deadline, const char* request
     return claim;
 }
 
-// The first: listens for later starts. A holder killed a moment ago may
-// still have its channel for a moment after its lock went.
-void listenForLaterStarts(SingleInstance::Handles& handles, Uint64 deadline);
+// The first: listens for later starts and names its channel in the lock file.
+void listenForLaterStarts(SingleInstance::Handles& handles);
 
 } // namespace
 
@@ -155,34 +229,55 @@ SingleInstance::Claim SingleInstance::claim(const std::string& folder)
         }
         SDL_Delay(RETRY_MS);
     }
-    listenForLaterStarts(*handles, SDL_GetTicks() + ANSWER_WAIT_MS);
+    listenForLaterStarts(*handles);
     return Claim::FIRST;
 }
 
 namespace {
 
-void listenForLaterStarts(SingleInstance::Handles& handles, Uint64 deadline)
+void listenForLaterStarts(SingleInstance::Handles& handles)
 {
-    socklen_t length = 0;
-    const sockaddr_un address = channelAddress(handles.lockFd, length);
+    // Later starts find no channel until one is named.
+    if (ftruncate(handles.lockFd, 0) != 0) {
+        SDL_Log("Cannot listen for later starts of Nalvu: %s", std::strerror(errno));
+        return;
+    }
+    std::string problem;
+    const std::string folder = channelFolder(problem);
+    if (folder.empty()) {
+        SDL_Log("Cannot listen for later starts of Nalvu: %s", problem.c_str());
+        return;
+    }
+    // Named after the lock file, so that each settings folder has a channel of its own.
+    struct stat info { };
+    fstat(handles.lockFd, &info);
+    char name[64];
+    std::snprintf(name, sizeof(name), "/nalvu-%llx-%llx", static_cast<unsigned long long>(info.st_dev),
+                  static_cast<unsigned long long>(info.st_ino));
+    const std::string path = folder + name;
+    sockaddr_un address;
+    if (!socketAddress(path, address)) {
+        SDL_Log("Cannot listen for later starts of Nalvu: the path %s is too long", path.c_str());
+        return;
+    }
     handles.listenFd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (handles.listenFd < 0) {
         SDL_Log("Cannot listen for later starts of Nalvu: %s", std::strerror(errno));
         return;
     }
-    while (bind(handles.listenFd, reinterpret_cast<const sockaddr*>(&address), length) != 0) {
-        if (errno != EADDRINUSE || SDL_GetTicks() >= deadline) {
-            SDL_Log("Cannot listen for later starts of Nalvu: %s", std::strerror(errno));
-            close(handles.listenFd);
-            handles.listenFd = -1;
-            return;
-        }
-        SDL_Delay(RETRY_MS);
-    }
-    if (listen(handles.listenFd, static_cast<int>(MAX_CALLERS)) != 0) {
-        SDL_Log("Cannot listen for later starts of Nalvu: %s", std::strerror(errno));
+    // Whatever is there was left by an earlier holder of this lock (it was
+    // killed), in a folder nobody else can write to.
+    unlink(path.c_str());
+    if (bind(handles.listenFd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 ||
+        listen(handles.listenFd, static_cast<int>(MAX_CALLERS)) != 0) {
+        SDL_Log("Cannot listen for later starts of Nalvu: %s: %s", path.c_str(), std::strerror(errno));
         close(handles.listenFd);
         handles.listenFd = -1;
+        return;
+    }
+    handles.channel = path;
+    if (pwrite(handles.lockFd, path.data(), path.size(), 0) != static_cast<ssize_t>(path.size())) {
+        SDL_Log("Cannot listen for later starts of Nalvu: %s", std::strerror(errno));
     }
 }
 
