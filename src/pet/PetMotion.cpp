@@ -38,14 +38,21 @@ void Pet::moveStep()
         return;
     }
 
-    int64_t nx = static_cast<int64_t>(x) + current->x;
-    int64_t ny = static_cast<int64_t>(y) + current->y;
     const int64_t width = frameWidth(current, frameIndex);
     const int64_t left = screenX;
     const int64_t right = left + screenWidth;
     const int64_t bottom = static_cast<int64_t>(screenY) + screenHeight;
     const int64_t ground = bottom - GROUND_ABOVE_BOTTOM;
     const int64_t jumpTop = bottom - JUMP_TOP_ABOVE_BOTTOM;
+    int64_t nx = static_cast<int64_t>(x) + current->x;
+    int64_t ny = static_cast<int64_t>(y) + current->y;
+    if (current->name == "drop" && y >= ground && roleSlots[ROLE_FLOP]) {
+        // Nothing to fall through: a dog let go on or under the ground line,
+        // or given a new skin there, lands on the line. A step down each
+        // time would sink it with every click until it left the screen. (A
+        // skin without flop never lands and falls on, as the kit warns.)
+        ny = ground;
+    }
     const int32_t edgeRole = ny < ground ? ROLE_DROP : ROLE_STAY;
 
     if (nx + width > right) {
