@@ -92,7 +92,8 @@ int App::startup()
     reportDisplayLoss(dropTrayIcon, this);
     companionView = std::make_unique<CompanionView>(companionWindow.get(), companionRenderer.get(), desktop);
     companionView->scale = scale;
-    pressCatcher = std::make_unique<PressCatcher>(companionWindow.get());
+    pressCatcher =
+        std::make_unique<PressCatcher>(companionWindow.get(), companionView->nativeShape && desktop.shapeBounding());
     settingsView = std::make_unique<SettingsView>(settingsWindow.get(), settingsRenderer.get());
     settingsView->scale = scale;
 
@@ -260,7 +261,11 @@ void App::armPressCatcher()
     if (now - companionView->changedAt <= RECENTLY_REPLACED_MS) {
         seen.add(companionView->replacedFrame, companionView->replacedX, companionView->replacedY, scale.factor);
     }
-    pressCatcher->arm(seen, now + PointerInput::DOUBLE_CLICK_MS);
+    const Uint64 until = now + PointerInput::DOUBLE_CLICK_MS;
+    pressCatcher->arm(seen, until);
+    if (pressCatcher->widensDog()) {
+        companionView->widen(seen, until);
+    }
 }
 
 void App::dropOnDisplay()

@@ -91,7 +91,7 @@ private:
     // New motion bounds after a display was added, removed or changed.
     void followDisplays();
     // A press on the dog: for a double-click's time, a second press where
-    // the user saw the dog counts, whatever the dog shows by then.
+    // the user saw the dog reaches it, whatever the dog shows by then.
     void armPressCatcher();
     // The dog was let go: the display under the pointer becomes its home.
     void dropOnDisplay();

@@ -8,6 +8,7 @@ drops it."""
 import ctypes
 import json
 import os
+import signal
 import subprocess
 import sys
 import tempfile
@@ -42,9 +43,17 @@ CLOSE_BUTTON = (LAYOUT["close_menu"][0] + LAYOUT["close_menu"][2] // 2,
                 LAYOUT["close_menu"][1] + LAYOUT["close_menu"][3] // 2)
 
 
+class _XErrorEvent(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("display", ctypes.c_void_p), ("resourceid", ctypes.c_ulong),
+                ("serial", ctypes.c_ulong), ("error_code", ctypes.c_ubyte), ("request_code", ctypes.c_ubyte),
+                ("minor_code", ctypes.c_ubyte)]
+
+
 class RootButtonGrab:
-    """Another program's passive grab on the root window, as a window manager
-    takes one for Alt and the left button, held from its own connection."""
+    """Another program's passive grab on the root window, as a hotkey program
+    or a window manager takes one for Alt and the left button, held from its
+    own connection. `errors` lists the X errors its requests got (BadAccess
+    is 10: another client grabs that button already)."""
 
     ANY_MODIFIER, MOD1, BUTTON1, GRAB_MODE_ASYNC = 1 << 15, 1 << 3, 1, 1
 
@@ -52,6 +61,15 @@ class RootButtonGrab:
         x11 = xlib()
         x11.XGrabButton.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_int,
                                     ctypes.c_uint, ctypes.c_int, ctypes.c_int, ctypes.c_ulong, ctypes.c_ulong]
+        x11.XSetErrorHandler.argtypes = [ctypes.c_void_p]
+        x11.XSetErrorHandler.restype = ctypes.c_void_p
+        self.errors = []
+
+        def on_error(_display, event):
+            self.errors.append(event.contents.error_code)
+            return 0
+        self.on_error = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.POINTER(_XErrorEvent))(on_error)
+        self.previous = x11.XSetErrorHandler(self.on_error)
         self.x11 = x11
         self.display = x11.XOpenDisplay(display.encode())
         if not self.display:
@@ -63,6 +81,7 @@ class RootButtonGrab:
     def close(self):
         if self.display:
             self.x11.XCloseDisplay(self.display)
+            self.x11.XSetErrorHandler(self.previous)
             self.display = None
 
 
@@ -177,24 +196,35 @@ class WindowManagerTest(unittest.TestCase):
                 self.assertEqual(opened, 3)
                 self.assertEqual(nalvu.terminate(), 0, nalvu.output())
 
-    def test_a_grab_held_by_another_program_leaves_the_plain_double_click(self):
-        # Only one program may grab a button on the root window: where one
-        # does, Nalvu goes without looking at the desktop's presses, quietly,
-        # and a double-click on the dog's window still opens the menu.
+    def test_a_stopped_nalvu_holds_up_no_other_program(self):
+        # Nalvu stops (a debugger, a suspended terminal) just after a click on
+        # the dog, within the double-click's time: a hotkey program can still
+        # grab a button on the root window, and a click beside the dog still
+        # reaches the window below at once.
         session = XSession(compositor=False)
         self.addCleanup(session.close)
-        grab = RootButtonGrab(session.display)
-        self.addCleanup(grab.close)
-        nalvu = Nalvu(session, BINARY, settings=MENU_CLOSED, folder=fixture_folder())
+        below = EventWindow(session.env, "userbelow", f"{session.width}x300+0+{session.height - 320}")
+        self.addCleanup(below.close)
+        session.wait_geometry(below.window())
+        nalvu = Nalvu(session, BINARY, settings=MENU_CLOSED, folder=fixture_folder(shifting=True))
         self.addCleanup(nalvu.close)
         dog = nalvu.find_window("Nalvu")
-        menu = nalvu.find_window("Nalvun asetukset", viewable=False)
-        x, y, _, _ = self.wait_resting(session, dog)
-        session.click(x + CENTRE[0], y + CENTRE[1], repeat=2)
-        wait_for(lambda: session.is_viewable(menu), "the menu to open", seen=session.describe_windows)
-        output = nalvu.output()
-        self.assertIn("Another program takes the desktop's presses first", output)
-        self.assertNotIn("X Error", output)
+        reader = ScreenReader(session.display)
+        self.addCleanup(reader.close)
+        on_dog = wait_for(lambda: self.standing_box_centre(session, reader, dog), "the dog to stand")
+        session.click(*on_dog)
+        wait_for(lambda: "btn up" in nalvu.output(), "Nalvu to take the click", seen=nalvu.output)
+        os.kill(nalvu.pid, signal.SIGSTOP)
+        self.addCleanup(lambda: nalvu.proc.poll() is None and os.kill(nalvu.pid, signal.SIGCONT))
+
+        grab = RootButtonGrab(session.display)
+        self.addCleanup(grab.close)
+        self.assertEqual(grab.errors, [], "the hotkey program could not grab its button")
+        session.click(on_dog[0] - CENTRE[0] - 40, on_dog[1])
+        wait_for(lambda: below.presses() == 1, "the click beside the stopped dog to reach the window below",
+                 timeout=5, seen=below.presses)
+
+        os.kill(nalvu.pid, signal.SIGCONT)
         self.assertEqual(nalvu.terminate(), 0, nalvu.output())
 
     def test_a_click_beside_the_dog_reaches_the_window_below(self):
