@@ -95,6 +95,9 @@ private:
     void armPressCatcher();
     // The dog was let go: the display under the pointer becomes its home.
     void dropOnDisplay();
+    // Where the settings window first opens (w x h in the desktop's pixels):
+    // on the dog's display, clear of the dog.
+    bool placeSettings(int w, int h, SDL_Point& at) const;
     // The displays as the Pet counts: in its own pixels, at the drawing scale.
     DisplayLayout modelLayout() const;
 };

@@ -1,9 +1,10 @@
 """End to end under real window managers (openbox and icewm), as users have
 them: the moving dog never shows a black pixel, however busy the machine; the
-settings window reopens exactly where it was, or where the user moved it; a
-double-click on the dog opens the menu even though the first press changes
-the dog's picture; a fast flick carries the dog along and a release anywhere
-drops it."""
+settings window first opens beside the dog and reopens exactly where it was,
+or where the user moved it; a double-click on the dog opens the menu even
+though the first press changes the dog's picture, and a stopped Nalvu holds
+up no other program's clicks or grabs; a fast flick carries the dog along and
+a release anywhere drops it."""
 
 import ctypes
 import json
@@ -160,6 +161,32 @@ class WindowManagerTest(unittest.TestCase):
                 time.sleep(0.3)  # the program hears of the move
                 self.close_and_reopen(session, dog, menu)
                 self.assertEqual(session.wait_geometry(menu)[:2], moved[:2])
+                self.assertEqual(nalvu.terminate(), 0, nalvu.output())
+
+    def test_settings_first_open_beside_the_dog(self):
+        # At the first start the menu opens while the dog falls from the
+        # middle of the screen: the window, frame and all, is on the screen
+        # and clear of the dog, where it falls and where it lands.
+        for window_manager in WINDOW_MANAGERS:
+            with self.subTest(window_manager=window_manager):
+                session = XSession(width=1280, height=800, compositor=False, window_manager=window_manager)
+                self.addCleanup(session.close)
+                nalvu = Nalvu(session, BINARY, settings=MENU_OPEN, folder=fixture_folder())
+                self.addCleanup(nalvu.close)
+                dog = nalvu.find_window("Nalvu")
+                menu = nalvu.find_window("Nalvun asetukset")
+                session.wait_geometry(menu, lambda g: g[2:] == (LAYOUT["width"], LAYOUT["height"]))
+                frame = session.wait_geometry(session.toplevel(menu))
+                landed = self.wait_resting(session, dog)
+                # From the middle of the screen down to where it rests.
+                way = (landed[0], session.height // 2, landed[2], landed[1] + landed[3] - session.height // 2)
+                print(f"{window_manager}: settings frame at {frame}, the dog's way down {way}", file=sys.stderr)
+                self.assertTrue(0 <= frame[0] and frame[0] + frame[2] <= session.width
+                                and 0 <= frame[1] and frame[1] + frame[3] <= session.height,
+                                f"the settings window {frame} is not wholly on the screen")
+                self.assertFalse(frame[0] < way[0] + way[2] and way[0] < frame[0] + frame[2]
+                                 and frame[1] < way[1] + way[3] and way[1] < frame[1] + frame[3],
+                                 f"the settings window {frame} covers the dog's way {way}")
                 self.assertEqual(nalvu.terminate(), 0, nalvu.output())
 
     def close_and_reopen(self, session, dog, menu):
