@@ -18,7 +18,8 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
 from nalvu_e2e import (WINDOW_MANAGERS, BusyLoops, EventWindow, Nalvu, ScreenReader, XSession,  # noqa: E402
-                       black_in_shots, blob_frame, resting_states, wait_for, write_skin, xlib)
+                       black_in_shots, blob_frame, resting_states, standing_box, wait_for, write_skin,
+                       xlib)
 
 BINARY = os.environ.get("NALVU_BINARY", "nalvu")
 FRAME_W, FRAME_H = 60, 50
@@ -293,12 +294,7 @@ class WindowManagerTest(unittest.TestCase):
     def standing_box_centre(session, reader, dog):
         """The desktop point at the middle of the standing dog's box, when
         the screen shows it there."""
-        rect = reader.window_rect(dog)
-        if not rect or rect[1] < session.height - 150:
-            return None
-        x, y = rect[0] + CENTRE[0], rect[1] + CENTRE[1]
-        rows = reader.pixels((x, y, 1, 1))
-        return (x, y) if rows and rows[0][0] == (GREEN[0] << 16 | GREEN[1] << 8 | GREEN[2]) else None
+        return standing_box(reader, reader.window_rect(dog), session.height - 150, CENTRE, GREEN)
 
     def test_a_flick_carries_the_dog(self):
         for window_manager in WINDOW_MANAGERS:

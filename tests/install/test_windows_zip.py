@@ -19,8 +19,8 @@ import unittest
 import zipfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
-from nalvu_e2e import (ScreenReader, XSession, blob_frame, drawn_pixels, resting_states, wait_for,  # noqa: E402
-                       write_skin, xlib)
+from nalvu_e2e import (ScreenReader, XSession, blob_frame, drawn_pixels, resting_states,  # noqa: E402
+                       standing_box, wait_for, write_skin, xlib)
 
 ZIP = os.environ.get("NALVU_WINDOWS_ZIP", "dist/nalvu-windows-x64.zip")
 DOG_SIZE = (120, 112)
@@ -52,6 +52,19 @@ class WindowsZipTest(unittest.TestCase):
             f.write(settings)
         return env
 
+    def start_nalvu(self, folder, env, log):
+        """Starts the zip's nalvu.exe under Wine; it and Wine's server end
+        with the test."""
+        proc = subprocess.Popen(["wine", "nalvu.exe"], cwd=folder, env=env, stdout=log, stderr=subprocess.STDOUT)
+
+        def stop():
+            if proc.poll() is None:
+                proc.kill()
+                proc.wait()
+            subprocess.run(["wineserver", "-k"], env=env, capture_output=True)
+        self.addCleanup(stop)
+        return proc
+
     def test_nalvu_exe_shows_the_dog_under_wine(self):
         folder = tempfile.mkdtemp(prefix="nalvu-zip-")
         self.addCleanup(shutil.rmtree, folder, True)
@@ -65,14 +78,7 @@ class WindowsZipTest(unittest.TestCase):
 
         log = open(os.path.join(folder, "nalvu.log"), "w+b")
         self.addCleanup(log.close)
-        proc = subprocess.Popen(["wine", "nalvu.exe"], cwd=folder, env=env, stdout=log, stderr=subprocess.STDOUT)
-
-        def stop():
-            if proc.poll() is None:
-                proc.kill()
-                proc.wait()
-            subprocess.run(["wineserver", "-k"], env=env, capture_output=True)
-        self.addCleanup(stop)
+        proc = self.start_nalvu(folder, env, log)
 
         def output():
             log.flush()
@@ -170,14 +176,7 @@ class WindowsZipTest(unittest.TestCase):
         env = self.wine_prefix(folder, session, b"1\n0\n0\n0\nTesti\n")
         log = open(os.path.join(folder, "nalvu.log"), "w+b")
         self.addCleanup(log.close)
-        proc = subprocess.Popen(["wine", "nalvu.exe"], cwd=folder, env=env, stdout=log, stderr=subprocess.STDOUT)
-
-        def stop():
-            if proc.poll() is None:
-                proc.kill()
-                proc.wait()
-            subprocess.run(["wineserver", "-k"], env=env, capture_output=True)
-        self.addCleanup(stop)
+        self.start_nalvu(folder, env, log)
         reader = ScreenReader(session.display)
         self.addCleanup(reader.close)
 
@@ -187,12 +186,7 @@ class WindowsZipTest(unittest.TestCase):
         dog = wait_for(dog_window, "the fixture dog", timeout=60, seen=session.describe_windows)
 
         def standing():
-            g = session.geometry(dog)
-            if not g or g[1] < session.height - 150:
-                return None
-            x, y = g[0] + FIXTURE_CENTRE[0], g[1] + FIXTURE_CENTRE[1]
-            rows = reader.pixels((x, y, 1, 1))
-            return (x, y) if rows and rows[0][0] == (GREEN[0] << 16 | GREEN[1] << 8 | GREEN[2]) else None
+            return standing_box(reader, session.geometry(dog), session.height - 150, FIXTURE_CENTRE, GREEN)
         opened = 0
         for _ in range(DOUBLE_CLICKS):
             where = wait_for(standing, "the dog to stand", seen=session.describe_windows)

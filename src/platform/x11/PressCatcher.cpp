@@ -79,13 +79,28 @@ void PressCatcher::arm(const SeenOutline& seen, Uint64 until)
 
 void PressCatcher::tend(Uint64 now)
 {
-    // Unmapped while a button it took is down, the window would end the
-    // press's implicit grab and lose its release.
-    if (native->mapped && native->held == 0 && now >= native->until) {
-        XUnmapWindow(native->display, native->catcher);
-        XFlush(native->display);
-        native->mapped = false;
+    if (!native->mapped || now < native->until) {
+        return;
     }
+    if (native->held > 0) {
+        // Unmapped while a button it took is down, the window would end the
+        // press's implicit grab and lose its release. A release that never
+        // comes (another program grabbed the pointer meanwhile) must not
+        // keep the window, and the presses on it, for good.
+        Window root = None;
+        Window child = None;
+        int x = 0;
+        int y = 0;
+        unsigned int buttons = 0;
+        XQueryPointer(native->display, native->catcher, &root, &child, &x, &y, &x, &y, &buttons);
+        if (buttons & (Button1Mask | Button2Mask | Button3Mask | Button4Mask | Button5Mask)) {
+            return;
+        }
+        native->held = 0;
+    }
+    XUnmapWindow(native->display, native->catcher);
+    XFlush(native->display);
+    native->mapped = false;
 }
 
 bool PressCatcher::next(SDL_Event& event)
