@@ -1,5 +1,6 @@
 #include "app/App.h"
 
+#include "app/SettingsPlacement.h"
 #include "menu/WalkOnWindowsSetting.h"
 #include "platform/DisplayLoss.h"
 #include "platform/Displays.h"
@@ -19,6 +20,12 @@ constexpr int FALLBACK_SCREEN_HEIGHT = 1080;
 // How long a replaced picture of the dog may still have been what the user
 // pressed on: a few passes of the main loop.
 constexpr Uint64 RECENTLY_REPLACED_MS = 100;
+// Room kept for a window manager's frame around the settings window while
+// its real size is not known, and between the window and the dog (in the
+// dog's pixels).
+constexpr int SETTINGS_FRAME_TITLE = 32;
+constexpr int SETTINGS_FRAME_SIDE = 6;
+constexpr int SETTINGS_GAP = 16;
 
 // When the display is lost: the tray icon goes, and its temporary files with it.
 void dropTrayIcon(void* app)
@@ -94,10 +101,15 @@ int App::startup()
     reportDisplayLoss(dropTrayIcon, this);
     companionView = std::make_unique<CompanionView>(companionWindow.get(), companionRenderer.get(), desktop);
     companionView->scale = scale;
-    pressCatcher = std::make_unique<PressCatcher>(companionWindow.get());
+    pressCatcher =
+        std::make_unique<PressCatcher>(companionWindow.get(), companionView->nativeShape && desktop.shapeBounding());
     closeWatch = std::make_unique<CloseWatch>(companionWindow.get());
     settingsView = std::make_unique<SettingsView>(settingsWindow.get(), settingsRenderer.get());
     settingsView->scale = scale;
+    settingsView->firstPlace = [](void* app, int w, int h, SDL_Point& at) {
+        return static_cast<const App*>(app)->placeSettings(w, h, at);
+    };
+    settingsView->firstPlaceData = this;
 
     pointer = PointerInput{};
     pointer.companionId = companionId;
@@ -294,7 +306,11 @@ void App::armPressCatcher()
     if (now - companionView->changedAt <= RECENTLY_REPLACED_MS) {
         seen.add(companionView->replacedFrame, companionView->replacedX, companionView->replacedY, scale.factor);
     }
-    pressCatcher->arm(seen, now + PointerInput::DOUBLE_CLICK_MS);
+    const Uint64 until = now + PointerInput::DOUBLE_CLICK_MS;
+    pressCatcher->arm(seen, until);
+    if (pressCatcher->widensDog()) {
+        companionView->widen(seen, until);
+    }
 }
 
 void App::dropOnDisplay()
@@ -308,6 +324,37 @@ void App::dropOnDisplay()
         SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "Living on display %d: %d x %d at (%d, %d)",
                      static_cast<int>(home.id), home.bounds.w, home.bounds.h, home.bounds.x, home.bounds.y);
     }
+}
+
+bool App::placeSettings(int w, int h, SDL_Point& at) const
+{
+    SDL_DisplayID display = home.id ? home.id : SDL_GetDisplayForWindow(companionWindow.get());
+    SettingsPlacement placement;
+    if (!display || !SDL_GetDisplayUsableBounds(display, &placement.area)) {
+        return false;
+    }
+    // The dog where it is, and down to the ground line it is falling to.
+    const SDL_Surface* frame = pet->currentFrame();
+    const int frameW = frame ? frame->w : 0;
+    const int frameH = frame ? frame->h : 0;
+    const int ground = pet->screenY + pet->screenHeight - Pet::GROUND_ABOVE_BOTTOM;
+    const int bottom = SDL_max(pet->y, ground) + frameH;
+    placement.dog = {scale.toScreen(pet->x), scale.toScreen(pet->y), scale.toScreen(frameW),
+                     scale.toScreen(bottom - pet->y)};
+    // The window manager's frame is known only once it has framed the
+    // window; until then, room for a title bar above and below (some
+    // managers put the frame, not the window, where it was asked to go).
+    SettingsPlacement::Frame known;
+    SDL_GetWindowBordersSize(settingsWindow.get(), &known.top, &known.left, &known.bottom, &known.right);
+    if (known.top > 0 || known.left > 0) {
+        placement.frame = known;
+    } else {
+        placement.frame = {scale.toScreen(SETTINGS_FRAME_SIDE), scale.toScreen(SETTINGS_FRAME_TITLE),
+                           scale.toScreen(SETTINGS_FRAME_SIDE), scale.toScreen(SETTINGS_FRAME_TITLE)};
+    }
+    placement.gap = scale.toScreen(SETTINGS_GAP);
+    at = placement.place(w, h);
+    return true;
 }
 
 DisplayLayout App::modelLayout() const

@@ -100,10 +100,13 @@ private:
     // New motion bounds after a display was added, removed or changed.
     void followDisplays();
     // A press on the dog: for a double-click's time, a second press where
-    // the user saw the dog counts, whatever the dog shows by then.
+    // the user saw the dog reaches it, whatever the dog shows by then.
     void armPressCatcher();
     // The dog was let go: the display under the pointer becomes its home.
     void dropOnDisplay();
+    // Where the settings window first opens (w x h in the desktop's pixels):
+    // on the dog's display, clear of the dog.
+    bool placeSettings(int w, int h, SDL_Point& at) const;
     // The displays as the Pet counts: in its own pixels, at the drawing scale.
     DisplayLayout modelLayout() const;
 };

@@ -21,12 +21,15 @@ CompanionView::CompanionView(SDL_Window* window, SDL_Renderer* renderer, Desktop
     }
 }
 
-CompanionView::Requests CompanionView::pending(const SDL_Surface* frame, int x, int y) const
+CompanionView::Requests CompanionView::pending(const SDL_Surface* frame, int x, int y, Uint64 now) const
 {
     Requests requests;
     requests.position = !placed || scale.toScreen(x) != placedX || scale.toScreen(y) != placedY;
     requests.size = scale.toScreen(frame->w) != sizedW || scale.toScreen(frame->h) != sizedH;
-    requests.shape = frame != shapedFrame;
+    // A widened shape follows the window where it moves (what the user saw
+    // stays where it was) and narrows again when the time is over.
+    const bool widening = now < widenUntil;
+    requests.shape = frame != shapedFrame || widening != widened || (widening && requests.position);
     requests.draw = frame != drawnFrame || redrawNeeded;
     return requests;
 }
@@ -39,7 +42,8 @@ bool CompanionView::show(SDL_Surface* frame, int x, int y)
     if (!frame) {
         return true; // out of memory for even 16 x 16: skip drawing this pass
     }
-    const Requests requests = pending(frame, x, y);
+    const Uint64 now = SDL_GetTicks();
+    const Requests requests = pending(frame, x, y, now);
     // What reaches the screen: the frame, or its copy at the whole scale.
     SDL_Surface* picture = frame;
     if (scale.factor > 1) {
@@ -67,7 +71,7 @@ bool CompanionView::show(SDL_Surface* frame, int x, int y)
         replacedFrame = drawnFrame;
         replacedX = placedX;
         replacedY = placedY;
-        changedAt = SDL_GetTicks();
+        changedAt = now;
     }
     if (requests.position) {
         placed = true;
@@ -81,14 +85,21 @@ bool CompanionView::show(SDL_Surface* frame, int x, int y)
         sizedH = picture->h;
     }
     if (requests.shape) {
+        SDL_Surface* shape = picture;
+        SdlSurfacePtr widenedShape;
+        if (now < widenUntil) {
+            widenedShape = widenedBy.widen(picture, placedX, placedY);
+            shape = widenedShape ? widenedShape.get() : picture;
+        }
         if (!nativeShape) {
-            SDL_SetWindowShape(window, picture);
+            SDL_SetWindowShape(window, shape);
             shapedFrame = frame;
-        } else if (WindowShape::apply(window, picture, desktop.shapeBounding())) {
+        } else if (WindowShape::apply(window, shape, desktop.shapeBounding())) {
             // SDL's X11 shape call leaves a server-side pixmap behind on
             // every call; the platform's own sets the shape from runs of pixels.
             shapedFrame = frame;
         }
+        widened = shape != picture;
     }
     if (!shown) {
         // Shown only now, where the frame is: no empty 10 x 10 window in the

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/PixelScale.h"
+#include "platform/SeenOutline.h"
 #include "sdl/SdlPtr.h"
 
 #include <SDL3/SDL_render.h>
@@ -36,8 +37,18 @@ public:
     // cannot be created, after logging it.
     bool show(SDL_Surface* frame, int x, int y);
 
-    // What show() would send for this frame and position now.
-    Requests pending(const SDL_Surface* frame, int x, int y) const;
+    // What show() would send for this frame and position at the time `now`
+    // (SDL_GetTicks).
+    Requests pending(const SDL_Surface* frame, int x, int y, Uint64 now) const;
+
+    // Until SDL_GetTicks() reaches `until`, the window takes presses on
+    // `seen` too: its shape is the frame's and `seen` together, where the
+    // window is cut by its input shape alone (see PressCatcher).
+    void widen(const SeenOutline& seen, Uint64 until)
+    {
+        widenedBy = seen;
+        widenUntil = until;
+    }
 
     // Forget the last shape and picture, so the next frame is shaped and
     // drawn even if a new skin's surface happens to reuse an old address.
@@ -72,6 +83,9 @@ public:
     int sizedW = 0;
     int sizedH = 0;
     const SDL_Surface* shapedFrame = nullptr; // frame whose outline the window has now
+    SeenOutline widenedBy;                    // what the shape holds besides the frame
+    Uint64 widenUntil = 0;                    // ... until then
+    bool widened = false;                     // the shape holds widenedBy now
     const SDL_Surface* drawnFrame = nullptr;  // frame on screen now
     bool redrawNeeded = false;                // ... but its pixels were lost
     // What the screen showed before the last change of picture or place,

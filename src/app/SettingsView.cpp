@@ -84,8 +84,11 @@ void SettingsView::hide()
 
 void SettingsView::reveal()
 {
+    SDL_Point first{};
     if (!visible && placed) {
         SDL_SetWindowPosition(window, placedX, placedY);
+    } else if (!visible && firstPlace && firstPlace(firstPlaceData, menuWidth, menuHeight, first)) {
+        SDL_SetWindowPosition(window, first.x, first.y);
     }
     SDL_ShowWindow(window);
     visible = true;

@@ -10,9 +10,9 @@
 class DlgMainMenu;
 
 // The settings window: shows the menu's surface while the menu is open and
-// hides the window while it is closed. The window manager places it the
-// first time; it reopens where it was. The
-// menu is drawn anew every pass, but its picture reaches the window system
+// hides the window while it is closed. The first time it opens where
+// `firstPlace` says (the window manager places it when that says nothing);
+// it reopens where it was. The menu is drawn anew every pass, but its picture reaches the window system
 // only when it differs from the one on screen: each present makes the
 // compositor paint again, 40 times a second for a menu nobody touches.
 class SettingsView {
@@ -34,6 +34,11 @@ public:
 
     SDL_Window* window;
     SDL_Renderer* renderer;
+    // Asked just before the window is shown the first time, with its size:
+    // where its own area's top-left corner goes; false leaves it to the
+    // window manager.
+    bool (*firstPlace)(void* data, int w, int h, SDL_Point& at) = nullptr;
+    void* firstPlaceData = nullptr;
     PixelScale scale;  // the menu's pixels on the screen
     int menuWidth = 0; // size last given to the window
     int menuHeight = 0;

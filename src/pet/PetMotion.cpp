@@ -74,6 +74,13 @@ void Pet::moveStep()
     }
     // A jump rises as far above the ground it started from as above the line.
     const int64_t jumpTop = ground - (JUMP_TOP_ABOVE_BOTTOM - GROUND_ABOVE_BOTTOM);
+    if (current->name == "drop" && y >= ground && roleSlots[ROLE_FLOP]) {
+        // Nothing to fall through: a dog let go on or under the ground line,
+        // or given a new skin there, lands on the line. A step down each
+        // time would sink it with every click until it left the screen. (A
+        // skin without flop never lands and falls on, as the kit warns.)
+        ny = ground;
+    }
     const int32_t edgeRole = ny < ground ? ROLE_DROP : ROLE_STAY;
 
     if (nx + width > right) {

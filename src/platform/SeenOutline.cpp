@@ -61,3 +61,45 @@ bool SeenOutline::holds(int px, int py) const
     }
     return false;
 }
+
+SDL_Rect SeenOutline::bounds() const
+{
+    SDL_Rect all{0, 0, 0, 0};
+    for (const Picture& picture : pictures) {
+        const SDL_Rect shown{picture.x, picture.y, picture.w * picture.factor, picture.h * picture.factor};
+        if (SDL_RectEmpty(&all)) {
+            all = shown;
+        } else {
+            SDL_GetRectUnion(&all, &shown, &all);
+        }
+    }
+    return all;
+}
+
+SdlSurfacePtr SeenOutline::widen(const SDL_Surface* shape, int x, int y) const
+{
+    if (!shape) {
+        return nullptr;
+    }
+    SdlSurfacePtr widened(SDL_ConvertSurface(const_cast<SDL_Surface*>(shape), SDL_PIXELFORMAT_RGBA32));
+    if (!widened) {
+        return nullptr;
+    }
+    // Only the rows and columns the outline can reach are looked at.
+    const SDL_Rect window{x, y, widened->w, widened->h};
+    const SDL_Rect all = bounds();
+    SDL_Rect overlap;
+    if (!SDL_GetRectIntersection(&window, &all, &overlap)) {
+        return widened;
+    }
+    for (int py = overlap.y; py < overlap.y + overlap.h; ++py) {
+        auto* row = static_cast<Uint8*>(widened->pixels) + static_cast<size_t>(py - y) * widened->pitch;
+        for (int px = overlap.x; px < overlap.x + overlap.w; ++px) {
+            Uint8* alpha = row + static_cast<size_t>(px - x) * 4 + 3;
+            if (*alpha == 0 && holds(px, py)) {
+                *alpha = SDL_ALPHA_OPAQUE;
+            }
+        }
+    }
+    return widened;
+}

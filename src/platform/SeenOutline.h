@@ -1,5 +1,8 @@
 #pragma once
 
+#include "sdl/SdlPtr.h"
+
+#include <SDL3/SDL_rect.h>
 #include <SDL3/SDL_surface.h>
 
 #include <vector>
@@ -31,6 +34,16 @@ public:
     // Whether the desktop point (x, y) showed an opaque pixel of the dog in
     // any of the pictures.
     bool holds(int x, int y) const;
+
+    // The smallest desktop rectangle that holds every picture; empty (0 x 0)
+    // when there is none.
+    SDL_Rect bounds() const;
+
+    // A shape for a window of `shape`'s size whose top-left corner is at the
+    // desktop point (x, y): `shape`'s own pixels, made opaque wherever the
+    // outline lies inside the window, so the window takes presses there too.
+    // RGBA32; null when `shape` is null or the copy cannot be made.
+    SdlSurfacePtr widen(const SDL_Surface* shape, int x, int y) const;
 
     std::vector<Picture> pictures;
 };

@@ -63,7 +63,7 @@ TEST_P(CompanionViewSends, OnlyWhatChanged)
     if (c.invalidateShape) {
         view.invalidateShape();
     }
-    const CompanionView::Requests sent = view.pending(frames[c.frame], c.x, c.y);
+    const CompanionView::Requests sent = view.pending(frames[c.frame], c.x, c.y, 0);
     EXPECT_EQ(sent.position, c.position);
     EXPECT_EQ(sent.size, c.size);
     EXPECT_EQ(sent.shape, c.shape);
@@ -102,9 +102,9 @@ TEST_F(CompanionViewSends, AtTwiceTheScaleTheWindowIsComparedInTheScreensPixels)
     view.placedY = 40;
     view.sizedW = 240;
     view.sizedH = 224;
-    const CompanionView::Requests same = view.pending(frames[0], 10, 20);
+    const CompanionView::Requests same = view.pending(frames[0], 10, 20, 0);
     EXPECT_FALSE(same.position || same.size || same.shape || same.draw);
-    const CompanionView::Requests moved = view.pending(frames[2], 11, 20);
+    const CompanionView::Requests moved = view.pending(frames[2], 11, 20, 0);
     EXPECT_TRUE(moved.position && moved.size);
 }
 
@@ -114,7 +114,35 @@ TEST_F(CompanionViewSends, AWindowThatLostItsPixelsStillShowsItsFrame)
     // is still the one a press on the dog was aimed at.
     view.redraw();
     EXPECT_EQ(view.drawnFrame, frames[0]);
-    EXPECT_TRUE(view.pending(frames[0], 10, 20).draw);
+    EXPECT_TRUE(view.pending(frames[0], 10, 20, 0).draw);
+}
+
+TEST_F(CompanionViewSends, AWidenedShapeFollowsTheWindowAndNarrowsWhenTheTimeIsOver)
+{
+    // A press at 1000 widened the shape until 1300 (the double-click's time).
+    struct Case {
+        const char* label;
+        bool widened; // the shape sent last holds what the user saw
+        int x;
+        Uint64 now;
+        bool shape;
+    };
+    const Case cases[] = {
+        {"the press: widen the shape", false, 10, 1000, true},
+        {"widened, the window still", true, 10, 1100, false},
+        {"widened, the window moved", true, 11, 1100, true},
+        {"the time is over: narrow it", true, 10, 1300, true},
+        {"narrowed again: nothing more", false, 10, 1400, false},
+        {"narrow, moving: no shape sent", false, 11, 1400, false},
+    };
+    SeenOutline seen;
+    seen.add(frames[0], 10, 20, 1);
+    view.widen(seen, 1300);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        view.widened = c.widened;
+        EXPECT_EQ(view.pending(frames[0], c.x, 20, c.now).shape, c.shape);
+    }
 }
 
 TEST(CompanionView, FirstPassSendsEverything)
@@ -122,7 +150,7 @@ TEST(CompanionView, FirstPassSendsEverything)
     SDL_Surface* frame = SDL_CreateSurface(120, 112, SDL_PIXELFORMAT_ABGR8888);
     Desktop desktop;
     CompanionView view(nullptr, nullptr, desktop);
-    const CompanionView::Requests sent = view.pending(frame, 0, 0);
+    const CompanionView::Requests sent = view.pending(frame, 0, 0, 0);
     EXPECT_TRUE(sent.position && sent.size && sent.shape && sent.draw);
     SDL_DestroySurface(frame);
 }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <vector>
 
 namespace {
 
@@ -94,6 +95,59 @@ TEST(SeenOutlineTest, TwoPicturesHoldWhatEitherShowed)
     EXPECT_TRUE(outline.holds(103, 51)) << "both";
     EXPECT_FALSE(outline.holds(102, 51)) << "neither";
     EXPECT_FALSE(outline.holds(107, 50)) << "beyond both";
+}
+
+TEST(SeenOutlineTest, BoundsHoldEveryPictureAsShown)
+{
+    const SdlSurfacePtr frame = patternFrame();
+    ASSERT_TRUE(frame);
+    SeenOutline outline;
+    SDL_Rect bounds = outline.bounds();
+    EXPECT_TRUE(SDL_RectEmpty(&bounds)) << "no picture, no bounds";
+    outline.add(frame.get(), 100, 50, 2);
+    bounds = outline.bounds();
+    EXPECT_EQ((std::vector<int>{bounds.x, bounds.y, bounds.w, bounds.h}), (std::vector<int>{100, 50, 8, 6}));
+    outline.add(frame.get(), 90, 53, 1);
+    bounds = outline.bounds();
+    EXPECT_EQ((std::vector<int>{bounds.x, bounds.y, bounds.w, bounds.h}), (std::vector<int>{90, 50, 18, 6}));
+}
+
+TEST(SeenOutlineTest, AWidenedShapeTakesWhatWasSeenInsideTheWindow)
+{
+    // The pattern was seen at (100, 50); the window is 4 x 3 at (101, 51)
+    // now, showing one faint pixel at its top-left corner.
+    const SdlSurfacePtr frame = patternFrame();
+    ASSERT_TRUE(frame);
+    SeenOutline outline;
+    outline.add(frame.get(), 100, 50, 1);
+    SdlSurfacePtr shape(SDL_CreateSurface(4, 3, SDL_PIXELFORMAT_ABGR8888));
+    ASSERT_TRUE(shape);
+    SDL_ClearSurface(shape.get(), 0, 0, 0, 0);
+    SDL_WriteSurfacePixel(shape.get(), 0, 0, 9, 9, 9, 7);
+    const SdlSurfacePtr widened = outline.widen(shape.get(), 101, 51);
+    ASSERT_TRUE(widened);
+    ASSERT_EQ(widened->w, 4);
+    ASSERT_EQ(widened->h, 3);
+
+    struct Case {
+        const char* label;
+        int x, y; // in the window
+        Uint8 alpha;
+    };
+    const Case cases[] = {
+        {"the shape's own pixel keeps its alpha", 0, 0, 7},
+        {"seen, and inside the window", 2, 0, SDL_ALPHA_OPAQUE},
+        {"seen on the pattern's last row", 0, 1, SDL_ALPHA_OPAQUE},
+        {"neither seen nor shown", 1, 0, 0},
+        {"below what was seen", 3, 2, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Uint8 r = 0, g = 0, b = 0, a = 0;
+        ASSERT_TRUE(SDL_ReadSurfacePixel(widened.get(), c.x, c.y, &r, &g, &b, &a));
+        EXPECT_EQ(a, c.alpha);
+    }
+    EXPECT_EQ(outline.widen(nullptr, 0, 0), nullptr);
 }
 
 TEST(SeenOutlineTest, NoFrameHoldsNothing)

@@ -1,13 +1,15 @@
 """End to end under real window managers (openbox and icewm), as users have
 them: the moving dog never shows a black pixel, however busy the machine; the
-settings window reopens exactly where it was, or where the user moved it; a
-double-click on the dog opens the menu even though the first press changes
-the dog's picture; a fast flick carries the dog along and a release anywhere
-drops it."""
+settings window first opens beside the dog and reopens exactly where it was,
+or where the user moved it; a double-click on the dog opens the menu even
+though the first press changes the dog's picture, and a stopped Nalvu holds
+up no other program's clicks or grabs; a fast flick carries the dog along and
+a release anywhere drops it."""
 
 import ctypes
 import json
 import os
+import signal
 import subprocess
 import sys
 import tempfile
@@ -16,7 +18,8 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
 from nalvu_e2e import (WINDOW_MANAGERS, BusyLoops, EventWindow, Nalvu, ScreenReader, XSession,  # noqa: E402
-                       black_in_shots, blob_frame, resting_states, wait_for, write_skin, xlib)
+                       black_in_shots, blob_frame, resting_states, standing_box, wait_for, write_skin,
+                       xlib)
 
 BINARY = os.environ.get("NALVU_BINARY", "nalvu")
 FRAME_W, FRAME_H = 60, 50
@@ -42,9 +45,17 @@ CLOSE_BUTTON = (LAYOUT["close_menu"][0] + LAYOUT["close_menu"][2] // 2,
                 LAYOUT["close_menu"][1] + LAYOUT["close_menu"][3] // 2)
 
 
+class _XErrorEvent(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("display", ctypes.c_void_p), ("resourceid", ctypes.c_ulong),
+                ("serial", ctypes.c_ulong), ("error_code", ctypes.c_ubyte), ("request_code", ctypes.c_ubyte),
+                ("minor_code", ctypes.c_ubyte)]
+
+
 class RootButtonGrab:
-    """Another program's passive grab on the root window, as a window manager
-    takes one for Alt and the left button, held from its own connection."""
+    """Another program's passive grab on the root window, as a hotkey program
+    or a window manager takes one for Alt and the left button, held from its
+    own connection. `errors` lists the X errors its requests got (BadAccess
+    is 10: another client grabs that button already)."""
 
     ANY_MODIFIER, MOD1, BUTTON1, GRAB_MODE_ASYNC = 1 << 15, 1 << 3, 1, 1
 
@@ -52,6 +63,15 @@ class RootButtonGrab:
         x11 = xlib()
         x11.XGrabButton.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_int,
                                     ctypes.c_uint, ctypes.c_int, ctypes.c_int, ctypes.c_ulong, ctypes.c_ulong]
+        x11.XSetErrorHandler.argtypes = [ctypes.c_void_p]
+        x11.XSetErrorHandler.restype = ctypes.c_void_p
+        self.errors = []
+
+        def on_error(_display, event):
+            self.errors.append(event.contents.error_code)
+            return 0
+        self.on_error = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.POINTER(_XErrorEvent))(on_error)
+        self.previous = x11.XSetErrorHandler(self.on_error)
         self.x11 = x11
         self.display = x11.XOpenDisplay(display.encode())
         if not self.display:
@@ -63,6 +83,7 @@ class RootButtonGrab:
     def close(self):
         if self.display:
             self.x11.XCloseDisplay(self.display)
+            self.x11.XSetErrorHandler(self.previous)
             self.display = None
 
 
@@ -143,6 +164,32 @@ class WindowManagerTest(unittest.TestCase):
                 self.assertEqual(session.wait_geometry(menu)[:2], moved[:2])
                 self.assertEqual(nalvu.terminate(), 0, nalvu.output())
 
+    def test_settings_first_open_beside_the_dog(self):
+        # At the first start the menu opens while the dog falls from the
+        # middle of the screen: the window, frame and all, is on the screen
+        # and clear of the dog, where it falls and where it lands.
+        for window_manager in WINDOW_MANAGERS:
+            with self.subTest(window_manager=window_manager):
+                session = XSession(width=1280, height=800, compositor=False, window_manager=window_manager)
+                self.addCleanup(session.close)
+                nalvu = Nalvu(session, BINARY, settings=MENU_OPEN, folder=fixture_folder())
+                self.addCleanup(nalvu.close)
+                dog = nalvu.find_window("Nalvu")
+                menu = nalvu.find_window("Nalvun asetukset")
+                session.wait_geometry(menu, lambda g: g[2:] == (LAYOUT["width"], LAYOUT["height"]))
+                frame = session.wait_geometry(session.toplevel(menu))
+                landed = self.wait_resting(session, dog)
+                # From the middle of the screen down to where it rests.
+                way = (landed[0], session.height // 2, landed[2], landed[1] + landed[3] - session.height // 2)
+                print(f"{window_manager}: settings frame at {frame}, the dog's way down {way}", file=sys.stderr)
+                self.assertTrue(0 <= frame[0] and frame[0] + frame[2] <= session.width
+                                and 0 <= frame[1] and frame[1] + frame[3] <= session.height,
+                                f"the settings window {frame} is not wholly on the screen")
+                self.assertFalse(frame[0] < way[0] + way[2] and way[0] < frame[0] + frame[2]
+                                 and frame[1] < way[1] + way[3] and way[1] < frame[1] + frame[3],
+                                 f"the settings window {frame} covers the dog's way {way}")
+                self.assertEqual(nalvu.terminate(), 0, nalvu.output())
+
     def close_and_reopen(self, session, dog, menu):
         """"Sulje valikko", then a double-click on the dog."""
         session.click_in(menu, *CLOSE_BUTTON)
@@ -177,24 +224,35 @@ class WindowManagerTest(unittest.TestCase):
                 self.assertEqual(opened, 3)
                 self.assertEqual(nalvu.terminate(), 0, nalvu.output())
 
-    def test_a_grab_held_by_another_program_leaves_the_plain_double_click(self):
-        # Only one program may grab a button on the root window: where one
-        # does, Nalvu goes without looking at the desktop's presses, quietly,
-        # and a double-click on the dog's window still opens the menu.
+    def test_a_stopped_nalvu_holds_up_no_other_program(self):
+        # Nalvu stops (a debugger, a suspended terminal) just after a click on
+        # the dog, within the double-click's time: a hotkey program can still
+        # grab a button on the root window, and a click beside the dog still
+        # reaches the window below at once.
         session = XSession(compositor=False)
         self.addCleanup(session.close)
-        grab = RootButtonGrab(session.display)
-        self.addCleanup(grab.close)
-        nalvu = Nalvu(session, BINARY, settings=MENU_CLOSED, folder=fixture_folder())
+        below = EventWindow(session.env, "userbelow", f"{session.width}x300+0+{session.height - 320}")
+        self.addCleanup(below.close)
+        session.wait_geometry(below.window())
+        nalvu = Nalvu(session, BINARY, settings=MENU_CLOSED, folder=fixture_folder(shifting=True))
         self.addCleanup(nalvu.close)
         dog = nalvu.find_window("Nalvu")
-        menu = nalvu.find_window("Nalvun asetukset", viewable=False)
-        x, y, _, _ = self.wait_resting(session, dog)
-        session.click(x + CENTRE[0], y + CENTRE[1], repeat=2)
-        wait_for(lambda: session.is_viewable(menu), "the menu to open", seen=session.describe_windows)
-        output = nalvu.output()
-        self.assertIn("Another program takes the desktop's presses first", output)
-        self.assertNotIn("X Error", output)
+        reader = ScreenReader(session.display)
+        self.addCleanup(reader.close)
+        on_dog = wait_for(lambda: self.standing_box_centre(session, reader, dog), "the dog to stand")
+        session.click(*on_dog)
+        wait_for(lambda: "btn up" in nalvu.output(), "Nalvu to take the click", seen=nalvu.output)
+        os.kill(nalvu.pid, signal.SIGSTOP)
+        self.addCleanup(lambda: nalvu.proc.poll() is None and os.kill(nalvu.pid, signal.SIGCONT))
+
+        grab = RootButtonGrab(session.display)
+        self.addCleanup(grab.close)
+        self.assertEqual(grab.errors, [], "the hotkey program could not grab its button")
+        session.click(on_dog[0] - CENTRE[0] - 40, on_dog[1])
+        wait_for(lambda: below.presses() == 1, "the click beside the stopped dog to reach the window below",
+                 timeout=5, seen=below.presses)
+
+        os.kill(nalvu.pid, signal.SIGCONT)
         self.assertEqual(nalvu.terminate(), 0, nalvu.output())
 
     def test_a_click_beside_the_dog_reaches_the_window_below(self):
@@ -236,12 +294,7 @@ class WindowManagerTest(unittest.TestCase):
     def standing_box_centre(session, reader, dog):
         """The desktop point at the middle of the standing dog's box, when
         the screen shows it there."""
-        rect = reader.window_rect(dog)
-        if not rect or rect[1] < session.height - 150:
-            return None
-        x, y = rect[0] + CENTRE[0], rect[1] + CENTRE[1]
-        rows = reader.pixels((x, y, 1, 1))
-        return (x, y) if rows and rows[0][0] == (GREEN[0] << 16 | GREEN[1] << 8 | GREEN[2]) else None
+        return standing_box(reader, reader.window_rect(dog), session.height - 150, CENTRE, GREEN)
 
     def test_a_flick_carries_the_dog(self):
         for window_manager in WINDOW_MANAGERS:

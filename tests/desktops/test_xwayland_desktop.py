@@ -19,7 +19,7 @@ import unittest
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
 from nalvu_desktops import Desktop, missing_programs  # noqa: E402
 from nalvu_e2e import (EventWindow, Nalvu, ScreenReader, blob_frame, count_colour, count_different,  # noqa: E402
-                       resting_states, rgb_at, wait_for, window_info, write_skin)
+                       resting_states, rgb_at, standing_box, wait_for, window_info, write_skin)
 
 BINARY = os.environ.get("NALVU_BINARY", "nalvu")
 KIND = os.environ.get("NALVU_DESKTOP", "weston")
@@ -194,12 +194,7 @@ class XWaylandDesktopTest(unittest.TestCase):
         self.addCleanup(reader.close)
 
         def standing():
-            g = d.geometry(dog)
-            if not g or g[1] < self.ground:
-                return None
-            x, y = g[0] + CENTRE[0], g[1] + CENTRE[1]
-            rows = reader.pixels((x, y, 1, 1))
-            return (x, y) if rows and rows[0][0] == (RED[0] << 16 | RED[1] << 8 | RED[2]) else None
+            return standing_box(reader, d.geometry(dog), self.ground, CENTRE, RED)
         d.click(*wait_for(standing, "the dog to stand", 20), repeat=2)
         wait_for(lambda: window_info(d.env, menu)[1], "the settings window to open", 10)
         self.assertEqual(nalvu.terminate(), 0, nalvu.output())

@@ -9,8 +9,11 @@ to the running one, which shows its settings; a killed one leaves no lock;
 exports, checks, draws, installs (a folder and a .zip), lists and removes
 skins in the user's application data. With walking on windows switched on,
 under a window manager, the dog lands on a Windows program's window, rides
-along when it is moved and falls when it closes."""
+along when it is moved and falls when it closes. A double-click on the dog
+opens the settings, also when its first press changes the dog's picture
+under the second."""
 
+import ctypes
 import getpass
 import os
 import shutil
@@ -21,7 +24,8 @@ import unittest
 import zipfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
-from nalvu_e2e import XSession, blob_frame, drawn_pixels, resting_states, wait_for, write_skin  # noqa: E402
+from nalvu_e2e import (ScreenReader, XSession, blob_frame, drawn_pixels, resting_states,  # noqa: E402
+                       standing_box, wait_for, write_skin, xlib)
 
 ZIP = os.environ.get("NALVU_WINDOWS_ZIP", "dist/nalvu-1.0.0-windows-x64.zip")
 FOLDER = os.environ.get("NALVU_WINDOWS_FOLDER", "nalvu-1.0.0-windows-x64")
@@ -31,6 +35,13 @@ SHARED_PREFIX = os.environ.get("NALVU_WINE_PREFIX", "")
 DOG_SIZE = (120, 112)
 # On top, no sound, menu closed, the first built-in skin.
 SETTINGS = b"1\n0\n0\n0\nTavallinen\n"
+# A fixture dog: a green box in the middle of its frame.
+FIXTURE_W, FIXTURE_H = 60, 50
+BOX = (10, 8, 40, 34)
+FIXTURE_CENTRE = (BOX[0] + BOX[2] // 2, BOX[1] + BOX[3] // 2)
+GREEN = (40, 160, 60)
+# How many double-clicks are tried; all but one must open the settings.
+DOUBLE_CLICKS = 6
 
 
 def wine_env(session, scratch):
@@ -56,6 +67,62 @@ class WindowsZipTest(unittest.TestCase):
             z.extractall(unpacked)
         return os.path.join(unpacked, FOLDER)
 
+    def test_a_double_click_on_the_dog_opens_the_settings_under_wine(self):
+        # A still dog whose first press changes its picture: only standing
+        # shows the box in the middle; hanging, falling and landing show a
+        # small one in the corner, so the second press, 150 ms later, falls
+        # where the window shown since is transparent.
+        folder = self.unpack()
+        corner = blob_frame(FIXTURE_W, FIXTURE_H, GREEN, (0, 0, 12, 10))
+        write_skin(folder, "Testi", resting_states(), {None: blob_frame(FIXTURE_W, FIXTURE_H, GREEN, BOX),
+                                                        "roikkuu": corner, "putoo": corner, "platsahtaa": corner})
+        session = XSession()
+        self.addCleanup(session.close)
+        env = wine_env(session, folder)
+        storage = os.path.join(env["WINEPREFIX"], "drive_c", "users", getpass.getuser(), "AppData", "Roaming",
+                               "Kivikorento", "Nalvu")
+        os.makedirs(storage, exist_ok=True)
+        with open(os.path.join(storage, "mem.nvk"), "wb") as f:
+            f.write(b"1\n0\n0\n0\nTesti\n")
+        log = open(os.path.join(folder, "nalvu.log"), "w+b")
+        self.addCleanup(log.close)
+        proc = subprocess.Popen(["wine", "nalvu.exe"], cwd=folder, env=env, stdout=log, stderr=subprocess.STDOUT)
+
+        def stop():
+            if proc.poll() is None:
+                proc.kill()
+                proc.wait()
+            subprocess.run(["wineserver", "-k"], env=env, capture_output=True)
+        self.addCleanup(stop)
+        reader = ScreenReader(session.display)
+        self.addCleanup(reader.close)
+
+        def dog_window():
+            return next((w for w in session.windows("Nalvu")
+                         if (session.geometry(w) or (0, 0, 0, 0))[2:] == (FIXTURE_W, FIXTURE_H)), None)
+        dog = wait_for(dog_window, "the fixture dog", timeout=60, seen=session.describe_windows)
+
+        def standing():
+            return standing_box(reader, session.geometry(dog), session.height - 150, FIXTURE_CENTRE, GREEN)
+        opened = 0
+        for _ in range(DOUBLE_CLICKS):
+            where = wait_for(standing, "the dog to stand", seen=session.describe_windows)
+            session.xdotool("mousemove", "--sync", *where)
+            session.xdotool("click", "--repeat", 2, "--delay", 150, 1)
+            try:
+                wait_for(lambda: session.windows("Nalvun asetukset"), "the settings to open", timeout=4)
+            except AssertionError:
+                continue
+            opened += 1
+            ask_to_close(session.display, session.windows("Nalvun asetukset")[0])
+            wait_for(lambda: not session.windows("Nalvun asetukset"), "the settings to close",
+                     seen=session.describe_windows)
+            # Off the dog: a pointer resting on it hides the box it looks for.
+            session.xdotool("mousemove", "--sync", 5, 5)
+        print(f"under Wine: {opened} of {DOUBLE_CLICKS} double-clicks opened the settings", file=sys.stderr)
+        self.assertGreaterEqual(opened, DOUBLE_CLICKS - 1)
+
+
     def test_nalvu_exe_shows_the_dog_under_wine(self):
         folder = self.unpack()
         for name in ("nalvu.exe", "nalvu-skin.exe", "README.txt", os.path.join("licences", "Nalvu.txt"),
@@ -69,7 +136,7 @@ class WindowsZipTest(unittest.TestCase):
         # Settings live in the user's roaming application data.
         roaming = os.path.join(prefix, "drive_c", "users", getpass.getuser(), "AppData", "Roaming")
         self.assertTrue(os.path.isdir(roaming), roaming)
-        os.makedirs(os.path.join(roaming, "Kivikorento", "Nalvu"))
+        os.makedirs(os.path.join(roaming, "Kivikorento", "Nalvu"), exist_ok=True)
         with open(os.path.join(roaming, "Kivikorento", "Nalvu", "mem.nvk"), "wb") as f:
             f.write(SETTINGS)
 
@@ -269,6 +336,40 @@ class WindowsZipTest(unittest.TestCase):
                 self.assertTrue(os.path.isdir(os.path.join(skins, "Koira")), shown)
             if args[0] == "remove" and status == 0:
                 self.assertFalse(os.path.exists(os.path.join(skins, "Koira")), shown)
+
+
+def ask_to_close(display, window):
+    """Asks a window to close as a window manager's close button does
+    (WM_DELETE_WINDOW); the session runs no window manager to do it."""
+    x11 = xlib()
+    x11.XInternAtom.restype = ctypes.c_ulong
+    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+    window = int(window, 0) if isinstance(window, str) else window
+    connection = x11.XOpenDisplay(display.encode())
+    if not connection:
+        raise AssertionError(f"cannot open display {display}")
+    try:
+        event = _ClientMessage(type=CLIENT_MESSAGE, window=window, format=32,
+                               message_type=x11.XInternAtom(connection, b"WM_PROTOCOLS", 0))
+        event.data[0] = x11.XInternAtom(connection, b"WM_DELETE_WINDOW", 0)
+        x11.XSendEvent(connection, window, 0, 0, ctypes.byref(_Event(client=event)))
+        x11.XSync(connection, 0)
+    finally:
+        x11.XCloseDisplay(connection)
+
+
+CLIENT_MESSAGE = 33
+
+
+class _ClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+
+
+class _Event(ctypes.Union):
+    _fields_ = [("type", ctypes.c_int), ("client", _ClientMessage), ("pad", ctypes.c_long * 24)]
 
 
 if __name__ == "__main__":

@@ -40,8 +40,14 @@ const MotionCase motionCases[] = {
     {"in the air beyond the right edge keeps falling", 1920, 1080, "drop", 1900, 100, 1, "drop", 1798, 110, 1},
     {"in the air beyond the left edge keeps falling", 1920, 1080, "drop", -50, 100, 1, "drop", 2, 110, 1},
     {"screen narrower than the frame", 100, 1080, "right", 0, 930, 1, "stay", 2, 930, 1},
-    {"dropped below the ground lands at once", 1920, 1080, "drop", 500, 2000, 5, "flop", 500, 2010, 1},
-    {"dropped below the screen lands at once", 1920, 1080, "drop", 500, 5000, 1, "flop", 500, 5010, 1},
+    // Let go on or under the ground line (or given a new skin there): it
+    // lands on the line in one step, however often that happens.
+    {"let go on the ground line stays on it", 1920, 1080, "drop", 500, 930, 5, "flop", 500, 930, 1},
+    {"let go a few pixels under the ground line", 1920, 1080, "drop", 500, 938, 1, "flop", 500, 930, 1},
+    {"dropped below the ground lands on it at once", 1920, 1080, "drop", 500, 2000, 5, "flop", 500, 930, 1},
+    {"dropped below the screen lands on it at once", 1920, 1080, "drop", 500, 5000, 1, "flop", 500, 930, 1},
+    {"let go a pixel above the ground falls a whole step", 1920, 1080, "drop", 500, 929, 1, "flop", 500, 939, 1},
+    {"let go under the ground beyond the right edge", 1920, 1080, "drop", 1900, 960, 1, "stay", 1798, 930, 1},
     {"a wider frame is placed by stay's first frame", 1920, 1080, "wide", 1620, 930, 1, "stay", 1798, 930, 1},
     {"rising without the name jump has no top", 1920, 1080, "rise", 500, 100, 50, "rise", 500, -400, 0},
 };
@@ -100,6 +106,31 @@ INSTANTIATE_TEST_SUITE_P(Pet, MotionTable, ::testing::ValuesIn(motionCases),
                          [](const ::testing::TestParamInfo<MotionCase>& info) {
                              return "case" + std::to_string(info.index);
                          });
+
+TEST(PetMotion, ClicksAndSkinChangesLeaveTheRestingDogOnTheGroundLine)
+{
+    // Each click is a press (hang) and a release (drop); a skin change is a
+    // drop too. None of them may sink the dog a step deeper each time.
+    Pet pet;
+    addStandardStates(pet);
+    pet.x = 500;
+    pet.y = 930;
+    pet.enterState(findState(pet, "stay"));
+    for (int click = 1; click <= 6; ++click) {
+        SCOPED_TRACE(testing::Message() << "click " << click);
+        pet.setRole(ROLE_HANG);
+        pet.setRole(ROLE_DROP);
+        pet.release(click * 1000);
+        pet.update(click * 1000 + Pet::STEP_PERIOD, false);
+        EXPECT_EQ(pet.y, 930);
+        EXPECT_EQ(pet.current->name, "flop");
+    }
+    // A jump lands a few pixels under the line; a click there puts it on it.
+    pet.y = 938;
+    pet.setRole(ROLE_DROP);
+    pet.moveStep();
+    EXPECT_EQ(pet.y, 930);
+}
 
 TEST(PetMotion, EdgeUsesTheFrameShownBeforeTheStep)
 {

@@ -709,6 +709,17 @@ def resting_states(moving=False):
     return states
 
 
+def standing_box(reader, rect, ground, centre, colour):
+    """The desktop point `centre` of a fixture dog's window at `rect` (x, y,
+    w, h), when the window rests on or below the ground line and the screen
+    shows the box's `colour` there (only standing shows it there); else None."""
+    if not rect or rect[1] < ground:
+        return None
+    x, y = rect[0] + centre[0], rect[1] + centre[1]
+    rows = reader.pixels((x, y, 1, 1))
+    return (x, y) if rows and rows[0][0] == (colour[0] << 16 | colour[1] << 8 | colour[2]) else None
+
+
 def write_skin(folder, name, states, frame):
     """Writes skin/<name>.nvk and its frame folders. `states` is a list of dicts
     with name, img_name, count, interval, x, y; every frame is `frame` bytes,

@@ -1,11 +1,12 @@
 #include "platform/PressCatcher.h"
 
-// On Windows the dog's window keeps what it does: only presses on its
-// current shape reach it.
+// On Windows the dog's window region widens to what the user saw (see
+// CompanionView): its presses reach the window itself, and the catcher has
+// nothing of its own to do.
 
 struct PressCatcher::Native { };
 
-PressCatcher::PressCatcher(SDL_Window*) { }
+PressCatcher::PressCatcher(SDL_Window*, bool) { }
 
 PressCatcher::~PressCatcher() = default;
 
@@ -18,7 +19,7 @@ bool PressCatcher::next(SDL_Event&)
     return false;
 }
 
-bool PressCatcher::armed() const
+bool PressCatcher::widensDog() const
 {
-    return false;
+    return true;
 }

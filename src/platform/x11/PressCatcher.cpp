@@ -1,23 +1,20 @@
 #include "platform/PressCatcher.h"
 
+#include "platform/x11/IgnoreXErrors.h"
+#include "platform/x11/ShapeRuns.h"
 #include "platform/x11/X11EventHooks.h"
 #include "platform/x11/X11Window.h"
+#include "sdl/SdlPtr.h"
 
 #include <SDL3/SDL_log.h>
 #include <SDL3/SDL_timer.h>
 
+#include <X11/extensions/shape.h>
+
 #include <deque>
+#include <vector>
 
 namespace {
-
-// The error of the last request made between trapErrors() and its end.
-int trappedError = Success;
-
-int noteError(Display*, XErrorEvent* error)
-{
-    trappedError = error->error_code;
-    return 0;
-}
 
 // X buttons 4 to 7 are the wheel's notches; 8 and 9 are SDL's X1 and X2.
 bool isWheel(unsigned int button)
@@ -34,61 +31,76 @@ Uint8 sdlButton(unsigned int button)
 
 struct PressCatcher::Native {
     SDL_Window* window = nullptr;
-    Display* display = nullptr;
+    Display* display = nullptr; // SDL's: the catcher's events come with the dog's
     Window dog = None;
-    Window root = None;
-    SeenOutline seen;
+    Window catcher = None; // input-only; made at the first press on the dog
+    bool ownWindow = false;
+    bool mapped = false;
+    int held = 0; // buttons pressed on the catcher and not yet released
     Uint64 until = 0;
-    bool grabbed = false; // the passive grab is in place
-    bool refused = false; // another program holds one: not tried again
-    bool holding = false; // a press was taken; its release is still to come
     std::deque<SDL_Event> events;
 
     static bool SDLCALL look(void* data, XEvent* event);
-    void pressed(const XButtonEvent& press);
+    void cover(const SeenOutline& seen);
     void queue(Uint32 type, const XButtonEvent& button);
-    void grab();
-    void ungrab();
 };
 
-PressCatcher::PressCatcher(SDL_Window* dog) : native(std::make_unique<Native>())
+PressCatcher::PressCatcher(SDL_Window* dog, bool boundingShape) : native(std::make_unique<Native>())
 {
     native->window = dog;
     native->display = sdlX11Display(dog);
-    if (!native->display) {
-        return;
-    }
     native->dog = sdlX11Window(dog);
-    native->root = DefaultRootWindow(native->display);
-    X11EventHooks::add(Native::look, native.get());
+    // Without a bounding shape (XWayland) the dog's own input shape widens.
+    native->ownWindow = native->display && native->dog != None && boundingShape;
+    if (native->ownWindow) {
+        X11EventHooks::add(Native::look, native.get());
+    }
 }
 
 PressCatcher::~PressCatcher()
 {
-    if (!native->display) {
+    if (!native->ownWindow) {
         return;
     }
-    native->ungrab();
     X11EventHooks::remove(Native::look, native.get());
+    if (native->catcher != None) {
+        XDestroyWindow(native->display, native->catcher);
+        XFlush(native->display);
+    }
 }
 
 void PressCatcher::arm(const SeenOutline& seen, Uint64 until)
 {
-    if (!native->display) {
-        return;
-    }
-    native->seen = seen;
     native->until = until;
-    if (!native->grabbed && !native->refused) {
-        native->grab();
+    if (native->ownWindow) {
+        native->cover(seen);
     }
 }
 
 void PressCatcher::tend(Uint64 now)
 {
-    if (native->grabbed && now >= native->until) {
-        native->ungrab();
+    if (!native->mapped || now < native->until) {
+        return;
     }
+    if (native->held > 0) {
+        // Unmapped while a button it took is down, the window would end the
+        // press's implicit grab and lose its release. A release that never
+        // comes (another program grabbed the pointer meanwhile) must not
+        // keep the window, and the presses on it, for good.
+        Window root = None;
+        Window child = None;
+        int x = 0;
+        int y = 0;
+        unsigned int buttons = 0;
+        XQueryPointer(native->display, native->catcher, &root, &child, &x, &y, &x, &y, &buttons);
+        if (buttons & (Button1Mask | Button2Mask | Button3Mask | Button4Mask | Button5Mask)) {
+            return;
+        }
+        native->held = 0;
+    }
+    XUnmapWindow(native->display, native->catcher);
+    XFlush(native->display);
+    native->mapped = false;
 }
 
 bool PressCatcher::next(SDL_Event& event)
@@ -101,87 +113,73 @@ bool PressCatcher::next(SDL_Event& event)
     return true;
 }
 
-bool PressCatcher::armed() const
+bool PressCatcher::widensDog() const
 {
-    return native->grabbed;
+    return !native->ownWindow;
 }
 
-void PressCatcher::Native::grab()
+void PressCatcher::Native::cover(const SeenOutline& seen)
 {
-    // Every press anywhere is frozen and reported here first (the grab is on
-    // the root, which holds every window); presses on this program's own
-    // windows are reported on them (owner events).
-    XSync(display, False);
-    XErrorHandler previous = XSetErrorHandler(noteError);
-    trappedError = Success;
-    XGrabButton(display, AnyButton, AnyModifier, root, True, ButtonPressMask | ButtonReleaseMask, GrabModeSync,
-                GrabModeAsync, None, None);
-    XSync(display, False);
-    XSetErrorHandler(previous);
-    if (trappedError == Success) {
-        grabbed = true;
+    const SDL_Rect area = seen.bounds();
+    if (SDL_RectEmpty(&area)) {
         return;
     }
-    // BadAccess: the window manager (or another program) grabs the root's
-    // buttons itself. Only one may; the double-click then counts presses on
-    // the dog's window alone, as it always did.
-    refused = true;
-    SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION,
-                 "Another program takes the desktop's presses first (error %d): a double-click counts only "
-                 "presses on the dog's window",
-                 trappedError);
-}
-
-void PressCatcher::Native::ungrab()
-{
-    if (!grabbed) {
+    const SdlSurfacePtr blank(SDL_CreateSurface(area.w, area.h, SDL_PIXELFORMAT_RGBA32));
+    if (!blank) {
         return;
     }
-    XUngrabButton(display, AnyButton, AnyModifier, root);
-    XFlush(display);
-    grabbed = false;
+    SDL_ClearSurface(blank.get(), 0, 0, 0, 0);
+    const SdlSurfacePtr outline = seen.widen(blank.get(), area.x, area.y);
+    std::vector<XRectangle> runs;
+    if (!outline || !opaqueRuns(outline.get(), runs)) {
+        return;
+    }
+    // A request about a window that is gone must not end the program.
+    IgnoreXErrors guard(display);
+    if (catcher == None) {
+        // Input-only: never drawn, so nothing of it is ever seen, with or
+        // without a compositor; override-redirect: no window manager frames,
+        // places or focuses it.
+        XSetWindowAttributes attributes{};
+        attributes.override_redirect = True;
+        attributes.event_mask = ButtonPressMask | ButtonReleaseMask;
+        catcher = XCreateWindow(display, DefaultRootWindow(display), area.x, area.y, static_cast<unsigned>(area.w),
+                                static_cast<unsigned>(area.h), 0, 0, InputOnly, CopyFromParent,
+                                CWOverrideRedirect | CWEventMask, &attributes);
+    } else {
+        XMoveResizeWindow(display, catcher, area.x, area.y, static_cast<unsigned>(area.w),
+                          static_cast<unsigned>(area.h));
+    }
+    XShapeCombineRectangles(display, catcher, ShapeInput, 0, 0, runs.data(), static_cast<int>(runs.size()), ShapeSet,
+                            YXBanded);
+    // Just under the dog's window: a press on the dog as it is now goes to
+    // the dog's window as any press does.
+    Window order[] = {dog, catcher};
+    XRestackWindows(display, order, 2);
+    XMapWindow(display, catcher);
+    mapped = true;
 }
 
 bool SDLCALL PressCatcher::Native::look(void* data, XEvent* event)
 {
     auto* self = static_cast<Native*>(data);
-    if (event->xany.display != self->display) {
+    if (self->catcher == None || event->xany.display != self->display || event->xany.window != self->catcher) {
         return true;
     }
-    // Nothing else here asks for the root's presses: one there comes from
-    // the grab, which froze the pointer until it is decided.
-    if (event->type == ButtonPress && event->xbutton.window == self->root) {
-        self->pressed(event->xbutton);
-        return false;
+    const XButtonEvent& button = event->xbutton;
+    if (event->type == ButtonPress && !isWheel(button.button)) {
+        ++self->held;
+        self->queue(SDL_EVENT_MOUSE_BUTTON_DOWN, button);
+        SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "A press at (%d, %d) where the dog was shown", button.x_root,
+                     button.y_root);
+    } else if (event->type == ButtonRelease && !isWheel(button.button) && self->held > 0) {
+        // The press's implicit grab brings its release here, wherever the
+        // pointer is by then.
+        --self->held;
+        self->queue(SDL_EVENT_MOUSE_BUTTON_UP, button);
     }
-    if (event->type == ButtonRelease && self->holding) {
-        // The taken press ends with the grab it started, on whichever window.
-        self->holding = false;
-        self->queue(SDL_EVENT_MOUSE_BUTTON_UP, event->xbutton);
-        return false;
-    }
-    return true;
-}
-
-void PressCatcher::Native::pressed(const XButtonEvent& press)
-{
-    // On the dog's window as it is now (its input shape), the press goes
-    // there as usual; the grab only looks where the window no longer is.
-    const bool take = !isWheel(press.button) && press.subwindow != dog && SDL_GetTicks() < until &&
-                      seen.holds(press.x_root, press.y_root);
-    if (take) {
-        // Keeps the grab until the buttons are released: the release comes
-        // here too, wherever the pointer is then.
-        XAllowEvents(display, AsyncPointer, CurrentTime);
-        holding = true;
-        queue(SDL_EVENT_MOUSE_BUTTON_DOWN, press);
-        SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "A press at (%d, %d) where the dog was shown", press.x_root,
-                     press.y_root);
-    } else {
-        // The press goes on as though the grab had not been there.
-        XAllowEvents(display, ReplayPointer, CurrentTime);
-    }
-    XFlush(display);
+    // SDL knows nothing of this window.
+    return false;
 }
 
 void PressCatcher::Native::queue(Uint32 type, const XButtonEvent& button)
