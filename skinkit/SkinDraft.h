@@ -16,11 +16,12 @@
 class SkinDraft {
 public:
     // The drop State's step, which sets how far below the ground line the
-    // pet's top may come to rest: a fall ends within one step below it, and
-    // a skin change while the pet stands lets it fall one step more. A frame
-    // no taller than the rest keeps the whole pet above the screen's bottom.
+    // pet's top may come to rest: a fall ends within one step below it (a
+    // pet let go or given a new skin there lands on the line itself). A
+    // frame no taller than the rest keeps the whole pet above the screen's
+    // bottom.
     static constexpr int32_t DROP_STEP = 10;
-    static constexpr int MAX_FRAME_HEIGHT = Pet::GROUND_ABOVE_BOTTOM - 2 * DROP_STEP;
+    static constexpr int MAX_FRAME_HEIGHT = Pet::GROUND_ABOVE_BOTTOM - DROP_STEP;
     // A play-once pose (a landing) is held this long, so that it shows once
     // before Nalvu chooses the next behaviour, although every State loops.
     static constexpr int HOLD_MS = static_cast<int>(Pet::CHOICE_PERIOD);

@@ -147,12 +147,12 @@ TEST(SkinDraft, PosesOfDifferentLengthsShareOneInterval)
 
 TEST(SkinDraft, ScalesToStandAboveTheScreensBottom)
 {
-    static_assert(SkinDraft::MAX_FRAME_HEIGHT == 130, "cases worked out for a ground 150 px up and drops of 10");
+    static_assert(SkinDraft::MAX_FRAME_HEIGHT == 140, "cases worked out for a ground 150 px up and drops of 10");
     const struct {
         int height;
         double scale;
     } cases[] = {
-        {128, 1.0}, {130, 1.0}, {65, 2.0}, {48, 2.0}, {40, 3.0}, {20, 6.0}, {260, 0.5}, {131, 130.0 / 131},
+        {128, 1.0}, {140, 1.0}, {70, 2.0}, {48, 2.0}, {40, 3.0}, {20, 7.0}, {280, 0.5}, {141, 140.0 / 141},
     };
     for (const auto& c : cases) {
         EXPECT_DOUBLE_EQ(SkinDraft::autoScale(c.height), c.scale) << c.height;

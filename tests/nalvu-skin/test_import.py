@@ -96,10 +96,10 @@ class ImportTest(unittest.TestCase):
                 self.assertLess(int(by["walk_left"]["x"]), 0)
                 self.assertGreater(int(by["walk_right"]["x"]), 0)
                 # 64 px tiles of 46 px of creature grow by a whole factor and stay
-                # within the 130 px above the lowest resting place (two drop steps
+                # within the 140 px above the lowest resting place (a drop step
                 # below the ground line, 150 px above the bottom).
                 w, h = png_size(self.path(dest, "Pikku_Otus", "stay", "1.png"))
-                self.assertLessEqual(h, 130)
+                self.assertLessEqual(h, 140)
                 self.assertGreater(h, 70)
                 self.assert_mirrored(dest + "/Pikku_Otus", by["walk_left"]["img_name"], by["walk_right"]["img_name"])
                 # Landing plays once: the rest of its loop of five seconds is standing.
@@ -149,7 +149,7 @@ class ImportTest(unittest.TestCase):
             self.assertEqual(f.read(4), b"RIFF")
         # 24 px tiles grow by a whole factor; the drawn right kick is its own
         # art, the walk to the right is the left walk mirrored.
-        self.assertTrue(48 < png_size(self.path("Veli", "stay", "1.png"))[1] <= 130)
+        self.assertTrue(48 < png_size(self.path("Veli", "stay", "1.png"))[1] <= 140)
         self.assertIn("kick_left", by)
         self.assertIn("kick_right", by)
         self.assertNotEqual(by["kick_left"]["img_name"], by["kick_right"]["img_name"])
