@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-// A Shimeji-style image set: one folder of numbered frames shime1.png,
+// A numbered image set: one folder of numbered frames shime1.png,
 // shime2.png, ..., drawn facing left, whose numbers mean fixed poses
 // (standing, walking, falling, landing, sitting, ...). `read` turns the
 // poses that fit Nalvu's dog into States: the walk both ways (mirrored to

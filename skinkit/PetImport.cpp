@@ -144,12 +144,12 @@ std::string PetImport::foreignPetAt(const std::string& path)
     if (fs::is_directory(at, ec)) {
         findPets(at, path, "", found, ignored);
     } else if (fs::is_regular_file(at, ec) && SheetPetImport::isPet(at)) {
-        return "an eSheep-style pet";
+        return "an XML sprite-sheet pet";
     }
     if (found.empty()) {
         return "";
     }
-    return found[0].sheet ? "an eSheep-style pet" : "a Shimeji-style image set";
+    return found[0].sheet ? "an XML sprite-sheet pet" : "a numbered image set";
 }
 
 bool PetImport::findPets(const fs::path& root, const std::string& shownRoot, const std::string& archiveStem,
@@ -213,7 +213,7 @@ bool PetImport::readPet(Made& made, std::ostream& err)
         if (!pet.petName.empty()) {
             made.found.name = pet.petName;
         }
-        made.kind = "eSheep-style pet";
+        made.kind = "XML sprite-sheet pet";
         made.sourceAnimations = pet.animationCount;
         made.sourceSounds = pet.soundCount;
     } else {
@@ -222,7 +222,7 @@ bool PetImport::readPet(Made& made, std::ostream& err)
             err << "nalvu-skin: " << set.problem << "; nothing written\n";
             return false;
         }
-        made.kind = "Shimeji-style image set";
+        made.kind = "numbered image set";
         made.sourceFrames = set.frameCount;
         made.colourProfile = set.colourProfile;
     }
@@ -414,7 +414,8 @@ int PetImport::run(std::ostream& out, std::ostream& err)
             SheetPetImport pet;
             SkinDraft unused;
             pet.read(at, shownRoot, unused);
-            err << "nalvu-skin: " << (pet.problem.empty() ? shownRoot + ": it is not an eSheep-style pet" : pet.problem)
+            err << "nalvu-skin: "
+                << (pet.problem.empty() ? shownRoot + ": it is not an XML sprite-sheet pet" : pet.problem)
                 << "; nothing written\n";
             return REFUSED;
         }
@@ -425,8 +426,8 @@ int PetImport::run(std::ostream& out, std::ostream& err)
     }
     if (found.empty()) {
         err << "nalvu-skin: " << shownRoot
-            << " holds no pet: neither a Shimeji-style image set (frames shime1.png, shime2.png, ...) nor an "
-               "eSheep-style pet (an XML file whose root is <animations>); nothing written\n";
+            << " holds no pet: neither a numbered image set (frames shime1.png, shime2.png, ...) nor an "
+               "XML sprite-sheet pet (an XML file whose root is <animations>); nothing written\n";
         return REFUSED;
     }
     if (found.size() > 1 && !name.empty()) {

@@ -9,7 +9,7 @@
 #include <vector>
 
 // `nalvu-skin import`: makes Nalvu skins of pets in other formats, a
-// Shimeji-style image set (FrameSetImport) or an eSheep-style pet
+// numbered image set (FrameSetImport) or an XML sprite-sheet pet
 // (SheetPetImport). SOURCE is such a set's folder, a folder holding one or
 // more (img/<Name>/ and the like, a few folders deep), a pet's XML file, or
 // a .zip of any of these. Every pet is read and fitted before anything is
@@ -34,7 +34,7 @@ public:
     int run(std::ostream& out, std::ostream& err);
 
     // What kind of pet PATH is or holds (a few folders down), in words ("a
-    // Shimeji-style image set"), or empty when it is none: `install` points
+    // numbered image set"), or empty when it is none: `install` points
     // such a path here.
     static std::string foreignPetAt(const std::string& path);
 

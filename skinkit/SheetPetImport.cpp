@@ -753,7 +753,7 @@ bool Reader::read(const XMLElement* root)
     const XMLElement* image = child(root, "image");
     const XMLElement* list = child(root, "animations");
     if (!image || !list) {
-        return fail(std::string("it is not an eSheep-style pet: its <animations> has no ") +
+        return fail(std::string("it is not an XML sprite-sheet pet: its <animations> has no ") +
                     (!image ? "<image> sprite sheet" : "<animations> list"));
     }
     if (!readSheet(image)) {
@@ -825,7 +825,7 @@ bool SheetPetImport::isPet(const fs::path& file)
 bool SheetPetImport::read(const fs::path& file, const std::string& shown, SkinDraft& draft)
 {
     if (!XmlTree::available()) {
-        problem = shown + ": this nalvu-skin reads no eSheep-style pets (it was built without an XML reader)";
+        problem = shown + ": this nalvu-skin reads no XML sprite-sheet pets (it was built without an XML reader)";
         return false;
     }
     std::error_code ec;
@@ -848,7 +848,8 @@ bool SheetPetImport::read(const fs::path& file, const std::string& shown, SkinDr
     }
     const XMLElement* root = document.root.get();
     if (root->name != "animations") {
-        problem = shown + ": it is not an eSheep-style pet: its root element is <" + root->name + ">, not <animations>";
+        problem =
+            shown + ": it is not an XML sprite-sheet pet: its root element is <" + root->name + ">, not <animations>";
         return false;
     }
     return Reader(shown, draft, *this).read(root);

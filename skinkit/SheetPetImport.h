@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-// An eSheep-style pet: one XML file (root element "animations") with a
+// An XML sprite-sheet pet: one XML file (root element "animations") with a
 // base64 sprite sheet cut into equal tiles, animations that are sequences
 // of tiles with a step in pixels and an interval, and base64 sounds (MP3
 // or WAV) tied to animations. `read` gives each animation that fits

@@ -1,5 +1,5 @@
 """End to end, a pet imported while Nalvu runs: `nalvu-skin import --install`
-puts a Shimeji-style image set drawn here into the user's skin folder, the
+puts a numbered image set drawn here into the user's skin folder, the
 settings' list offers it without a restart, and chosen, the dog wears it and
 stands on the ground line with its whole picture on the screen."""
 

@@ -1,6 +1,6 @@
 """Small pets in the two foreign layouts that `nalvu-skin import` reads,
-drawn here: a Shimeji-style image set (a folder of shime1.png ...) and an
-eSheep-style pet (one XML file with a base64 sprite sheet). The creature is
+drawn here: a numbered image set (a folder of shime1.png ...) and an
+XML sprite-sheet pet (one XML file with a base64 sprite sheet). The creature is
 a blob with a head on its left side (it faces left), two legs whose place
 changes with the pose, and a colour per pose, so that a wrong frame or a
 missing mirror shows in a contact sheet."""
@@ -108,7 +108,7 @@ def animation(aid, name, frames, x=0, y=0, interval=100, border=(), repeat=None,
 
 def pet_xml(petname="Lampaan Veli", tiles=(8, 4), tile=24, extra_animations=0, sound=True, bad_width=False,
             root="animations", animations=None):
-    """An eSheep-style pet's XML text. `extra_animations` adds that many
+    """An XML sprite-sheet pet's XML text. `extra_animations` adds that many
     still poses, for a pet of many animations."""
     tx, ty = tiles
     png = base64.b64encode(sheet_png(tx, ty, tile, bad_width)).decode()

@@ -1,6 +1,6 @@
 """nalvu-skin import as a user runs it, on small pets drawn here
-(petfixtures.py): a Shimeji-style image set as a folder, one level up and
-zipped; an eSheep-style pet as XML and zipped. The skins made pass check
+(petfixtures.py): a numbered image set as a folder, one level up and
+zipped; an XML sprite-sheet pet as XML and zipped. The skins made pass check
 with no error and no warning; mistakes name the file, exit with 1 and write
 nothing. Needs NALVU_SKIN."""
 
@@ -165,16 +165,16 @@ class ImportTest(unittest.TestCase):
         petfixtures.write_frame_set(self.path("img", "Chibi"), frames=30)
         result = self.run_tool("install", "img/Chibi")
         self.assertEqual(result.returncode, 1)
-        self.assertIn("is a Shimeji-style image set, not a Nalvu skin: use `nalvu-skin import", result.stderr)
+        self.assertIn("is a numbered image set, not a Nalvu skin: use `nalvu-skin import", result.stderr)
         petfixtures.write_pet(self.path("pet.xml"))
         result = self.run_tool("install", "pet.xml")
         self.assertEqual(result.returncode, 1)
-        self.assertIn("is an eSheep-style pet", result.stderr)
+        self.assertIn("is an XML sprite-sheet pet", result.stderr)
         with zipfile.ZipFile(self.path("pet.zip"), "w") as zf:
             zf.write(self.path("pet.xml"), "Lammas/animations.xml")
         result = self.run_tool("install", "pet.zip")
         self.assertEqual(result.returncode, 1)
-        self.assertIn("holds an eSheep-style pet, not a Nalvu skin: use `nalvu-skin import pet.zip --install`",
+        self.assertIn("holds an XML sprite-sheet pet, not a Nalvu skin: use `nalvu-skin import pet.zip --install`",
                       result.stderr)
 
         # A built-in skin's name is never taken.
@@ -214,8 +214,8 @@ class ImportTest(unittest.TestCase):
             ("gap", "gap/shime17.png is missing: a set's frames are numbered from shime1.png without a gap"),
             ("short", "short/shime13.png is missing"),
             ("odd/shime1.png", "odd/shime9.png is 32x32, shime1.png is 64x64"),
-            ("other.xml", "other.xml: it is not an eSheep-style pet: its <animations> has no <image>"),
-            ("html.xml", "html.xml: it is not an eSheep-style pet: its root element is <html>"),
+            ("other.xml", "other.xml: it is not an XML sprite-sheet pet: its <animations> has no <image>"),
+            ("html.xml", "html.xml: it is not an XML sprite-sheet pet: its root element is <html>"),
             ("broken.xml", "broken.xml:"),
             ("wide.xml", "does not divide into the 8x4 tiles it claims"),
             ("tile.xml", 'animation "walk" shows tile 99, but the sheet has tiles 0 to 31'),

@@ -1,4 +1,4 @@
-// An eSheep-style pet file as `nalvu-skin import` reads it: any bytes as
+// An XML sprite-sheet pet file as `nalvu-skin import` reads it: any bytes as
 // "pet.xml", read into a draft skin (the XML, the base64 sprite sheet cut
 // into tiles, the animations mapped onto States, the sounds decoded), then
 // fitted to the ground line as the import does before it writes anything.
