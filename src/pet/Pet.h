@@ -94,6 +94,10 @@ public:
     void fitToScreen(int32_t left, int32_t top, int32_t width, int32_t height, bool dragging);
 
 private:
+    // Moves the animation clock by less than one motion step, once, so that
+    // the next frames fall due with motion steps and one pass of the loop
+    // serves both, where the frame interval is a whole number of steps.
+    void alignFrameClock(uint64_t now, uint64_t interval);
     // enterState of a role slot; an empty slot leaves the current State.
     void enterRole(int32_t role);
 };
