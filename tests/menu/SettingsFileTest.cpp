@@ -311,7 +311,7 @@ TEST_F(MenuTest, StartingSkinIsTheSavedOneOnlyWhenListed)
         {"1\n1\n1\n1\nkoira\n", {"Tavallinen", "Koira"}, "Tavallinen"}, // names match exactly
         {"1\n1\n1\n1\nKoira\r\n", {"Tavallinen", "Koira"}, "Tavallinen"},
         {"1\n1\n1\n1\nKoira", {"Tavallinen", "Koira"}, "Koira"}, // no final line feed
-        {"Koira\n", {"Tavallinen", "Koira"}, "Tavallinen"},           // not on the skin's line
+        {"Koira\n", {"Tavallinen", "Koira"}, "Tavallinen"},      // not on the skin's line
         {"", {"Tavallinen"}, "Tavallinen"},
         {"1\n1\n1\n1\nKoira\n", {}, ""},
     };
