@@ -166,9 +166,11 @@ uint64_t Pet::update(uint64_t now, bool dragging)
         }
     }
 
+    bool newFrame = false;
     if (current) {
         const uint64_t interval = frameInterval(current);
         if (now >= frameTime + interval) {
+            newFrame = true;
             if (frameIndex >= static_cast<int64_t>(current->count) - 1) {
                 frameIndex = 0;
             } else {
@@ -189,6 +191,14 @@ uint64_t Pet::update(uint64_t now, bool dragging)
         if (now >= old + CHOICE_CATCH_UP) {
             choiceTime = now;
         }
+    }
+
+    if (newFrame && !dragging && stepChangesNothing()) {
+        // The dog stands still, so its steps need not keep their own times:
+        // their 25 ms start again from this frame's, and the loop that wakes
+        // for the frame needs no separate wake-up for a step that would do
+        // nothing.
+        stepTime = std::max(stepTime, frameTime);
     }
 
     uint64_t due = std::min(stepTime + STEP_PERIOD, choiceTime + CHOICE_PERIOD);

@@ -88,6 +88,9 @@ public:
     void enterState(State* state);
     void pickRandomState();
     void moveStep();
+    // Whether a motion step now would leave everything as it is: a State
+    // that does not move, inside the side edges, that no vertical rule acts on.
+    bool stepChangesNothing() const;
     // New motion bounds (a display's area), when the displays change: the
     // Pet is brought back inside them, onto the new ground line if it was on
     // the ground. While it is dragged only the bounds change.

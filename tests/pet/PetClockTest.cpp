@@ -249,6 +249,72 @@ TEST(PetClock, FramesOfWholeStepIntervalsComeDueWithSteps)
     }
 }
 
+// A State that does not move needs no wake-up of its own for its steps,
+// which would change nothing: they start again from each new frame. The
+// loop still wakes at least every step, the frames keep their rhythm, and
+// the first step of a State that moves again comes within a step.
+TEST(PetClock, StandingStillTheStepsFollowTheFrames)
+{
+    struct Case {
+        int32_t interval;
+        int callsPerSecond; // how often a loop that sleeps as told wakes
+    };
+    const Case cases[] = {
+        {20, 50},  // only for the frames
+        {120, 42}, // 1000 / 120 frames, each followed by four steps of 25
+        {100, 40}, //
+        {40, 50},  // a frame, a step 25 ms after it, the next frame 15 ms later
+    };
+    for (const Case& c : cases) {
+        Pet pet;
+        State* still = addState(pet, {"still", ROLE_NONE, true, false, 0, 0, 1000, c.interval});
+        State* walk = addState(pet, {"walk", ROLE_NONE, true, false, 1, 0, 4, 1000});
+        pet.enterState(still);
+        pet.x = 100;
+        pet.y = 930;
+        pet.choiceTime = 1000000; // no new behaviour in the way
+        uint64_t now = 0;
+        now += pet.update(now, false);
+        int calls = 0;
+        std::vector<uint64_t> frames;
+        int32_t shown = pet.frameIndex;
+        while (now < 6000) {
+            const uint64_t at = now;
+            const uint64_t wait = pet.update(at, false);
+            ASSERT_LE(wait, STEP) << "interval " << c.interval << ", now " << at;
+            now += wait;
+            if (at >= 1000) {
+                ++calls;
+            }
+            if (pet.frameIndex != shown) {
+                shown = pet.frameIndex;
+                frames.push_back(at);
+            }
+        }
+        EXPECT_NEAR(calls / 5.0, c.callsPerSecond, 1) << "interval " << c.interval;
+        EXPECT_EQ(pet.x, 100) << "interval " << c.interval;
+        for (size_t i = 1; i < frames.size(); ++i) {
+            ASSERT_EQ(frames[i] - frames[i - 1], uint64_t(c.interval)) << "interval " << c.interval;
+        }
+
+        // Moving again: the first step within a step's time, then every step.
+        pet.enterState(walk);
+        const uint64_t turned = now;
+        uint64_t firstStep = 0;
+        while (now < turned + 1000) {
+            const uint64_t at = now;
+            const int32_t x = pet.x;
+            now += pet.update(at, false);
+            if (pet.x != x && firstStep == 0) {
+                firstStep = at;
+            }
+        }
+        EXPECT_GT(firstStep, 0u) << "interval " << c.interval;
+        EXPECT_LE(firstStep - turned, STEP) << "interval " << c.interval;
+        EXPECT_NEAR(pet.x - 100, int32_t(1000 / STEP), 1) << "interval " << c.interval;
+    }
+}
+
 TEST(PetClock, NeverSleepsMoreThanOneStep)
 {
     Walker w(40, 4);
