@@ -189,15 +189,16 @@ TEST(PetMotion, StepThatChangesNothingIsToldApart)
     };
     // 1920 x 1080: ground at 930, jump top at 780; frames 120 wide.
     const Case cases[] = {
-        {"stay", 900, 930, true},       {"flop", 900, 200, true}, // standing in the air: no rule acts on it
-        {"stay", 0, 930, true},                                   // at the left edge
-        {"stay", 1800, 930, true},                                // right side exactly at the right edge
-        {"stay", 1801, 930, false},                               // past it: pushed back
-        {"stay", -1, 930, false},                                 // past the left edge
-        {"hang", 900, 500, true},                                 //
-        {"right", 900, 930, false},                               // walks
-        {"drop", 900, 930, false},                                // lands by name
-        {"jump_end", 900, 100, false},                            // lands by name once low enough
+        {"stay", 900, 930, true},      // on the ground
+        {"flop", 900, 200, true},      // standing in the air: no rule acts on it
+        {"stay", 0, 930, true},        // at the left edge
+        {"stay", 1800, 930, true},     // right side exactly at the right edge
+        {"stay", 1801, 930, false},    // past it: pushed back
+        {"stay", -1, 930, false},      // past the left edge
+        {"hang", 900, 500, true},      //
+        {"right", 900, 930, false},    // walks
+        {"drop", 900, 930, false},     // lands by name
+        {"jump_end", 900, 100, false}, // lands by name once low enough
         {"still_jump", 900, 930, true},
     };
     for (const Case& c : cases) {
