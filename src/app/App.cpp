@@ -88,8 +88,10 @@ int App::startup()
     scale.factor = PixelScale::factorFor(SDL_GetDisplayContentScale(SDL_GetPrimaryDisplay()));
     SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "Drawing at scale %d", scale.factor);
 
-    menu = std::make_unique<DlgMainMenu>();
-    petSkin = menu->selectedSkin();
+    // The settings name the skin; the menu that shows them is built once
+    // the dog is on screen.
+    const DlgMainMenu::Start saved = DlgMainMenu::readStart();
+    petSkin = DlgMainMenu::startingSkin(saved);
     pet = std::make_unique<Pet>(petSkin);
     if (!placePetOnDisplays()) {
         return 1;
@@ -114,6 +116,14 @@ int App::startup()
     pointer = PointerInput{};
     pointer.companionId = companionId;
     pointer.scale = scale;
+
+    // The dog goes on screen as it starts, at the top of its fall, before
+    // the menu is built: the menu's fonts and pictures take longer to load
+    // than the rest of the start-up. The first pass runs its clocks.
+    if (!companionView->show(pet->currentFrame(), pet->x, pet->y)) {
+        return 1;
+    }
+    menu = std::make_unique<DlgMainMenu>(menu_png, nullptr, &saved);
     return -1;
 }
 

@@ -66,7 +66,28 @@ bool insidePopup(const Dialog* popup, int x, int y)
 
 } // namespace
 
-DlgMainMenu::DlgMainMenu(const AssetBlob& backgroundPng, const char* titleRoot)
+DlgMainMenu::Start DlgMainMenu::readStart(const char* titleRoot)
+{
+    Start start;
+    if (!readSettingsFile(start.settings)) {
+        start.settings.clear();
+    }
+    start.skinNames = listSkinsIn(titleRoot);
+    return start;
+}
+
+std::string DlgMainMenu::startingSkin(const Start& start)
+{
+    const std::vector<std::string> lines = splitSettingsLines(start.settings);
+    const std::vector<std::string>& names = start.skinNames;
+    if (lines.size() > MENU_SWITCH_COUNT &&
+        std::find(names.begin(), names.end(), lines[MENU_SWITCH_COUNT]) != names.end()) {
+        return lines[MENU_SWITCH_COUNT];
+    }
+    return names.empty() ? std::string() : names.front();
+}
+
+DlgMainMenu::DlgMainMenu(const AssetBlob& backgroundPng, const char* titleRoot, const Start* start)
     : alwaysOnTopBox(nullptr), soundBox(nullptr), openOnStartBox(nullptr), runAwayBox(nullptr), skinList(nullptr),
       quit(false), preview(nullptr), skinRoot(titleRoot ? titleRoot : "")
 {
@@ -75,7 +96,7 @@ DlgMainMenu::DlgMainMenu(const AssetBlob& backgroundPng, const char* titleRoot)
         usePlainBackground();
     }
 
-    const std::vector<std::string> skinNames = listSkins();
+    const std::vector<std::string> skinNames = start ? start->skinNames : listSkins();
 
     for (int row = 0; row < MENU_SWITCH_COUNT; ++row) {
         this->*SWITCH_FIELDS[row] = addSwitch(MENU_SWITCHES[row]);
@@ -91,7 +112,11 @@ DlgMainMenu::DlgMainMenu(const AssetBlob& backgroundPng, const char* titleRoot)
         ->setOnClick(closeMenuButton, this);
     addItem(std::make_unique<Button>("Sulje Nalvu", QUIT_COLOUR, MenuLayout::QUIT))->setOnClick(quitButton, this);
 
-    loadSettings();
+    if (start) {
+        applySettings(start->settings);
+    } else {
+        loadSettings();
+    }
 
     setClosed(false);
     if (!openOnStartBox->isChecked()) {
@@ -145,9 +170,13 @@ void DlgMainMenu::usePlainBackground()
 void DlgMainMenu::loadSettings()
 {
     std::string bytes;
-    if (!readSettingsFile(bytes)) {
-        return;
+    if (readSettingsFile(bytes)) {
+        applySettings(bytes);
     }
+}
+
+void DlgMainMenu::applySettings(const std::string& bytes)
+{
     const std::vector<std::string> lines = splitSettingsLines(bytes);
     for (size_t i = 0; i < lines.size(); ++i) {
         if (i < MENU_SWITCH_COUNT) {
@@ -170,11 +199,16 @@ void DlgMainMenu::saveSettings()
 
 std::vector<std::string> DlgMainMenu::listSkins() const
 {
+    return listSkinsIn(skinRoot.empty() ? nullptr : skinRoot.c_str());
+}
+
+std::vector<std::string> DlgMainMenu::listSkinsIn(const char* titleRoot)
+{
     std::vector<std::string> names;
     for (const BuiltinSkin& skin : builtinSkins) {
         names.push_back(skin.name);
     }
-    discoverSkins(names, skinRoot.empty() ? nullptr : skinRoot.c_str());
+    discoverSkins(names, titleRoot);
     return names;
 }
 

@@ -24,9 +24,27 @@ class Item;
 // they close.
 class DlgMainMenu : public Dialog {
 public:
+    // What a menu starts from: the bytes of "mem.nvk" (empty when it could
+    // not be read) and the skins found. Read once, before the menu is built,
+    // so that the dog can be shown in the saved skin while the menu's fonts
+    // and pictures still load.
+    struct Start {
+        std::string settings;
+        std::vector<std::string> skinNames;
+    };
+    // Reads the settings file and lists the skins, each reported as the
+    // menu would report it.
+    static Start readStart(const char* titleRoot = nullptr);
+    // The skin a menu built from `start` selects: the saved one when it is
+    // listed, otherwise the first listed.
+    static std::string startingSkin(const Start& start);
+
     // Builds the whole menu. `backgroundPng` and `titleRoot` exist for tests:
     // the embedded background and the program's own folder are the defaults.
-    explicit DlgMainMenu(const AssetBlob& backgroundPng = menu_png, const char* titleRoot = nullptr);
+    // `start`: what readStart gave, when the caller read it already; null
+    // reads it here.
+    explicit DlgMainMenu(const AssetBlob& backgroundPng = menu_png, const char* titleRoot = nullptr,
+                         const Start* start = nullptr);
 
     // The background, then the controls, the preview and the open pop-ups.
     void draw() override;
@@ -56,6 +74,8 @@ public:
     // Reads "mem.nvk" into the controls; a saved skin that is in the list
     // is selected with notification, so it is written back and queued.
     void loadSettings();
+    // The same from bytes read already; an empty text changes nothing.
+    void applySettings(const std::string& bytes);
     // Writes all five controls to "mem.nvk".
     void saveSettings();
     // Lists the skins again (built in, the program's folder, the user's);
@@ -64,6 +84,7 @@ public:
     // The names the skin list offers now: the built-in skins, then the
     // folders found, sorted.
     std::vector<std::string> listSkins() const;
+    static std::vector<std::string> listSkinsIn(const char* titleRoot);
 
     // A switch was clicked or the skin selection was set.
     static void controlChanged(void* menu, Item* control);

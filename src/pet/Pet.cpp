@@ -142,6 +142,31 @@ void Pet::pickRandomState()
     enterState(randomPool[i]);
 }
 
+void Pet::alignFrameClock(uint64_t now, uint64_t interval)
+{
+    // Only an animation whose frames fall on every so many steps can share
+    // their wake-ups; a drag or a late clock restarted from now may have put
+    // the two clocks out of step.
+    if (interval == 0 || interval % STEP_PERIOD != 0) {
+        return;
+    }
+    const uint64_t due = frameTime + interval;
+    if (due <= now) {
+        return; // catching up
+    }
+    const uint64_t offset = (due % STEP_PERIOD + STEP_PERIOD - (stepTime % STEP_PERIOD)) % STEP_PERIOD;
+    if (offset == 0) {
+        return;
+    }
+    // The next frame moves to the nearest step that is still to come: once,
+    // by less than a step; the rhythm is kept from then on.
+    if (due - offset > now && frameTime >= offset) {
+        frameTime -= offset;
+    } else {
+        frameTime += STEP_PERIOD - offset;
+    }
+}
+
 uint64_t Pet::update(uint64_t now, bool dragging)
 {
     if (!dragging && now >= stepTime + STEP_PERIOD) {
@@ -153,9 +178,11 @@ uint64_t Pet::update(uint64_t now, bool dragging)
         }
     }
 
+    bool newFrame = false;
     if (current) {
         const uint64_t interval = frameInterval(current);
         if (now >= frameTime + interval) {
+            newFrame = true;
             if (frameIndex >= static_cast<int64_t>(current->count) - 1) {
                 frameIndex = 0;
             } else {
@@ -178,8 +205,19 @@ uint64_t Pet::update(uint64_t now, bool dragging)
         }
     }
 
+    if (newFrame && !dragging && stepChangesNothing()) {
+        // The dog stands still, so its steps need not keep their own times:
+        // their 25 ms start again from this frame's, and the loop that wakes
+        // for the frame needs no separate wake-up for a step that would do
+        // nothing.
+        stepTime = std::max(stepTime, frameTime);
+    }
+
     uint64_t due = std::min(stepTime + STEP_PERIOD, choiceTime + CHOICE_PERIOD);
     if (current) {
+        if (!dragging) {
+            alignFrameClock(now, frameInterval(current));
+        }
         due = std::min(due, frameTime + frameInterval(current));
     }
     return due > now ? due - now : 0;

@@ -97,12 +97,19 @@ public:
     void enterState(State* state);
     void pickRandomState();
     void moveStep();
+    // Whether a motion step now would leave everything as it is: a State
+    // that does not move, inside the side edges, that no vertical rule acts on.
+    bool stepChangesNothing() const;
     // New motion bounds (a display's area), when the displays change: the
     // Pet is brought back inside them, onto the new ground line if it was on
     // the ground. While it is dragged only the bounds change.
     void fitToScreen(int32_t left, int32_t top, int32_t width, int32_t height, bool dragging);
 
 private:
+    // Moves the animation clock by less than one motion step, once, so that
+    // the next frames fall due with motion steps and one pass of the loop
+    // serves both, where the frame interval is a whole number of steps.
+    void alignFrameClock(uint64_t now, uint64_t interval);
     // enterState of a role slot; an empty slot leaves the current State.
     void enterRole(int32_t role);
     // Walking on windows: moves the dog with the window it stands on.

@@ -158,6 +158,20 @@ void Pet::settleOnWindow(const WindowGround::Edge* edge, int64_t ground)
     standingOn = 0;
 }
 
+bool Pet::stepChangesNothing() const
+{
+    if (!current || current->x != 0 || current->y != 0) {
+        return false;
+    }
+    // The vertical rules of moveStep act on these States by their names.
+    if (current->name == "jump" || current->name == "jump_end" || current->name == "drop") {
+        return false;
+    }
+    // Nor may the edge rules find the frame shown past a side.
+    const int64_t left = screenX;
+    return x >= left && x + frameWidth(current, frameIndex) <= left + screenWidth;
+}
+
 void Pet::runAway(int8_t direction)
 {
     if (!current || !current->interruptible) {

@@ -54,6 +54,31 @@ TEST_F(AppWiringTest, StartsWithTheSavedSkinFallingFromTheMiddle)
     EXPECT_EQ(app.pet->current->role, ROLE_DROP);
 }
 
+// Start-up ends with the dog on screen, at the top of its fall, and the menu
+// built after it from the settings read before the dog.
+TEST_F(AppWiringTest, StartUpEndsWithTheDogOnScreenAndTheMenuBuilt)
+{
+    writeSettings("1\n1\n0\n0\nAlppisusi\n");
+    start();
+    SDL_Surface* frame = app.pet->currentFrame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(app.pet->frameIndex, 0);
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSize(app.companionWindow.get(), &w, &h);
+    EXPECT_EQ(w, frame->w);
+    EXPECT_EQ(h, frame->h);
+    EXPECT_FALSE(SDL_GetWindowFlags(app.companionWindow.get()) & SDL_WINDOW_HIDDEN);
+    ASSERT_NE(app.menu, nullptr);
+    EXPECT_EQ(app.petSkin, "Alppisusi");
+    EXPECT_EQ(app.menu->selectedSkin(), "Alppisusi");
+    EXPECT_TRUE(app.menu->isClosed());
+    // The saved skin's selection is not taken for a change: not decoded again.
+    const State* first = app.pet->states.front().get();
+    EXPECT_EQ(pass(), -1);
+    EXPECT_EQ(app.pet->states.front().get(), first);
+}
+
 TEST_F(AppWiringTest, OneChangedKeyPerPassNewestFirst)
 {
     start();

@@ -214,21 +214,28 @@ ino_t inodeOf(const fs::path& path)
 
 } // namespace
 
-class SettingsLoad : public MenuTest, public ::testing::WithParamInterface<LoadCase> { };
+class SettingsLoad : public MenuTest, public ::testing::WithParamInterface<LoadCase> {
+protected:
+    // Puts the case's "mem.nvk" in place.
+    void prepare(const LoadCase& c)
+    {
+        fs::create_directories(storageDir());
+        switch (c.setup) {
+        case Setup::Absent: break;
+        case Setup::Bytes: writeFile(settingsPath(), c.bytes); break;
+        case Setup::Directory: fs::create_directories(settingsPath() / "inside"); break;
+        case Setup::Sparse:
+            writeFile(settingsPath(), "");
+            ASSERT_EQ(truncate(settingsPath().c_str(), static_cast<off_t>(c.sparseSize)), 0);
+            break;
+        }
+    }
+};
 
 TEST_P(SettingsLoad, StartsFromTheFile)
 {
     const LoadCase& c = GetParam();
-    fs::create_directories(storageDir());
-    switch (c.setup) {
-    case Setup::Absent: break;
-    case Setup::Bytes: writeFile(settingsPath(), c.bytes); break;
-    case Setup::Directory: fs::create_directories(settingsPath() / "inside"); break;
-    case Setup::Sparse:
-        writeFile(settingsPath(), "");
-        ASSERT_EQ(truncate(settingsPath().c_str(), static_cast<off_t>(c.sparseSize)), 0);
-        break;
-    }
+    ASSERT_NO_FATAL_FAILURE(prepare(c));
     const ino_t inodeBefore = inodeOf(settingsPath());
 
     DlgMainMenu menu;
@@ -263,6 +270,55 @@ TEST_P(SettingsLoad, StartsFromTheFile)
     }
     EXPECT_EQ(menu.popChangedKey(), "");
     EXPECT_FALSE(fs::exists(storageDir() / "mem.nvk.tmp"));
+}
+
+// The program reads the file before it builds the menu, to show the saved
+// skin first: that read names the skin the menu then selects, and the menu
+// built from it shows what a menu reading the file shows, with each problem
+// reported once.
+TEST_P(SettingsLoad, ReadBeforeTheMenuGivesTheSameMenu)
+{
+    const LoadCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(prepare(c));
+
+    const DlgMainMenu::Start start = DlgMainMenu::readStart();
+    EXPECT_EQ(DlgMainMenu::startingSkin(start), c.skin);
+    if (c.setup == Setup::Bytes) {
+        // What the menu reads from now on is what was read at the start.
+        writeFile(settingsPath(), "0\n0\n0\n0\nAlppisusi\n");
+    }
+    DlgMainMenu menu(menu_png, nullptr, &start);
+
+    expectMenuShows(menu, {c.switches[0], c.switches[1], c.switches[2], c.switches[3], c.skin});
+    EXPECT_EQ(menu.isClosed(), !c.switches[2]);
+    EXPECT_EQ(log.countStartingWith("could not get mem.nvk size "), c.logPrefix ? 1 : 0) << log.text();
+    if (c.rewritten) {
+        EXPECT_EQ(readFile(settingsPath()), *c.rewritten);
+        EXPECT_EQ(menu.popChangedKey(), "skin_list");
+    }
+    EXPECT_EQ(menu.popChangedKey(), "");
+}
+
+TEST_F(MenuTest, StartingSkinIsTheSavedOneOnlyWhenListed)
+{
+    struct Case {
+        const char* settings;
+        std::vector<std::string> names;
+        const char* skin;
+    };
+    const Case cases[] = {
+        {"1\n1\n1\n1\nKoira\n", {"Tavallinen", "Koira"}, "Koira"},
+        {"1\n1\n1\n1\nkoira\n", {"Tavallinen", "Koira"}, "Tavallinen"}, // names match exactly
+        {"1\n1\n1\n1\nKoira\r\n", {"Tavallinen", "Koira"}, "Tavallinen"},
+        {"1\n1\n1\n1\nKoira", {"Tavallinen", "Koira"}, "Koira"}, // no final line feed
+        {"Koira\n", {"Tavallinen", "Koira"}, "Tavallinen"},      // not on the skin's line
+        {"", {"Tavallinen"}, "Tavallinen"},
+        {"1\n1\n1\n1\nKoira\n", {}, ""},
+    };
+    for (const Case& c : cases) {
+        const DlgMainMenu::Start start{c.settings, c.names};
+        EXPECT_EQ(DlgMainMenu::startingSkin(start), c.skin) << c.settings;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, SettingsLoad, ::testing::ValuesIn(loadCases()), caseName);

@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -177,6 +180,139 @@ TEST(PetClock, SleepingAsToldMissesNothing)
     EXPECT_EQ(w.pet.update(now, false), STEP);
     EXPECT_EQ(w.pet.x, int32_t(100 + 1000 / STEP));
     EXPECT_EQ(w.pet.frameIndex, 25 % 4);
+}
+
+// Frames whose interval is a whole number of steps come due with a step, so
+// a loop that sleeps as told wakes only for the steps: the first frame after
+// the clocks fell out of step (a drag's release, a late clock restarted)
+// moves by less than a step, and the rhythm holds from then on. Other
+// intervals keep their own times.
+TEST(PetClock, FramesOfWholeStepIntervalsComeDueWithSteps)
+{
+    struct Case {
+        int32_t interval;
+        uint64_t stepTime;
+        uint64_t frameTime;
+        bool onSteps;
+    };
+    // The last step was at stepTime, the last frame at frameTime.
+    const Case cases[] = {
+        {100, 1010, 1000, true}, // the next frame moves earlier, to 1085
+        {100, 1013, 1000, true}, // to 1088
+        {100, 1000, 910, true},  // later, to 1025: the step before it is gone
+        {50, 1007, 990, true},   // to 1032
+        {200, 1003, 990, true},  // to 1178
+        {25, 1001, 1000, true},  // later, to 1026
+        {120, 1000, 990, false}, // not a whole number of steps: untouched
+        {40, 1000, 990, false},  //
+    };
+    for (const Case& c : cases) {
+        Walker w(c.interval, 1000); // a long animation: no wrap needed
+        w.pet.stepTime = c.stepTime;
+        w.pet.frameTime = c.frameTime;
+        w.pet.choiceTime = 100000; // no new behaviour in the way
+        uint64_t now = c.stepTime;
+        const uint64_t end = now + 3000;
+        now += w.pet.update(now, false);
+        int calls = 0;
+        std::vector<uint64_t> frames; // when each new frame was shown
+        int32_t shown = w.pet.frameIndex;
+        while (now < end) {
+            const uint64_t at = now;
+            now += w.pet.update(at, false);
+            ++calls;
+            if (w.pet.frameIndex != shown) {
+                shown = w.pet.frameIndex;
+                frames.push_back(at);
+            }
+        }
+        const std::string what = "interval " + std::to_string(c.interval) + " step " + std::to_string(c.stepTime) +
+                                 " frame " + std::to_string(c.frameTime);
+        ASSERT_GE(frames.size(), 3u) << what;
+        // Every step ran, one a call; no frame was skipped.
+        EXPECT_EQ(w.pet.x, int32_t(100 + (w.pet.stepTime - c.stepTime) / STEP)) << what;
+        // The first frame comes within a step of when it was due.
+        const int64_t firstDue = static_cast<int64_t>(c.frameTime) + c.interval;
+        EXPECT_LT(std::abs(static_cast<int64_t>(frames[0]) - firstDue), static_cast<int64_t>(STEP)) << what;
+        for (size_t i = 1; i < frames.size(); ++i) {
+            EXPECT_EQ(frames[i] - frames[i - 1], uint64_t(c.interval)) << what << ", frame " << i;
+        }
+        if (c.onSteps) {
+            for (uint64_t t : frames) {
+                EXPECT_EQ((t - c.stepTime) % STEP, 0u) << what << ", frame at " << t;
+            }
+            // Nothing but the steps woke the loop.
+            EXPECT_EQ(uint64_t(calls), (w.pet.stepTime - c.stepTime) / STEP) << what;
+        } else {
+            EXPECT_EQ(frames[0], uint64_t(firstDue)) << what;
+        }
+    }
+}
+
+// A State that does not move needs no wake-up of its own for its steps,
+// which would change nothing: they start again from each new frame. The
+// loop still wakes at least every step, the frames keep their rhythm, and
+// the first step of a State that moves again comes within a step.
+TEST(PetClock, StandingStillTheStepsFollowTheFrames)
+{
+    struct Case {
+        int32_t interval;
+        int callsPerSecond; // how often a loop that sleeps as told wakes
+    };
+    const Case cases[] = {
+        {20, 50},  // only for the frames
+        {120, 42}, // 1000 / 120 frames, each followed by four steps of 25
+        {100, 40}, //
+        {40, 50},  // a frame, a step 25 ms after it, the next frame 15 ms later
+    };
+    for (const Case& c : cases) {
+        Pet pet;
+        State* still = addState(pet, {"still", ROLE_NONE, true, false, 0, 0, 1000, c.interval});
+        State* walk = addState(pet, {"walk", ROLE_NONE, true, false, 1, 0, 4, 1000});
+        pet.enterState(still);
+        pet.x = 100;
+        pet.y = 930;
+        pet.choiceTime = 1000000; // no new behaviour in the way
+        uint64_t now = 0;
+        now += pet.update(now, false);
+        int calls = 0;
+        std::vector<uint64_t> frames;
+        int32_t shown = pet.frameIndex;
+        while (now < 6000) {
+            const uint64_t at = now;
+            const uint64_t wait = pet.update(at, false);
+            ASSERT_LE(wait, STEP) << "interval " << c.interval << ", now " << at;
+            now += wait;
+            if (at >= 1000) {
+                ++calls;
+            }
+            if (pet.frameIndex != shown) {
+                shown = pet.frameIndex;
+                frames.push_back(at);
+            }
+        }
+        EXPECT_NEAR(calls / 5.0, c.callsPerSecond, 1) << "interval " << c.interval;
+        EXPECT_EQ(pet.x, 100) << "interval " << c.interval;
+        for (size_t i = 1; i < frames.size(); ++i) {
+            ASSERT_EQ(frames[i] - frames[i - 1], uint64_t(c.interval)) << "interval " << c.interval;
+        }
+
+        // Moving again: the first step within a step's time, then every step.
+        pet.enterState(walk);
+        const uint64_t turned = now;
+        uint64_t firstStep = 0;
+        while (now < turned + 1000) {
+            const uint64_t at = now;
+            const int32_t x = pet.x;
+            now += pet.update(at, false);
+            if (pet.x != x && firstStep == 0) {
+                firstStep = at;
+            }
+        }
+        EXPECT_GT(firstStep, 0u) << "interval " << c.interval;
+        EXPECT_LE(firstStep - turned, STEP) << "interval " << c.interval;
+        EXPECT_NEAR(pet.x - 100, int32_t(1000 / STEP), 1) << "interval " << c.interval;
+    }
 }
 
 TEST(PetClock, NeverSleepsMoreThanOneStep)

@@ -213,6 +213,60 @@ TEST(PetMotion, RightEdgeStateWithoutFramesIsPlacedByWidthZero)
     EXPECT_EQ(pet.x, 1918);
 }
 
+// The clock leaves out the steps that would change nothing; every case it
+// leaves out must be one where moveStep indeed changes nothing.
+TEST(PetMotion, StepThatChangesNothingIsToldApart)
+{
+    struct Case {
+        const char* state;
+        int32_t x;
+        int32_t y;
+        bool changesNothing;
+    };
+    // 1920 x 1080: ground at 930, jump top at 780; frames 120 wide.
+    const Case cases[] = {
+        {"stay", 900, 930, true},      // on the ground
+        {"flop", 900, 200, true},      // standing in the air: no rule acts on it
+        {"stay", 0, 930, true},        // at the left edge
+        {"stay", 1800, 930, true},     // right side exactly at the right edge
+        {"stay", 1801, 930, false},    // past it: pushed back
+        {"stay", -1, 930, false},      // past the left edge
+        {"hang", 900, 500, true},      //
+        {"right", 900, 930, false},    // walks
+        {"drop", 900, 930, false},     // lands by name
+        {"jump_end", 900, 100, false}, // lands by name once low enough
+        {"still_jump", 900, 930, true},
+    };
+    for (const Case& c : cases) {
+        Pet pet;
+        addStandardStates(pet);
+        addState(pet, {"still_jump", ROLE_NONE, true, false, 0, 0});
+        pet.screenWidth = 1920;
+        pet.screenHeight = 1080;
+        State* state = findState(pet, c.state);
+        ASSERT_NE(state, nullptr) << c.state;
+        pet.enterState(state);
+        pet.x = c.x;
+        pet.y = c.y;
+        pet.soundChanged();
+        EXPECT_EQ(pet.stepChangesNothing(), c.changesNothing) << c.state << " at " << c.x << ", " << c.y;
+        pet.moveStep();
+        const bool unchanged = pet.x == c.x && pet.y == c.y && pet.current == state && !pet.soundChanged();
+        if (c.changesNothing) {
+            EXPECT_TRUE(unchanged) << c.state << " at " << c.x << ", " << c.y;
+        }
+    }
+    // A jump standing still still turns at its top, by its name.
+    Pet pet;
+    addStandardStates(pet);
+    State* jump = findState(pet, "jump");
+    jump->y = 0;
+    pet.enterState(jump);
+    pet.x = 900;
+    pet.y = 700;
+    EXPECT_FALSE(pet.stepChangesNothing());
+}
+
 TEST(PetMotion, NoCurrentStateDoesNothing)
 {
     Pet pet;

@@ -114,14 +114,8 @@ int main(int argc, char* argv[])
     app.settingsRenderer.reset(SDL_CreateRenderer(app.settingsWindow.get(), nullptr));
     step("the two windows and their renderers");
 
-    app.menu = std::make_unique<DlgMainMenu>();
-    const bool startsOpen = !app.menu->isClosed();
-    // Held closed until its step below, so each step shows its own share.
-    app.menu->setClosed(true);
-    step("the settings menu");
-    printMenuBytes(*app.menu);
-
-    app.petSkin = app.menu->selectedSkin();
+    const DlgMainMenu::Start saved = DlgMainMenu::readStart();
+    app.petSkin = DlgMainMenu::startingSkin(saved);
     app.pet = std::make_unique<Pet>(app.petSkin);
     int count = 0;
     const SdlArray<SDL_DisplayID> displays(SDL_GetDisplays(&count));
@@ -133,15 +127,27 @@ int main(int argc, char* argv[])
         app.pet->screenHeight = mode->h;
     }
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-    const std::string pickedSkin = "the Pet, skin " + app.menu->selectedSkin();
+    const std::string pickedSkin = "the Pet, skin " + app.petSkin;
     step(pickedSkin.c_str());
     printSkinBytes(*app.pet);
 
     app.companionView =
         std::make_unique<CompanionView>(app.companionWindow.get(), app.companionRenderer.get(), app.desktop);
+    // The first frame is shown before the menu is built.
+    if (!app.companionView->show(app.pet->currentFrame(), app.pet->x, app.pet->y)) {
+        return 1;
+    }
+    step("the first frame shown");
+
+    app.menu = std::make_unique<DlgMainMenu>(menu_png, nullptr, &saved);
+    const bool startsOpen = !app.menu->isClosed();
+    // Held closed until its step below, so each step shows its own share.
+    app.menu->setClosed(true);
+    step("the settings menu");
+    printMenuBytes(*app.menu);
     app.settingsView = std::make_unique<SettingsView>(app.settingsWindow.get(), app.settingsRenderer.get());
     app.pointer.companionId = app.companionId;
-    // The first pass shows the first frame, then makes the tray icon.
+    // The first pass starts the clocks, then makes the tray icon.
     if (app.pass() >= 0) {
         return 1;
     }
