@@ -163,6 +163,10 @@ bool Pet::stepChangesNothing() const
     if (!current || current->x != 0 || current->y != 0) {
         return false;
     }
+    // On windows every step may carry the dog along or let it fall.
+    if (windowGround) {
+        return false;
+    }
     // The vertical rules of moveStep act on these States by their names.
     if (current->name == "jump" || current->name == "jump_end" || current->name == "drop") {
         return false;

@@ -177,6 +177,16 @@ TEST_F(WindowWalkTest, AMovedWindowCarriesTheDog)
     }
 }
 
+TEST_F(WindowWalkTest, StandingStillOnAWindowEveryStepStillComes)
+{
+    // A still State's steps follow its frames only where a step can change
+    // nothing; on a window each one may carry the dog along or let it fall.
+    landOnWindow();
+    EXPECT_FALSE(pet.stepChangesNothing());
+    pet.windowGround = nullptr;
+    EXPECT_TRUE(pet.stepChangesNothing());
+}
+
 TEST_F(WindowWalkTest, ADogWhoseWindowGoesFallsToTheGroundBelow)
 {
     struct Gone {
