@@ -57,6 +57,17 @@ def wine_env(session, scratch):
     return env
 
 
+def write_settings(env, settings):
+    """Writes the settings file mem.nvk with `settings` into the user's
+    roaming application data in env's Wine prefix; returns that folder."""
+    storage = os.path.join(env["WINEPREFIX"], "drive_c", "users", getpass.getuser(), "AppData", "Roaming",
+                           "Kivikorento", "Nalvu")
+    os.makedirs(storage, exist_ok=True)
+    with open(os.path.join(storage, "mem.nvk"), "wb") as f:
+        f.write(settings)
+    return storage
+
+
 class WindowsZipTest(unittest.TestCase):
     def unpack(self):
         """The zip unpacked into a scratch folder; returns its one folder."""
@@ -66,6 +77,22 @@ class WindowsZipTest(unittest.TestCase):
             self.assertEqual({name.split("/")[0] for name in z.namelist()}, {FOLDER}, "one folder at the top")
             z.extractall(unpacked)
         return os.path.join(unpacked, FOLDER)
+
+    def start_nalvu(self, folder, env):
+        """Starts the zip's nalvu.exe under Wine, its output into a log in
+        `folder`; it and Wine's server end with the test. Returns the
+        process and the log."""
+        log = open(os.path.join(folder, "nalvu.log"), "w+b")
+        self.addCleanup(log.close)
+        proc = subprocess.Popen(["wine", "nalvu.exe"], cwd=folder, env=env, stdout=log, stderr=subprocess.STDOUT)
+
+        def stop():
+            if proc.poll() is None:
+                proc.kill()
+                proc.wait()
+            subprocess.run(["wineserver", "-k"], env=env, capture_output=True)
+        self.addCleanup(stop)
+        return proc, log
 
     def test_a_double_click_on_the_dog_opens_the_settings_under_wine(self):
         # A still dog whose first press changes its picture: only standing
@@ -79,21 +106,8 @@ class WindowsZipTest(unittest.TestCase):
         session = XSession()
         self.addCleanup(session.close)
         env = wine_env(session, folder)
-        storage = os.path.join(env["WINEPREFIX"], "drive_c", "users", getpass.getuser(), "AppData", "Roaming",
-                               "Kivikorento", "Nalvu")
-        os.makedirs(storage, exist_ok=True)
-        with open(os.path.join(storage, "mem.nvk"), "wb") as f:
-            f.write(b"1\n0\n0\n0\nTesti\n")
-        log = open(os.path.join(folder, "nalvu.log"), "w+b")
-        self.addCleanup(log.close)
-        proc = subprocess.Popen(["wine", "nalvu.exe"], cwd=folder, env=env, stdout=log, stderr=subprocess.STDOUT)
-
-        def stop():
-            if proc.poll() is None:
-                proc.kill()
-                proc.wait()
-            subprocess.run(["wineserver", "-k"], env=env, capture_output=True)
-        self.addCleanup(stop)
+        write_settings(env, b"1\n0\n0\n0\nTesti\n")
+        self.start_nalvu(folder, env)
         reader = ScreenReader(session.display)
         self.addCleanup(reader.close)
 
@@ -136,20 +150,9 @@ class WindowsZipTest(unittest.TestCase):
         # Settings live in the user's roaming application data.
         roaming = os.path.join(prefix, "drive_c", "users", getpass.getuser(), "AppData", "Roaming")
         self.assertTrue(os.path.isdir(roaming), roaming)
-        os.makedirs(os.path.join(roaming, "Kivikorento", "Nalvu"), exist_ok=True)
-        with open(os.path.join(roaming, "Kivikorento", "Nalvu", "mem.nvk"), "wb") as f:
-            f.write(SETTINGS)
+        write_settings(env, SETTINGS)
 
-        log = open(os.path.join(folder, "nalvu.log"), "w+b")
-        self.addCleanup(log.close)
-        proc = subprocess.Popen(["wine", "nalvu.exe"], cwd=folder, env=env, stdout=log, stderr=subprocess.STDOUT)
-
-        def stop():
-            if proc.poll() is None:
-                proc.kill()
-                proc.wait()
-            subprocess.run(["wineserver", "-k"], env=env, capture_output=True)
-        self.addCleanup(stop)
+        proc, log = self.start_nalvu(folder, env)
 
         def output():
             log.flush()
@@ -239,11 +242,7 @@ class WindowsZipTest(unittest.TestCase):
         # the frame's bottom, so that it stays where it is put.
         folder = self.unpack()
         env = wine_env(session, folder)
-        storage = os.path.join(env["WINEPREFIX"], "drive_c", "users", getpass.getuser(), "AppData", "Roaming",
-                               "Kivikorento", "Nalvu")
-        os.makedirs(storage, exist_ok=True)
-        with open(os.path.join(storage, "mem.nvk"), "wb") as f:
-            f.write(b"1\n0\n0\n0\nTesti\n")
+        storage = write_settings(env, b"1\n0\n0\n0\nTesti\n")
         write_skin(folder, "Testi", resting_states(), blob_frame(60, 50, (40, 160, 60), (10, 8, 40, 34)))
         walk = os.path.join(storage, "walk_on_windows.nvk")
         with open(walk, "w") as f:
