@@ -147,7 +147,7 @@ class WindowManagerTest(unittest.TestCase):
             with self.subTest(window_manager=window_manager):
                 session, nalvu, dog = self.start(window_manager, MENU_OPEN)
                 menu = nalvu.find_window("Nalvun asetukset")
-                first = session.wait_geometry(menu, lambda g: g[2:] == (LAYOUT["width"], LAYOUT["height"]))
+                first = session.wait_settled(menu, lambda g: g[2:] == (LAYOUT["width"], LAYOUT["height"]))
                 places = [first[:2]]
                 for _ in range(5):
                     self.close_and_reopen(session, dog, menu)

@@ -363,6 +363,18 @@ class XSession:
         return wait_for(lambda: (lambda g: g if g and accept(g) else None)(self.geometry(window)),
                         f"window {window}: {what}", seen=lambda: self.geometry(window))
 
+    def wait_settled(self, window, accept=lambda geometry: True, hold=0.5):
+        """The window's geometry once `accept` takes it and it has held
+        still for `hold` seconds: a window manager may map a new window
+        where it likes before it takes the place the program asked for."""
+        def still():
+            geometry = self.geometry(window)
+            if not geometry or not accept(geometry):
+                return None
+            time.sleep(hold)
+            return geometry if self.geometry(window) == geometry else None
+        return wait_for(still, f"window {window}: its geometry to hold still", seen=lambda: self.geometry(window))
+
     def screenshot(self, path):
         subprocess.run(["import", "-window", "root", path], env=self.env, check=True)
         return path
