@@ -61,8 +61,6 @@ constexpr int WALK_POSE_MS = 240;
 constexpr int RUN_POSE_MS = 80;
 constexpr int32_t WALK_STEP = 1;
 constexpr int32_t RUN_STEP = 4;
-constexpr int32_t JUMP_STEP = -7;
-constexpr int32_t JUMP_END_STEP = 9;
 
 struct Group {
     int first;
@@ -131,8 +129,8 @@ bool FrameSetImport::read(const fs::path& folder, const std::string& shown, Skin
     draft.add("stay", {pose(1, 1000)});
     draft.add("drop", {pose(4, 100)}, 0, SkinDraft::DROP_STEP);
     draft.add("flop", {pose(18, 160), pose(19, 160)}, 0, 0, stand);
-    draft.add("jump", {pose(22, 100)}, 0, JUMP_STEP);
-    draft.add("jump_end", {pose(4, 100)}, 0, JUMP_END_STEP);
+    draft.add("jump", {pose(22, 100)}, 0, SkinDraft::JUMP_STEP);
+    draft.add("jump_end", {pose(4, 100)}, 0, SkinDraft::JUMP_END_STEP);
     draft.add("hang", {pose(5, 300), pose(1, 300), pose(6, 300), pose(1, 300)});
     const std::vector<SkinDraft::Pose> walk = {pose(1, WALK_POSE_MS), pose(2, WALK_POSE_MS), pose(1, WALK_POSE_MS),
                                                pose(3, WALK_POSE_MS)};

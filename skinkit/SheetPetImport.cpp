@@ -35,8 +35,6 @@ constexpr int MAX_REPEATS = 3;
 constexpr int DEFAULT_INTERVAL = 200;
 constexpr int MIN_INTERVAL = 20;
 constexpr int MAX_INTERVAL = 5000;
-constexpr int32_t JUMP_STEP = -7;
-constexpr int32_t JUMP_END_STEP = 9;
 constexpr int32_t MIN_RUN_STEP = 3;
 
 const XMLElement* child(const XMLElement* parent, const char* name)
@@ -550,8 +548,8 @@ void Reader::mapStates()
     if (jump) {
         jump->states.push_back("jump");
     }
-    draft.add("jump", jump ? poses(*jump) : std::vector<SkinDraft::Pose>{{standPicture, 100}}, 0, JUMP_STEP);
-    draft.add("jump_end", falling, 0, JUMP_END_STEP);
+    draft.add("jump", jump ? poses(*jump) : std::vector<SkinDraft::Pose>{{standPicture, 100}}, 0, SkinDraft::JUMP_STEP);
+    draft.add("jump_end", falling, 0, SkinDraft::JUMP_END_STEP);
     names.insert("jump");
     names.insert("jump_end");
     if (drag) {

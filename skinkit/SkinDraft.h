@@ -21,6 +21,9 @@ public:
     // frame no taller than the rest keeps the whole pet above the screen's
     // bottom.
     static constexpr int32_t DROP_STEP = 10;
+    // The jump's rise and its landing's fall per step, for every import.
+    static constexpr int32_t JUMP_STEP = -7;
+    static constexpr int32_t JUMP_END_STEP = 9;
     static constexpr int MAX_FRAME_HEIGHT = Pet::GROUND_ABOVE_BOTTOM - DROP_STEP;
     // A play-once pose (a landing) is held this long, so that it shows once
     // before Nalvu chooses the next behaviour, although every State loops.
