@@ -7,7 +7,6 @@ the log saying so, also while it watches for a tray to start on that display,
 and without temporary files left behind (a toolkit's tray would keep its icon
 in one)."""
 
-import ctypes
 import glob
 import os
 import signal
@@ -17,8 +16,7 @@ import tempfile
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
-from nalvu_e2e import Nalvu, XSession, blob_frame, resting_states, wait_for, write_skin, xlib  # noqa: E402
-from alpha_tray import CLIENT_MESSAGE, Event  # noqa: E402  (the X event structure, declared once)
+from nalvu_e2e import Nalvu, XSession, ask_to_close, blob_frame, resting_states, wait_for, write_skin  # noqa: E402
 
 BINARY = os.environ.get("NALVU_BINARY", "nalvu")
 # An odd frame size, so that the tray's temporary icon (a 32-bit BMP of the
@@ -38,31 +36,6 @@ def tray_folders():
         except OSError:
             pass  # another program's folder, going away
     return found
-
-
-def close_window(display, window):
-    """Sends `window` the close request (WM_PROTOCOLS / WM_DELETE_WINDOW)
-    that window managers and tools send for a close. The dog's window is
-    override-redirect, so no window manager offers a close of it itself
-    (_NET_CLOSE_WINDOW), but any client may send it this."""
-    x11 = xlib()
-    x11.XInternAtom.restype = ctypes.c_ulong
-    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
-    x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
-    dpy = x11.XOpenDisplay(display.encode())
-    if not dpy:
-        raise AssertionError(f"cannot open display {display}")
-    try:
-        event = Event()
-        event.client.type = CLIENT_MESSAGE
-        event.client.window = window
-        event.client.format = 32
-        event.client.message_type = x11.XInternAtom(dpy, b"WM_PROTOCOLS", 0)
-        event.client.data[:] = [x11.XInternAtom(dpy, b"WM_DELETE_WINDOW", 0), 0, 0, 0, 0]
-        x11.XSendEvent(dpy, window, 0, 0, ctypes.byref(event))
-        x11.XSync(dpy, 0)
-    finally:
-        x11.XCloseDisplay(dpy)
 
 
 class ProcessEndTest(unittest.TestCase):
@@ -108,7 +81,7 @@ class ProcessEndTest(unittest.TestCase):
 
     def test_closing_the_dogs_window_ends_it_like_the_menu(self):
         # No process may stay behind without its dog.
-        close_window(self.session.display, int(self.nalvu.find_window("Nalvu")))
+        ask_to_close(self.session.display, int(self.nalvu.find_window("Nalvu")))
         self.assertEqual(self.nalvu.wait(10), 0, self.nalvu.output())
         self.assertIn("The dog's window was closed: quitting", self.nalvu.output())
         self.assertEqual(tray_folders() - self.before, set(), "a tray icon's temporary folder is left behind")

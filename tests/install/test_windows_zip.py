@@ -13,7 +13,6 @@ along when it is moved and falls when it closes. A double-click on the dog
 opens the settings, also when its first press changes the dog's picture
 under the second."""
 
-import ctypes
 import getpass
 import os
 import shutil
@@ -24,8 +23,8 @@ import unittest
 import zipfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
-from nalvu_e2e import (ScreenReader, XSession, blob_frame, drawn_pixels, resting_states,  # noqa: E402
-                       standing_box, wait_for, write_skin, xlib)
+from nalvu_e2e import (ScreenReader, XSession, ask_to_close, blob_frame, drawn_pixels,  # noqa: E402
+                       resting_states, standing_box, wait_for, write_skin)
 
 ZIP = os.environ.get("NALVU_WINDOWS_ZIP", "dist/nalvu-1.0.0-windows-x64.zip")
 FOLDER = os.environ.get("NALVU_WINDOWS_FOLDER", "nalvu-1.0.0-windows-x64")
@@ -335,40 +334,6 @@ class WindowsZipTest(unittest.TestCase):
                 self.assertTrue(os.path.isdir(os.path.join(skins, "Koira")), shown)
             if args[0] == "remove" and status == 0:
                 self.assertFalse(os.path.exists(os.path.join(skins, "Koira")), shown)
-
-
-def ask_to_close(display, window):
-    """Asks a window to close as a window manager's close button does
-    (WM_DELETE_WINDOW); the session runs no window manager to do it."""
-    x11 = xlib()
-    x11.XInternAtom.restype = ctypes.c_ulong
-    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
-    x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
-    window = int(window, 0) if isinstance(window, str) else window
-    connection = x11.XOpenDisplay(display.encode())
-    if not connection:
-        raise AssertionError(f"cannot open display {display}")
-    try:
-        event = _ClientMessage(type=CLIENT_MESSAGE, window=window, format=32,
-                               message_type=x11.XInternAtom(connection, b"WM_PROTOCOLS", 0))
-        event.data[0] = x11.XInternAtom(connection, b"WM_DELETE_WINDOW", 0)
-        x11.XSendEvent(connection, window, 0, 0, ctypes.byref(_Event(client=event)))
-        x11.XSync(connection, 0)
-    finally:
-        x11.XCloseDisplay(connection)
-
-
-CLIENT_MESSAGE = 33
-
-
-class _ClientMessage(ctypes.Structure):
-    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
-                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
-                ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
-
-
-class _Event(ctypes.Union):
-    _fields_ = [("type", ctypes.c_int), ("client", _ClientMessage), ("pad", ctypes.c_long * 24)]
 
 
 if __name__ == "__main__":
